@@ -1,0 +1,74 @@
+#include "memory.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "messages.h"
+
+namespace {
+
+[[noreturn]] void Exhausted(const char *routine, long long bytes) {
+    std::fprintf(stderr, "Error in %s: Can't allocate memory: %d !\n", routine, static_cast<int>(bytes));
+    std::fflush(stderr);
+    VelkExit(1);
+}
+
+// The byte count size × count in size_t; false when it is negative or overflows.
+bool ByteCount(int size, int count, size_t *bytes) {
+    if (size < 0 || count < 0) return false;
+    const size_t s = static_cast<size_t>(size);
+    const size_t c = static_cast<size_t>(count);
+    if (s != 0 && c > SIZE_MAX / s) return false;
+    *bytes = s * c;
+    return true;
+}
+
+}  // namespace
+
+void *GetMemo(int size, int count) {
+    size_t bytes = 0;
+    if (!ByteCount(size, count, &bytes)) Exhausted("GetMemo", static_cast<long long>(size) * count);
+    void *block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    if (block == nullptr) Exhausted("GetMemo", static_cast<long long>(bytes));
+    return block;
+}
+
+void *RealloMemo(void *block, int size, int newCount, int oldCount) {
+    size_t bytes = 0;
+    if (!ByteCount(size, newCount, &bytes)) Exhausted("RealloMemo", static_cast<long long>(size) * newCount);
+    if (bytes == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    void *grown = std::realloc(block, bytes);
+    if (grown == nullptr) Exhausted("RealloMemo", static_cast<long long>(bytes));
+    if (newCount > oldCount) {
+        size_t oldBytes = 0;
+        if (oldCount < 0 || !ByteCount(size, oldCount, &oldBytes)) oldBytes = 0;
+        std::memset(static_cast<char *>(grown) + oldBytes, 0, bytes - oldBytes);
+    }
+    return grown;
+}
+
+void FreeMemo(void *pointer) {
+    void **slot = static_cast<void **>(pointer);
+    if (slot == nullptr) return;
+    std::free(*slot);
+    *slot = nullptr;
+}
+
+char *StrDup(const char *text) {
+    if (text == nullptr) return nullptr;
+    const size_t length = std::strlen(text);
+    if (length >= static_cast<size_t>(INT32_MAX)) Exhausted("GetMemo", static_cast<long long>(length) + 1);
+    char *copy = static_cast<char *>(GetMemo(1, static_cast<int>(length + 1)));
+    std::memcpy(copy, text, length);
+    return copy;
+}
+
+void InstallAllocationFailureHandler() {
+    std::set_new_handler([] { Exhausted("GetMemo", 0); });
+}

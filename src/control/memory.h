@@ -1,0 +1,31 @@
+// Allocation helpers of the rating program: new memory is zeroed, and
+// exhaustion ends the program with a message and exit code 1, so no caller
+// ever sees a null result for a non-empty request.
+#pragma once
+
+#include <cstdint>
+
+void *GetMemo(int size, int count);
+// Resizes an array of `size`-byte elements from oldCount to newCount elements,
+// zeroing the new tail. A byte count of 0 frees the block and gives null.
+void *RealloMemo(void *block, int size, int newCount, int oldCount);
+// Frees *pointer (when not null) and sets it to null.
+void FreeMemo(void *pointer);
+char *StrDup(const char *text);
+
+// Makes allocation failures of the C++ library (std::vector, std::string)
+// end the run the same way as GetMemo's.
+void InstallAllocationFailureHandler();
+
+template <typename T>
+T *GetMemoOf(int count = 1) {
+    return static_cast<T *>(GetMemo(static_cast<int>(sizeof(T)), count));
+}
+
+// Appends one zero-filled element to an array with a count beside it and
+// returns a pointer to the new element.
+template <typename T>
+T *AppendElement(T *&array, int32_t &count) {
+    array = static_cast<T *>(RealloMemo(array, static_cast<int>(sizeof(T)), count + 1, count));
+    return &array[count++];
+}

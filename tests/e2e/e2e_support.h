@@ -1,0 +1,51 @@
+// Running the real programs from end-to-end tests: a fresh temporary working
+// directory, a chosen environment and standard input, and the exit code and
+// output streams afterwards.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// A fresh directory below the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct RunResult {
+    int exitCode = -1;  // the exit code, or 128 + signal number when killed by a signal
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::filesystem::path workDir;
+    std::vector<std::string> args;  // without the program name
+    std::string stdinText;
+    // Variables to set (value) or to remove (nullopt) on top of the test's environment.
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+};
+
+RunResult Run(const std::string &program, const RunOptions &options);
+
+std::string ReadFile(const std::filesystem::path &path);
+void WriteFile(const std::filesystem::path &path, const std::string &content);
+
+// The repository root, which is a valid installation directory (INST_PATH).
+std::filesystem::path SourceDir();
+
+}  // namespace e2e

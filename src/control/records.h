@@ -292,7 +292,8 @@ struct Workspace {
     int32_t paramTextUsed;
     int32_t paramTextCapacity;
     char *paramPassword;
-    FILE *paramFile;          // non-null: the parameters came from an encrypted file
+    FILE *paramFile;          // the encrypted parameter file while the GLOBAL_PARAMETERS block is read; null once closed
+    int32_t paramsFromEncryptedFile; // 1: the global parameters came from an encrypted parameter file
     int32_t diademCurveCount;
     Curve *diademCurves;
     int32_t nextA4CurveNumber;

@@ -1,0 +1,264 @@
+#include "result_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "memory.h"
+#include "messages.h"
+#include "text_helpers.h"
+
+namespace {
+
+constexpr const char *kVersion = "4.2.0";
+constexpr const char *kLongDashLine =
+    "--------------------------------------------------------------------------------\n";
+constexpr const char *kShortDashLine = "--------------------------------------\n";
+
+// Field widths of the tables (ten characters) and of the rating lines (nine).
+constexpr int kTableWidth = 9;
+constexpr int kRatingWidth = 8;
+constexpr int kMinNameWidth = 6;
+constexpr int kMinFileWidth = 7;
+
+// Allowances of the ISO/TS 18571 phase, magnitude and slope scores.
+constexpr double kIsoEpsPhase = 0.2;
+constexpr double kIsoEpsMagnitude = 0.5;
+constexpr double kIsoEpsSlope = 2.0;
+
+// Texts that were never given appear empty in the file.
+const char *Text(const char *text) { return text != nullptr ? text : ""; }
+
+// Formats with a C format into a text of whatever length the values need, so a
+// long description or file name is never cut.
+std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    }
+    va_end(again);
+    return text;
+}
+
+// Everything written goes to the file and, in the same order, to the copy.
+struct Writer {
+    FILE *file;
+    char *copy;
+    int32_t *used;
+    int32_t *capacity;
+
+    void Put(const std::string &text) { Put(text.c_str()); }
+    void Put(const char *text) {
+        std::fputs(text, file);
+        copy = VelkCatString(copy, text, used, capacity);
+    }
+    void Value(int width, double value) { copy = WriteFloatValue(file, width, copy, value, used, capacity); }
+    void Field(double value) { Value(kTableWidth, value); }
+};
+
+// The name column: right-aligned in the longest name's width, optionally
+// padded behind to the six characters of the head.
+std::string NameCell(const Signal &signal, int nameWidth, bool padToHead) {
+    std::string cell = Format("%*s", nameWidth, Text(signal.name));
+    if (padToHead && cell.size() < static_cast<size_t>(kMinNameWidth)) cell.resize(kMinNameWidth, ' ');
+    return cell;
+}
+
+const char *GradeOf(double rating) {
+    if (rating > 0.94) return "   Excellent";
+    if (rating > 0.8) return "   Good";
+    if (rating > 0.58) return "   Fair";
+    return "   Poor";
+}
+
+void WriteIso18571Tables(Writer &out, const Loadcase &loadcase, const std::string &nameHead, int nameWidth) {
+    out.Put(nameHead);
+    out.Put("     WF      T_norm     t_min     t_max       w_z       w_p       w_m       w_s       a_0       b_0"
+            "     eps_p     eps_m     eps_s\n");
+    for (int i = 0; i < loadcase.signalCount; ++i) {
+        const Signal &s = loadcase.signals[i];
+        out.Put(NameCell(s, nameWidth, false));
+        for (double v : {s.WF, s.Y_norm, s.t_min, s.t_max, s.g_1, s.g_P, s.g_G, s.g_V, s.a_0, s.b_0, kIsoEpsPhase,
+                         kIsoEpsMagnitude, kIsoEpsSlope})
+            out.Field(v);
+        out.Put("\n");
+    }
+    out.Put("Results:\n");
+    out.Put(nameHead);
+    out.Put("   deltaI    deltaO         Z       rho        m0        Ep        Em        Es        R      Grade\n");
+    for (int i = 0; i < loadcase.signalCount; ++i) {
+        const Signal &s = loadcase.signals[i];
+        out.Put(NameCell(s, nameWidth, true));
+        for (double v : {s.a_0 * s.Y_norm, s.b_0 * s.Y_norm, s.C1, s.K, s.m0, s.P, s.G, s.V, s.C3}) out.Field(v);
+        out.Put(GradeOf(s.C3));
+        out.Put("\n");
+    }
+}
+
+void WriteVelkTables(Writer &out, const Loadcase &loadcase, const std::string &nameHead, int nameWidth,
+                     int fileWidth) {
+    out.Put(nameHead);
+    out.Put("     WF      Y_norm    t_min     t_max      g_V       g_G       g_P       g_1       g_2       a_0"
+            "       b_0      a_t");
+    out.Put(std::string(static_cast<size_t>(fileWidth - 3), ' '));
+    out.Put("a_sigma  b_sigma   D_min    D_max\n");
+    for (int i = 0; i < loadcase.signalCount; ++i) {
+        const Signal &s = loadcase.signals[i];
+        out.Put(NameCell(s, nameWidth, false));
+        for (double v : {s.WF, s.Y_norm, s.t_min, s.t_max, s.g_V, s.g_G, s.g_P, s.g_1, s.g_2, s.a_0, s.b_0})
+            out.Field(v);
+        out.Put(Format(" %-*s", fileWidth, s.corridorFile != nullptr ? s.corridorFile : "NOTSPEC"));
+        for (double v : {s.a_sigma, s.b_sigma, s.D_min, s.D_max}) out.Field(v);
+        out.Put("\n");
+    }
+    out.Put("Results:\n");
+    out.Put(nameHead);
+    out.Put("     C1        C2        C3        K         m0       delta      V         G         P      t_inter\n");
+    for (int i = 0; i < loadcase.signalCount; ++i) {
+        const Signal &s = loadcase.signals[i];
+        out.Put(NameCell(s, nameWidth, true));
+        for (double v : {s.C1, s.C2, s.C3, s.K, s.m0, s.m0 * s.t_inter, s.V, s.G, s.P, s.t_inter}) out.Field(v);
+        out.Put("\n");
+    }
+}
+
+// "Loadcase Rating: ", "Subloadcase Rating: " and "Total Result: " lines;
+// ISO/TS 18571 ratings stand in parentheses.
+void WriteRatingLine(Writer &out, const char *head, double rating, bool parenthesised) {
+    out.Put(head);
+    if (parenthesised) out.Put("(");
+    out.Value(kRatingWidth, rating);
+    if (parenthesised) out.Put(")");
+    out.Put("\n");
+}
+
+void WriteCaseHead(Writer &out, const char *nameFormat, const Loadcase &loadcase) {
+    out.Put(Format(nameFormat, Text(loadcase.NAM_LC)));
+    out.Put(Format("%s\n", Text(loadcase.DES_LC)));
+    out.Put(Format("Weight: %f\n", loadcase.WF_LC));
+}
+
+void WriteGlobalParameters(Writer &out, const GlobalParams &p) {
+    out.Put(Format("model: %s\n", Text(p.DES_MOD)));
+    out.Put(Format("%s\n", Text(p.DES_GLO)));
+    out.Put(Format("Threshold value A_THRES for the calculation of the start of the evaluation interval: %f\n",
+                   p.A_THRES));
+    out.Put(Format("Threshold value B_THRES for the calculation of the end of the evaluation interval: %f\n",
+                   p.B_THRES));
+    out.Put(Format("A_EVAL to enlarge the the evaluation interval: %f\n", p.A_EVAL));
+    out.Put(Format("Transition exponent        : K = %d\n", p.K));
+    out.Put(Format("Rating exponents           : K_V= %d, K_G= %d, K_P= %d\n", p.K_V, p.K_G, p.K_P));
+    out.Put(Format("Cross corellation weights  : G_V= %f, G_G= %f, G_P= %f\n", p.G_V, p.G_G, p.G_P));
+    out.Put(Format("Weights of the 2 methods   : G_1= %f, G_2= %f\n", p.G_1, p.G_2));
+    out.Put(Format("Phase limits               : D_MIN= %f, D_MAX= %f\n", p.D_MIN, p.D_MAX));
+    out.Put(Format("Minimum time interval      : INT_MIN=%f\n", p.INT_MIN_));
+    out.Put(Format("Margin of YNORM to reduce the evaluation end time: %f\n", p.B_DELTA_END));
+    if (p.maskIsoChars1to2) out.Put("ISO name characters 1-2 ignored\n");
+    if (p.maskIsoChars11to12) out.Put("ISO name characters 11-12 ignored\n");
+}
+
+}  // namespace
+
+int PrintResult(char *buffer, double value) {
+    const double a = std::fabs(value);
+    const bool fixed = a < 1e-20 || (a >= 0.001 && a < 1e6);
+    int length = std::snprintf(buffer, kPrintResultBuffer, fixed ? "%8.4f" : "%8.4g", value);
+    if (length >= kPrintResultBuffer) length = kPrintResultBuffer - 1;
+    // Only the zeros of the decimals are cut; those of an exponent are digits.
+    if (std::strchr(buffer, 'e') == nullptr) {
+        while (length > 1 && buffer[length - 1] == '0' && buffer[length - 2] == '0') buffer[--length] = '\0';
+    }
+    return length;
+}
+
+char *WriteFloatValue(FILE *file, int width, char *copy, double value, int32_t *used, int32_t *capacity) {
+    char text[kPrintResultBuffer];
+    const int n = PrintResult(text, value);
+    const int spare = width + 1 - n;
+    const int right = spare / 2;
+    const int left = spare - right;
+    std::string field;
+    if (left > 0) field.append(static_cast<size_t>(left), ' ');
+    field.append(text, static_cast<size_t>(n));
+    if (right > 0) field.append(static_cast<size_t>(right), ' ');
+    std::fputs(field.c_str(), file);
+    return VelkCatString(copy, field.c_str(), used, capacity);
+}
+
+char *LoadcaseOutput(FILE *file, const Loadcase *loadcase, char *copy, int32_t *used, int32_t *capacity) {
+    Writer out{file, copy, used, capacity};
+    out.Put("Signal parameter:\n");
+
+    size_t nameWidth = 0;
+    size_t fileWidth = kMinFileWidth;
+    for (int i = 0; i < loadcase->signalCount; ++i) {
+        const Signal &s = loadcase->signals[i];
+        if (s.name != nullptr) nameWidth = std::max(nameWidth, std::strlen(s.name));
+        if (s.corridorFile != nullptr) fileWidth = std::max(fileWidth, std::strlen(s.corridorFile));
+    }
+    std::string nameHead = "Name";
+    nameHead.resize(std::max(static_cast<size_t>(kMinNameWidth), nameWidth), ' ');
+
+    // A name or file name beyond INT_MAX characters cannot come from a
+    // control-file line, so the widths fit the printf field widths.
+    if (loadcase->METHOD == kMethodIso18571)
+        WriteIso18571Tables(out, *loadcase, nameHead, static_cast<int>(nameWidth));
+    else
+        WriteVelkTables(out, *loadcase, nameHead, static_cast<int>(nameWidth), static_cast<int>(fileWidth));
+    return out.copy;
+}
+
+int OutputFile() {
+    WriteToLogFile("Writing the results file\n");
+    FILE *file = std::fopen(WS->resultFile, "w");
+    if (file == nullptr) {
+        VelkPrintMessage("Error: Can't write the results file ");
+        VelkPrintError(WS->resultFile);
+    }
+    int32_t used = 0;
+    int32_t capacity = 0;
+    Writer out{file, nullptr, &used, &capacity};
+    const GlobalParams &params = *WS->params;
+
+    out.Put(Format("*** VELKrate %s ***\n", kVersion));
+    WriteGlobalParameters(out, params);
+
+    bool anyIso18571 = false;
+    for (int l = 0; l < WS->loadcaseCount; ++l) {
+        const Loadcase &loadcase = WS->loadcases[l];
+        const bool iso18571 = loadcase.METHOD == kMethodIso18571;
+        anyIso18571 = anyIso18571 || iso18571;
+        out.Put(kLongDashLine);
+        WriteCaseHead(out, "Loadcase: %s\n", loadcase);
+        if (loadcase.signalCount != 0) {
+            out.copy = LoadcaseOutput(file, &loadcase, out.copy, &used, &capacity);
+        } else {
+            for (int k = 0; k < loadcase.subloadcaseCount; ++k) {
+                const Loadcase &sub = loadcase.subloadcases[k];
+                out.Put(kShortDashLine);
+                WriteCaseHead(out, "Subloadcase: %s\n", sub);
+                out.copy = LoadcaseOutput(file, &sub, out.copy, &used, &capacity);
+                WriteRatingLine(out, "Subloadcase Rating: ", sub.rating, iso18571);
+            }
+        }
+        out.Put(kShortDashLine);
+        WriteRatingLine(out, "Loadcase Rating: ", loadcase.rating, iso18571);
+    }
+    out.Put(kLongDashLine);
+    WriteRatingLine(out, "Total Result: ", params.totalResult, anyIso18571);
+    out.Put(kLongDashLine);
+    std::fclose(file);
+
+    FreeMemo(&out.copy);
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "key_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An installation directory with config/VELKrate.keys holding the given text.
+class KeyInstallation {
+public:
+    explicit KeyInstallation(const std::string &text) {
+        char pattern[] = "/tmp/velk_keys_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        fs::create_directories(dir_ / "config");
+        FILE *file = std::fopen((dir_ / "config" / "VELKrate.keys").c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    ~KeyInstallation() { fs::remove_all(dir_); }
+    const char *path() const { return dir_.c_str(); }
+
+private:
+    fs::path dir_;
+};
+
+TEST(KeyFile, ReadsBothKeysInEitherOrder) {
+    const std::string texts[] = {
+        "INPUT_KEY abcdefgh\nRESULT_KEY !~12#$%&\n",
+        "RESULT_KEY !~12#$%&\r\nINPUT_KEY abcdefgh",
+    };
+    for (const std::string &text : texts) {
+        KeyInstallation inst(text);
+        VelkKeys keys;
+        ASSERT_EQ(VelkReadKeyFile(inst.path(), &keys), 0) << text;
+        EXPECT_STREQ(keys.inputKey, "abcdefgh");
+        EXPECT_STREQ(keys.resultKey, "!~12#$%&");
+    }
+}
+
+TEST(KeyFile, MalformedFilesAreRejected) {
+    const char *texts[] = {
+        "",
+        "INPUT_KEY abcdefgh\n",                                  // one key missing
+        "INPUT_KEY abcdefg\nRESULT_KEY 12345678\n",              // 7 characters
+        "INPUT_KEY abcdefghi\nRESULT_KEY 12345678\n",            // 9 characters
+        "INPUT_KEY abcd efg\nRESULT_KEY 12345678\n",             // a blank is not printable here
+        "INPUT_KEY abcdefg\x7f\nRESULT_KEY 12345678\n",          // DEL
+        "INPUT_KEY abcdefg\xe4\nRESULT_KEY 12345678\n",          // not ASCII
+        "INPUT_KEY\tabcdefgh\nRESULT_KEY 12345678\n",            // tab instead of the blank
+        "INPUT_KEY  abcdefgh\nRESULT_KEY 12345678\n",            // two blanks
+        "INPUT_KEY abcdefgh\nINPUT_KEY abcdefgh\nRESULT_KEY 12345678\n",
+        "INPUT_KEY abcdefgh\nRESULT_KEY 12345678\n\n",           // an empty line
+        "INPUT_KEY abcdefgh\nRESULT_KEY 12345678\nOTHER 1\n",
+        "INPUT_KEYS abcdefg\nRESULT_KEY 12345678\n",
+        "INPUT_KEY abcdefgh\nRESULT_KEY abcdefgh\n",             // the same key twice
+        "INPUT_KEY abcdefgh\nRESULT_KEY `bcdefgi\n",             // same for DES: only parity bits differ
+    };
+    for (const char *text : texts) {
+        KeyInstallation inst(text);
+        VelkKeys keys;
+        std::memset(&keys, 'z', sizeof keys);
+        EXPECT_EQ(VelkReadKeyFile(inst.path(), &keys), -1) << text;
+        EXPECT_STREQ(keys.inputKey, "") << text;
+        EXPECT_STREQ(keys.resultKey, "") << text;
+    }
+}
+
+TEST(KeyFile, MissingFileOrDirectoryIsAnError) {
+    VelkKeys keys;
+    EXPECT_EQ(VelkReadKeyFile(nullptr, &keys), -1);
+    EXPECT_EQ(VelkReadKeyFile("/nonexistent/velk", &keys), -1);
+    EXPECT_EQ(VelkKeyFilePath("/opt/velk"), "/opt/velk/config/VELKrate.keys");
+}
+
+TEST(KeyFile, ShippedKeysAreValidAndApart) {
+    VelkKeys keys;
+    ASSERT_EQ(VelkReadKeyFile(VELK_SOURCE_DIR, &keys), 0);
+    int differingHighBits = 0;
+    for (int i = 0; i < 8; i++)
+        if ((keys.inputKey[i] | 1) != (keys.resultKey[i] | 1)) differingHighBits++;
+    EXPECT_GE(differingHighBits, 4);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// VELKrate_encrypt: enciphers a plain file under a password for the rating
+// program (input key), or deciphers a file that the rating program enciphered
+// (result key). Messages go to stderr only; the exit code tells the outcome.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "des.h"
+#include "encrypted_file.h"
+#include "key_file.h"
+
+namespace {
+
+void Say(const std::string &text) {
+    std::fputs(text.c_str(), stderr);
+}
+
+// Opens path for writing like fopen(path, "wb"), but truncates only after
+// making sure that it is not the file being read: opening the input for
+// writing would destroy it before a byte is read. Null on failure or when
+// both name the same file.
+FILE *OpenOutputApartFrom(const char *path, FILE *input) {
+    const int fd = open(path, O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) return nullptr;
+    struct stat out {}, in {};
+    if (fstat(fd, &out) != 0 || fstat(fileno(input), &in) != 0 ||
+        (out.st_dev == in.st_dev && out.st_ino == in.st_ino) || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE *file = fdopen(fd, "wb");
+    if (file == nullptr) close(fd);
+    return file;
+}
+
+int Encipher(const char *plainName, const char *encryptedName, const char *password, const char *key) {
+    FILE *in = std::fopen(plainName, "rb");
+    if (in == nullptr) {
+        Say(std::string("Error: Can't open file ") + plainName + "\n");
+        return 21;
+    }
+    FILE *out = OpenOutputApartFrom(encryptedName, in);
+    if (out == nullptr) {
+        std::fclose(in);
+        Say(std::string("Error: Can't open file ") + encryptedName + "\n");
+        return 22;
+    }
+
+    VelkEncryptHeader(out, key);
+    VelkEncryptPassword(out, key, password);
+
+    const unsigned char *keyBytes = reinterpret_cast<const unsigned char *>(key);
+    unsigned char plain[8], cipher[8];
+    size_t got;
+    while ((got = std::fread(plain, 1, 8, in)) > 0) {
+        if (got < 8) std::memset(plain + got, 0, 8 - got);
+        des_encipher(plain, cipher, keyBytes);
+        std::fwrite(cipher, 1, 8, out);
+        if (got < 8) break;
+    }
+    std::fclose(in);
+    std::fclose(out);
+    return 0;
+}
+
+int Decipher(const char *encryptedName, const char *plainName, const char *password, const char *key) {
+    FILE *in = std::fopen(encryptedName, "rb");
+    if (in == nullptr) {
+        Say(std::string("Can't open file: ") + encryptedName + "\n");
+        return 11;
+    }
+    if (!VelkDecryptHeader(in, key)) {
+        std::fclose(in);
+        Say(std::string("Error: File ") + encryptedName + " not encryped by VELKrate_encrypt or wrong password!\n");
+        return 12;
+    }
+    char *stored = VelkDecryptPassword(in, key, password);
+    if (stored == nullptr) {
+        std::fclose(in);
+        Say(std::string("Error: wrong password for file: ") + encryptedName + " !\n");
+        return 13;
+    }
+    std::free(stored);
+
+    FILE *out = OpenOutputApartFrom(plainName, in);
+    if (out == nullptr) {
+        std::fclose(in);
+        Say(std::string("Error: Can't open file: ") + plainName + "\n");
+        return 14;
+    }
+
+    const unsigned char *keyBytes = reinterpret_cast<const unsigned char *>(key);
+    unsigned char cipher[8], plain[8];
+    while (std::fread(cipher, 1, 8, in) == 8) {
+        des_decipher(cipher, plain, keyBytes);
+        const void *zero = std::memchr(plain, 0, 8);
+        const size_t count = zero != nullptr ? static_cast<size_t>(static_cast<const unsigned char *>(zero) - plain) : 8;
+        std::fwrite(plain, 1, count, out);
+        if (zero != nullptr) break;  // the padding, or a zero byte that ends the text
+    }
+    std::fclose(in);
+    std::fclose(out);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 5) {
+        Say("Encrypt: program -e 'plain file' 'encrypted file' password \n");
+        Say("Decrypt: program -d 'encrypted file' 'plain file' password \n");
+        return 1;
+    }
+    const bool encipher = std::strcmp(argv[1], "-e") == 0;
+    if (!encipher && std::strcmp(argv[1], "-d") != 0) {
+        Say("Encrypt: program -e 'plain file' password \n");
+        Say("Decrypt: program -d 'encrypted file' password \n");
+        return 2;
+    }
+
+    const char *installDir = std::getenv("INST_PATH");
+    VelkKeys keys;
+    if (VelkReadKeyFile(installDir, &keys) != 0) {
+        Say(std::string("Error: Can't read key file ") +
+            (installDir != nullptr ? VelkKeyFilePath(installDir) : std::string("INST_PATH")) + "\n");
+        return 3;
+    }
+
+    if (encipher) return Encipher(argv[2], argv[3], argv[4], keys.inputKey);
+    return Decipher(argv[2], argv[3], argv[4], keys.resultKey);
+}

@@ -1,0 +1,255 @@
+#ifdef VELKRATE_ENCRYPT_BIN
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "des.h"
+#include "e2e_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ReadFile;
+using e2e::WriteFile;
+
+const std::string kUsageLong =
+    "Encrypt: program -e 'plain file' 'encrypted file' password \n"
+    "Decrypt: program -d 'encrypted file' 'plain file' password \n";
+const std::string kUsageShort =
+    "Encrypt: program -e 'plain file' password \n"
+    "Decrypt: program -d 'encrypted file' password \n";
+
+// A test installation with its own two keys.
+struct Installation {
+    e2e::TempDir dir;
+    std::string inputKey, resultKey;
+    Installation(std::string input, std::string result) : inputKey(std::move(input)), resultKey(std::move(result)) {
+        fs::create_directories(dir / "config");
+        WriteFile(dir / "config" / "VELKrate.keys", "INPUT_KEY " + inputKey + "\nRESULT_KEY " + resultKey + "\n");
+    }
+    std::string path() const { return dir.path().string(); }
+};
+
+std::string Encipher(const std::string &plain, const std::string &key) {
+    std::string out(plain.size(), '\0');
+    for (size_t i = 0; i < plain.size(); i += 8)
+        des_encipher(reinterpret_cast<const unsigned char *>(plain.data() + i),
+                     reinterpret_cast<unsigned char *>(&out[i]), reinterpret_cast<const unsigned char *>(key.data()));
+    return out;
+}
+
+std::string Pad(std::string bytes) {
+    bytes.resize((bytes.size() + 7) / 8 * 8, '\0');
+    return bytes;
+}
+
+// The plain layout of an enciphered file: magic, length block, password
+// record, text, each padded to whole blocks.
+std::string Layout(const std::string &password, const std::string &text,
+                   std::optional<int32_t> storedLength = std::nullopt) {
+    const uint32_t n = static_cast<uint32_t>(storedLength.value_or(static_cast<int32_t>(password.size())));
+    std::string length{static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF),
+                       static_cast<char>((n >> 16) & 0xFF), static_cast<char>((n >> 24) & 0xFF), 0, 0, 0, 0};
+    return "VELK#ENC" + length + Pad("@" + password + "#") + Pad(text);
+}
+
+class EncryptTool : public ::testing::Test {
+protected:
+    e2e::TempDir work;
+    Installation inst{"In-Key#1", "Out*Ky22"};
+
+    e2e::RunResult Tool(std::vector<std::string> args, std::optional<std::string> instPath) {
+        e2e::RunOptions options;
+        options.workDir = work.path();
+        options.args = std::move(args);
+        options.env.push_back({"INST_PATH", std::move(instPath)});
+        return e2e::Run(VELKRATE_ENCRYPT_BIN, options);
+    }
+    e2e::RunResult Tool(std::vector<std::string> args) { return Tool(std::move(args), inst.path()); }
+
+    void ExpectRun(const e2e::RunResult &r, int code, const std::string &err, const std::string &what) {
+        EXPECT_EQ(r.exitCode, code) << what;
+        EXPECT_EQ(r.err, err) << what;
+        EXPECT_EQ(r.out, "") << what;
+    }
+};
+
+TEST_F(EncryptTool, UsageErrorsComeBeforeTheKeyFile) {
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const std::string &err;
+    } cases[] = {
+        {{}, 1, kUsageLong},
+        {{"-e"}, 1, kUsageLong},
+        {{"-e", "a", "b"}, 1, kUsageLong},
+        {{"-x", "a", "b"}, 1, kUsageLong},
+        {{"-E", "a", "b", "pw"}, 2, kUsageShort},
+        {{"-encrypt", "a", "b", "pw"}, 2, kUsageShort},
+        {{"e", "a", "b", "pw", "extra"}, 2, kUsageShort},
+    };
+    for (const auto &c : cases) {
+        const std::string what = c.args.empty() ? "no arguments" : c.args[0] + " with " + std::to_string(c.args.size());
+        ExpectRun(Tool(c.args, std::nullopt), c.code, c.err, what);
+    }
+}
+
+TEST_F(EncryptTool, KeyFileMustBeReadableBeforeAnyFileIsTouched) {
+    WriteFile(work / "plain", "text\n");
+    WriteFile(work / "old", "previous content");
+    e2e::TempDir emptyInstallation;
+    Installation sameKeys("abcdefgh", "abcdefgh");
+    const struct {
+        std::optional<std::string> instPath;
+        std::string shown;
+    } cases[] = {
+        {std::nullopt, "INST_PATH"},
+        {emptyInstallation.path().string(), emptyInstallation.path().string() + "/config/VELKrate.keys"},
+        {sameKeys.path(), sameKeys.path() + "/config/VELKrate.keys"},
+    };
+    for (const auto &c : cases) {
+        for (const char *option : {"-e", "-d"}) {
+            ExpectRun(Tool({option, "plain", "old", "pw"}, c.instPath), 3,
+                      "Error: Can't read key file " + c.shown + "\n", std::string(option) + " " + c.shown);
+            ExpectRun(Tool({option, "plain", "new", "pw"}, c.instPath), 3,
+                      "Error: Can't read key file " + c.shown + "\n", std::string(option) + " " + c.shown);
+        }
+        EXPECT_EQ(ReadFile(work / "old"), "previous content");
+        EXPECT_FALSE(fs::exists(work / "new"));
+    }
+}
+
+TEST_F(EncryptTool, EncipheredFilesFollowTheLayout) {
+    const struct {
+        std::string text, password;
+    } cases[] = {
+        {"", ""},                                   // magic and "@#": 24 bytes
+        {"", "pass_7c"},                            // record of 9 bytes: two blocks
+        {"123456789", "secret"},                    // last text block: one byte, seven zeros
+        {"0123456789abcdef", "a password with blanks"},
+        {std::string("zero\0byte\n", 10), "pw"},    // bytes are taken as they are
+    };
+    for (const auto &c : cases) {
+        WriteFile(work / "plain.txt", c.text);
+        ExpectRun(Tool({"-e", "plain.txt", "params.enc", c.password, "ignored"}), 0, "", c.password);
+        EXPECT_EQ(ReadFile(work / "params.enc"), Encipher(Layout(c.password, c.text), inst.inputKey)) << c.password;
+        EXPECT_EQ(ReadFile(work / "plain.txt"), c.text);
+    }
+    EXPECT_EQ(fs::file_size(work / "params.enc"), 16u + 8u + 16u);  // the last case, as the layout counts it
+}
+
+TEST_F(EncryptTool, EncipheringErrors) {
+    WriteFile(work / "plain", "some text\n");
+    fs::create_directory(work / "dir");
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"-e", "missing", "out", "pw"}, 21, "Error: Can't open file missing\n"},
+        {{"-e", "plain", "no/such/dir/out", "pw"}, 22, "Error: Can't open file no/such/dir/out\n"},
+        {{"-e", "plain", "dir", "pw"}, 22, "Error: Can't open file dir\n"},
+        // The same file under two names would be truncated before it is read.
+        {{"-e", "plain", "plain", "pw"}, 22, "Error: Can't open file plain\n"},
+        {{"-e", "plain", "./dir/../plain", "pw"}, 22, "Error: Can't open file ./dir/../plain\n"},
+    };
+    for (const auto &c : cases) {
+        ExpectRun(Tool(c.args), c.code, c.err, c.args[1] + " -> " + c.args[2]);
+        EXPECT_EQ(ReadFile(work / "plain"), "some text\n");
+    }
+    EXPECT_FALSE(fs::exists(work / "out"));
+}
+
+TEST_F(EncryptTool, DeciphersResultFilesToTheirText) {
+    const struct {
+        std::string text, password, expected;
+    } cases[] = {
+        {"Global parameter:\nK 2\nResults:\n", "Geheim", "Global parameter:\nK 2\nResults:\n"},
+        {"16 characters..", "p", "16 characters.."},
+        {"exactly 16 chars", "", "exactly 16 chars"},
+        {"", "empty text", ""},
+        // The block that holds a zero byte is the last one written.
+        {std::string("before zero\0after zero", 22), "pw", "before zero"},
+    };
+    for (const auto &c : cases) {
+        WriteFile(work / "result_VELKrate.enc", Encipher(Layout(c.password, c.text), inst.resultKey));
+        WriteFile(work / "result.txt", "an older, much longer text that must be replaced entirely");
+        ExpectRun(Tool({"-d", "result_VELKrate.enc", "result.txt", c.password}), 0, "", c.password);
+        EXPECT_EQ(ReadFile(work / "result.txt"), c.expected) << c.password;
+    }
+}
+
+TEST_F(EncryptTool, DecipheringErrorsLeaveTheOutputAlone) {
+    const std::string text = "results\n";
+    WriteFile(work / "good.enc", Encipher(Layout("right", text), inst.resultKey));
+    WriteFile(work / "input_key.enc", Encipher(Layout("right", text), inst.inputKey));
+    WriteFile(work / "plain.txt", "just a plain text file\n");
+    WriteFile(work / "short.enc", Encipher(Layout("right", text), inst.resultKey).substr(0, 16));
+    WriteFile(work / "huge_length.enc", Encipher(Layout("right", text, INT32_MAX), inst.resultKey));
+    WriteFile(work / "negative.enc", Encipher(Layout("right", text, -8), inst.resultKey));
+    fs::create_directory(work / "dir");
+    const std::string goodBytes = ReadFile(work / "good.enc");
+    const struct {
+        std::string file1, file2, password;
+        int code;
+        std::string err;
+    } cases[] = {
+        {"missing.enc", "out", "right", 11, "Can't open file: missing.enc\n"},
+        {"plain.txt", "out", "right", 12, "Error: File plain.txt not encryped by VELKrate_encrypt or wrong password!\n"},
+        {"input_key.enc", "out", "right", 12,
+         "Error: File input_key.enc not encryped by VELKrate_encrypt or wrong password!\n"},
+        {"good.enc", "out", "wrong", 13, "Error: wrong password for file: good.enc !\n"},
+        {"good.enc", "out", "righ", 13, "Error: wrong password for file: good.enc !\n"},
+        {"good.enc", "out", "", 13, "Error: wrong password for file: good.enc !\n"},
+        {"short.enc", "out", "right", 13, "Error: wrong password for file: short.enc !\n"},
+        {"huge_length.enc", "out", "right", 13, "Error: wrong password for file: huge_length.enc !\n"},
+        {"negative.enc", "out", "right", 13, "Error: wrong password for file: negative.enc !\n"},
+        {"good.enc", "dir", "right", 14, "Error: Can't open file: dir\n"},
+        {"good.enc", "no/dir/out", "right", 14, "Error: Can't open file: no/dir/out\n"},
+        {"good.enc", "good.enc", "right", 14, "Error: Can't open file: good.enc\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string what = c.file1 + " -> " + c.file2;
+        ExpectRun(Tool({"-d", c.file1, c.file2, c.password}), c.code, c.err, what);
+        EXPECT_FALSE(fs::exists(work / "out")) << what;
+        if (c.file2 == "out") {
+            // An existing file2 is not truncated either.
+            WriteFile(work / "out", "existing");
+            ExpectRun(Tool({"-d", c.file1, c.file2, c.password}), c.code, c.err, what);
+            EXPECT_EQ(ReadFile(work / "out"), "existing") << what;
+            fs::remove(work / "out");
+        }
+    }
+    EXPECT_EQ(ReadFile(work / "good.enc"), goodBytes);
+}
+
+TEST_F(EncryptTool, RoundTripThroughBothOptions) {
+    // The tool deciphers with the result key only; an installation whose
+    // result key is this one's input key closes the circle.
+    Installation mirror("Zz9+Qq0!", inst.inputKey);
+    const std::string text = "# parameters\nK 2\r\nK_V 2\nlast line without newline";
+    WriteFile(work / "params.txt", text);
+    ExpectRun(Tool({"-e", "params.txt", "params.enc", "Pass 12"}), 0, "", "-e");
+    ExpectRun(Tool({"-d", "params.enc", "back.txt", "Pass 12"}), 12,
+              "Error: File params.enc not encryped by VELKrate_encrypt or wrong password!\n", "own -d");
+    ExpectRun(Tool({"-d", "params.enc", "back.txt", "Pass 12"}, mirror.path()), 0, "", "-d");
+    EXPECT_EQ(ReadFile(work / "back.txt"), text);
+}
+
+TEST_F(EncryptTool, ShippedInstallationKeepsParameterFilesUnreadableForTheTool) {
+    WriteFile(work / "nine.txt", "123456789");
+    ExpectRun(Tool({"-e", "nine.txt", "nine.enc", "pw"}, e2e::SourceDir().string()), 0, "", "-e");
+    EXPECT_EQ(fs::file_size(work / "nine.enc"), 16u + 8u + 16u);
+    ExpectRun(Tool({"-d", "nine.enc", "nine.out", "pw"}, e2e::SourceDir().string()), 12,
+              "Error: File nine.enc not encryped by VELKrate_encrypt or wrong password!\n", "-d");
+    EXPECT_FALSE(fs::exists(work / "nine.out"));
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,80 @@
+#include "unit_tables.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "messages.h"
+#include "signal_types.h"
+#include "unit_expressions.h"
+#include "unit_scales.h"
+
+namespace {
+
+// The rows whose scale is computed from their unit text, in the order in
+// which they are computed. Temperature comes last and is an offset; every
+// other row keeps the scale 1.
+constexpr int kComputedTypes[] = {1,  2,  4,  5,  7,  9,  10, 11, 12, 14, 15, 18,
+                                  19, 23, 24, 25, 26, 33, 34, 35, 36, 37, 38, 39};
+
+bool IsComputed(int type) {
+    for (int computed : kComputedTypes)
+        if (computed == type) return true;
+    return false;
+}
+
+[[noreturn]] void EndInFile(FILE *file, const char *name) {
+    std::fclose(file);
+    const std::string text = std::string("in file ") + (name != nullptr ? name : "(null)");
+    VelkPrintError(text.c_str());
+}
+
+// A unit text that does not fit a table row: the rule of its type rejects it
+// with its own message; a type without a rule gets the quantity's message.
+[[noreturn]] void RejectLongUnitText(int type, const char *text, const char *name) {
+    if (type == kTypeTemperature)
+        GetTemperatureUnitScale(name, text, 0);
+    else if (IsComputed(type))
+        GetStringUnitsScale(name, text, type);
+    EndWithUnknownUnitOfType(type, text, name);
+}
+
+}  // namespace
+
+int ParseUnitsFile(FILE *file, UnitTable *table, const char *name) {
+    // A line longer than the buffer is read in pieces, each handled as a line.
+    char line[4096];
+    int lineNumber = 0;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        ++lineNumber;
+        if (line[0] == '#') continue;
+        if (char *comment = std::strchr(line, '#')) *comment = '\0';
+        if (std::strlen(line) < 2) EndInFile(file, name);
+        const int type = GetSignalType(line);
+        if (type == 0) EndInFile(file, name);
+        const char *semicolon = std::strchr(line, ';');
+        if (semicolon == nullptr) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Error: Missing ; in line %d of file ", lineNumber);
+            VelkPrintError((std::string(text) + (name != nullptr ? name : "(null)")).c_str());
+        }
+        // Only blanks and the line end delimit the unit text; tabs and
+        // carriage returns belong to it.
+        const char *start = semicolon + 1;
+        while (*start == ' ') ++start;
+        const size_t length = std::strcspn(start, " \n");
+        const std::string unit(start, length);
+        if (length > kMaxUnitTextLength) RejectLongUnitText(type, unit.c_str(), name);
+        std::memcpy(table->unitText[type], unit.c_str(), length + 1);
+    }
+    std::fclose(file);
+
+    for (double &scale : table->scale) scale = 1.0;
+    for (int type : kComputedTypes) {
+        if (table->unitText[type][0] != '\0')
+            table->scale[type] = GetStringUnitsScale(name, table->unitText[type], type);
+    }
+    if (table->unitText[kTypeTemperature][0] != '\0')
+        table->scale[kTypeTemperature] = GetTemperatureUnitScale(name, table->unitText[kTypeTemperature], 0);
+    return 0;
+}

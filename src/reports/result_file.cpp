@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "encrypted_file.h"
+#include "key_file.h"
 #include "memory.h"
 #include "messages.h"
 #include "text_helpers.h"
@@ -16,6 +18,7 @@ constexpr const char *kVersion = "4.2.0";
 constexpr const char *kLongDashLine =
     "--------------------------------------------------------------------------------\n";
 constexpr const char *kShortDashLine = "--------------------------------------\n";
+constexpr const char *kEncryptedResultFile = "result_VELKrate.enc";
 
 // Field widths of the tables (ten characters) and of the rating lines (nine).
 constexpr int kTableWidth = 9;
@@ -167,6 +170,25 @@ void WriteGlobalParameters(Writer &out, const GlobalParams &p) {
     if (p.maskIsoChars11to12) out.Put("ISO name characters 11-12 ignored\n");
 }
 
+// The result text, preceded by the deciphered parameters, enciphered under the
+// installation's result key and the parameter file's password.
+void WriteEncryptedCopy(const char *copy) {
+    VelkKeys keys;
+    if (VelkReadKeyFile(WS->installDir, &keys) != 0) {
+        VelkPrintMessage("Error: Can't read key file ");
+        VelkPrintError(VelkKeyFilePath(WS->installDir).c_str());
+    }
+    FILE *file = std::fopen(kEncryptedResultFile, "wb");
+    if (file == nullptr) {
+        VelkPrintMessage("Error: Can't write the encrypted results file ");
+        VelkPrintError(kEncryptedResultFile);
+    }
+    VelkEncryptHeader(file, keys.resultKey);
+    VelkEncryptPassword(file, keys.resultKey, Text(WS->paramPassword));
+    VelkEncryptText(file, keys.resultKey, copy);
+    std::fclose(file);
+}
+
 }  // namespace
 
 int PrintResult(char *buffer, double value) {
@@ -231,6 +253,14 @@ int OutputFile() {
     const GlobalParams &params = *WS->params;
 
     out.Put(Format("*** VELKrate %s ***\n", kVersion));
+    const bool encrypted = WS->paramsFromEncryptedFile != 0;
+    if (encrypted) {
+        // The enciphered copy also carries the deciphered parameters, which
+        // the plain result file never shows.
+        for (const char *piece : {"Global parameter:\n", kLongDashLine, Text(WS->paramText), kLongDashLine,
+                                  "Results:\n", kLongDashLine})
+            out.copy = VelkCatString(out.copy, piece, &used, &capacity);
+    }
     WriteGlobalParameters(out, params);
 
     bool anyIso18571 = false;
@@ -259,6 +289,7 @@ int OutputFile() {
     out.Put(kLongDashLine);
     std::fclose(file);
 
+    if (encrypted) WriteEncryptedCopy(out.copy);
     FreeMemo(&out.copy);
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "des.h"
+#include "encrypted_file.h"
 #include "memory.h"
 #include "records.h"
 
@@ -353,6 +355,79 @@ TEST_F(ResultFileTest, UnwritableResultFileEndsTheRun) {
     WS->resultFile = StrDup((dir_ / "missing" / "result.txt").c_str());
     EXPECT_EXIT(OutputFile(), ::testing::ExitedWithCode(1),
                 "Error: Can't write the results file [^\n]*/missing/result\\.txt\n");
+}
+
+// ---------------------------------------------------------------------------
+// The enciphered copy after an encrypted parameter file
+
+class EncryptedCopyTest : public ResultFileTest {
+protected:
+    void SetUp() override {
+        ResultFileTest::SetUp();
+        fs::create_directories(dir_ / "inst" / "config");
+        std::ofstream(dir_ / "inst" / "config" / "VELKrate.keys") << "RESULT_KEY " << kResultKey
+                                                                   << "\nINPUT_KEY Zq8#kP2w\n";
+        WS->installDir = StrDup((dir_ / "inst").c_str());
+        oldDir_ = fs::current_path();
+        fs::create_directories(dir_ / "work");
+        fs::current_path(dir_ / "work");
+        WS->params->DES_MOD = StrDup("sedan");
+        Loadcase *lc = AddLoadcase("LC", "frontal", 1, kMethodVelk);
+        AddSignal(*lc, "SIGNAL")->C3 = 0.5;
+    }
+    void TearDown() override { fs::current_path(oldDir_); }
+
+    // Deciphers the text blocks behind the header and the password record.
+    std::string Decipher(const char *password) {
+        FILE *file = std::fopen("result_VELKrate.enc", "rb");
+        EXPECT_NE(file, nullptr);
+        if (file == nullptr) return "";
+        EXPECT_EQ(VelkDecryptHeader(file, kResultKey), 1);
+        char *stored = VelkDecryptPassword(file, kResultKey, password);
+        EXPECT_NE(stored, nullptr);
+        std::free(stored);
+        std::string text;
+        unsigned char block[8], plain[8];
+        while (std::fread(block, 1, 8, file) == 8) {
+            des_decipher(block, plain, reinterpret_cast<const unsigned char *>(kResultKey));
+            text.append(reinterpret_cast<char *>(plain), 8);
+        }
+        std::fclose(file);
+        return text;
+    }
+
+    static constexpr const char *kResultKey = "r3S!uLt9";
+    fs::path oldDir_;
+};
+
+TEST_F(EncryptedCopyTest, HoldsTheParametersAndThenTheResultText) {
+    WS->paramsFromEncryptedFile = 1;
+    WS->paramText = StrDup("K 2\nDES_MOD sedan\n");
+    WS->paramPassword = StrDup("pass word");
+    const std::string result = WriteAndRead();
+    const std::string banner = "*** VELKrate 4.2.0 ***\n";
+    ASSERT_EQ(result.rfind(banner, 0), 0u);
+    const std::string dashes(80, '-');
+    std::string expected = banner + "Global parameter:\n" + dashes + "\nK 2\nDES_MOD sedan\n" + dashes +
+                           "\nResults:\n" + dashes + "\n" + result.substr(banner.size());
+    // Zero bytes pad the last block to eight.
+    expected.append((8 - expected.size() % 8) % 8, '\0');
+    EXPECT_EQ(Decipher("pass word"), expected);
+    EXPECT_EQ(result.find("Global parameter"), std::string::npos);
+}
+
+TEST_F(EncryptedCopyTest, OnlyAfterAnEncryptedParameterFile) {
+    WriteAndRead();
+    EXPECT_FALSE(fs::exists("result_VELKrate.enc"));
+}
+
+TEST_F(EncryptedCopyTest, UnwritableCopyEndsTheRunAfterTheResultFile) {
+    WS->paramsFromEncryptedFile = 1;
+    WS->paramPassword = StrDup("pw");
+    fs::create_directory("result_VELKrate.enc");  // a directory cannot be opened for writing
+    EXPECT_EXIT(OutputFile(), ::testing::ExitedWithCode(1),
+                "Error: Can't write the encrypted results file result_VELKrate\\.enc\n");
+    EXPECT_NE(ReadText(resultPath_).find("Total Result:"), std::string::npos);
 }
 
 }  // namespace

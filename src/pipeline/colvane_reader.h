@@ -1,0 +1,14 @@
+// Colvane column tables: the first column is the abscissa, every further
+// column the ordinate of one curve. Header lines start with two marker
+// characters and a key ("#$Legtxt"); a file may hold several tables.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "records.h"
+
+// Reads the whole open file (at its start; the caller closes it) into a new
+// array of curves: all tables in file order, each table's curves in column
+// order. Returns 0; it has no failure of its own.
+int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count);

@@ -1,0 +1,82 @@
+#include "curve_file_helpers.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+#include "memory.h"
+#include "messages.h"
+
+bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize]) {
+    if (std::fgets(buffer, kCurveLineSize, file) != nullptr) return true;
+    buffer[0] = '\0';
+    return false;
+}
+
+char *CurveLabelFromPath(const char *path) {
+    if (path == nullptr) return nullptr;
+    const char *slash = std::strrchr(path, '/');
+    const char *base = slash != nullptr ? slash + 1 : path;
+    const char *dot = std::strchr(base, '.');
+    const size_t length = dot != nullptr ? static_cast<size_t>(dot - base) : std::strlen(base);
+    std::string label(base, length);
+    return StrDup(label.c_str());
+}
+
+Curve *AppendCurve(Curve *&curves, int32_t &count) {
+    Curve *curve = AppendElement(curves, count);
+    curve->signalIndex = kUnmatchedSignal;
+    return curve;
+}
+
+std::string ColumnField(const char *line, int first, int last) {
+    const size_t length = std::strlen(line);
+    const size_t begin = static_cast<size_t>(first - 1);
+    if (begin >= length) return std::string();
+    const size_t end = std::min(length, static_cast<size_t>(last));
+    return std::string(line + begin, end - begin);
+}
+
+void GrowPoints(CurvePoint *&points, int32_t &capacity, int32_t count, int32_t step) {
+    if (count < capacity) return;
+    if (capacity > INT32_MAX - step) VelkPrintError("Error: Too many points in one curve");
+    points =
+        static_cast<CurvePoint *>(RealloMemo(points, static_cast<int>(sizeof(CurvePoint)), capacity + step, capacity));
+    capacity += step;
+}
+
+void ClearCurve(Curve *curve) {
+    char **texts[] = {&curve->xName,        &curve->xUnit, &curve->xPamviewUnit, &curve->yName, &curve->yUnit,
+                      &curve->yPamviewUnit, &curve->name,  &curve->matchName,    &curve->label};
+    for (char **text : texts) FreeMemo(text);
+    FreeMemo(&curve->points);
+    *curve = Curve{};
+}
+
+void FreeCurves(Curve *&curves, int32_t &count) {
+    for (int32_t i = 0; i < count; ++i) ClearCurve(&curves[i]);
+    FreeMemo(&curves);
+    count = 0;
+}
+
+std::string FormatMessage(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::vector<char> text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    return std::string(text.data());
+}
+
+long long CurveFileSize(FILE *file) {
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    return static_cast<long long>(status.st_size);
+}

@@ -1,0 +1,318 @@
+#include "curve_reader.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "colvane_reader.h"
+#include "curve_file_helpers.h"
+#include "isomme_reader.h"
+#include "memory.h"
+#include "messages.h"
+#include "text_helpers.h"
+
+namespace {
+
+constexpr int32_t kPointStep = 500;
+
+bool BeginsWith(const char *line, const char *word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
+
+// ISO-MME main files name their laboratory early on; a comma before the word
+// means a table or title line of another format that merely mentions it.
+bool IsIsoMmeLine(const char *line) {
+    std::string upper(line);
+    StringToUpper(upper.data());
+    const size_t at = upper.find("LABORATORY");
+    return at != std::string::npos && upper.find(',') >= at;
+}
+
+// Copies the collected points into an array of exactly their number.
+CurvePoint *ExactCopy(const CurvePoint *points, int32_t count) {
+    if (count == 0) return nullptr;
+    auto *copy = GetMemoOf<CurvePoint>(count);
+    std::memcpy(copy, points, sizeof(CurvePoint) * static_cast<size_t>(count));
+    return copy;
+}
+
+// Drops the last curve of the array, which the end of the file cut off.
+void DropLastCurve(Curve *&curves, int32_t &count) {
+    ClearCurve(&curves[count - 1]);
+    curves = static_cast<Curve *>(RealloMemo(curves, static_cast<int>(sizeof(Curve)), count - 1, count));
+    --count;
+}
+
+// An announced number of points is only a reservation hint: one that is not
+// positive, or more than the file can hold (a point line takes at least
+// "0 0" and a line end), reserves nothing.
+bool IsPlausiblePointCount(long announced, long long fileSize) {
+    if (announced <= 0 || announced > INT32_MAX) return false;
+    if (fileSize < 0) return announced <= 1000000;
+    return announced <= (fileSize + 1) / 4;
+}
+
+[[noreturn]] void FailWithPath(const char *format, const char *path) {
+    VelkPrintError(FormatMessage(format, path != nullptr ? path : "(null)").c_str());
+}
+
+// The ordinate quantity of a PAM-View curve. The longest word that the line
+// contains wins, so that "Angular Acceleration" is not taken for
+// "Acceleration"; among words of equal length the first of the list wins.
+struct QuantityWord {
+    const char *word;
+    int32_t signalType;
+};
+constexpr QuantityWord kQuantityWords[] = {
+    {"Acceleration", 2},          // AC
+    {"Angle", 4},                 // AN
+    {"Displacement", 10},         // DS
+    {"Force", 14},                // FO
+    {"Moment", 24},               // MO
+    {"Velocity", 36},             // VE
+    {"Angular Acceleration", 1},  // AA
+    {"Angular Velocity", 5},      // AV
+};
+
+int32_t PamviewQuantityType(const char *line) {
+    int32_t type = 0;
+    size_t longest = 0;
+    for (const QuantityWord &entry : kQuantityWords) {
+        const size_t length = std::strlen(entry.word);
+        if (length > longest && std::strstr(line, entry.word) != nullptr) {
+            type = entry.signalType;
+            longest = length;
+        }
+    }
+    return type;
+}
+
+void ReplaceText(char *&field, const char *text) {
+    FreeMemo(&field);
+    field = StrDup(text);
+}
+
+// A unit text; empty means that the file gives none.
+void SetUnit(char *&field, const char *text) {
+    FreeMemo(&field);
+    if (*text != '\0') field = StrDup(text);
+}
+
+}  // namespace
+
+CurveFileFormat DetectCurveFileFormat(FILE *file) {
+    char line[kCurveLineSize];
+    while (ReadCurveLine(file, line)) {
+        if (BeginsWith(line, "#$Format") || BeginsWith(line, "#$Legtxt")) return CurveFileFormat::kColvane;
+        if (BeginsWith(line, "XYDATA")) return CurveFileFormat::kXydata;
+        if (BeginsWith(line, "Abs_unit") || BeginsWith(line, "Ord_unit")) return CurveFileFormat::kPamview;
+        if (BeginsWith(line, "Curveplot")) return CurveFileFormat::kCurveplot;
+        if (IsIsoMmeLine(line)) return CurveFileFormat::kIsoMme;
+    }
+    return CurveFileFormat::kUnknown;
+}
+
+int ReadCurves(const char *path, Curve **curves, int32_t *count) {
+    FILE *file = path != nullptr ? std::fopen(path, "r") : nullptr;
+    if (file == nullptr) FailWithPath("Error: Can't open file %s.", path);
+
+    const CurveFileFormat format = DetectCurveFileFormat(file);
+    if (format == CurveFileFormat::kUnknown) FailWithPath("Error: Unknown file format: %s", path);
+
+    std::rewind(file);
+    int result = 0;
+    switch (format) {
+        case CurveFileFormat::kColvane:
+            result = Read_Colvane(file, path, curves, count);
+            break;
+        case CurveFileFormat::kXydata:
+            result = ReadXydata(file, path, curves, count);
+            break;
+        case CurveFileFormat::kPamview:
+            result = ReadPamview(file, path, curves, count);
+            break;
+        case CurveFileFormat::kCurveplot:
+            result = ReadCurveplot(file, path, curves, count);
+            break;
+        case CurveFileFormat::kIsoMme:
+            result = Read_ISOMME(file, path, curves, count);
+            break;
+        case CurveFileFormat::kUnknown:
+            break;
+    }
+    std::fclose(file);
+    return result;
+}
+
+int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
+    Curve *result = nullptr;
+    int32_t resultCount = 0;
+    // One work buffer for all blocks; every curve gets an array of exactly its size.
+    CurvePoint *work = nullptr;
+    int32_t capacity = 0;
+    int32_t points = 0;
+    bool inBlock = false;
+
+    char line[kCurveLineSize];
+    while (ReadCurveLine(file, line)) {
+        if (!inBlock) {
+            if (!BeginsWith(line, "XYDATA")) continue;
+            char *rest = line + 6;
+            if (*rest == ',') ++rest;
+            Curve *curve = AppendCurve(result, resultCount);
+            curve->name = StrDup(CleanString(rest));
+            curve->label = CurveLabelFromPath(path);
+            curve->xName = StrDup("Time");
+            inBlock = true;
+            points = 0;
+            continue;
+        }
+        if (BeginsWith(line, "ENDATA")) {
+            Curve *curve = &result[resultCount - 1];
+            curve->points = ExactCopy(work, points);
+            curve->pointCount = points;
+            inBlock = false;
+            continue;
+        }
+        double x = 0, y = 0;
+        if (std::sscanf(line, "%lf %lf", &x, &y) == 2) {
+            GrowPoints(work, capacity, points, kPointStep);
+            work[points++] = {x, y};
+        }
+    }
+    if (inBlock) DropLastCurve(result, resultCount);
+    FreeMemo(&work);
+    *curves = result;
+    *count = resultCount;
+    return 0;
+}
+
+int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) {
+    Curve *result = nullptr;
+    int32_t resultCount = 0;
+    *curves = nullptr;
+    *count = 0;
+
+    char line[kCurveLineSize];
+    bool found = false;
+    while (!found && ReadCurveLine(file, line)) found = BeginsWith(line, "Curveplot");
+    if (!found) return 0;
+
+    // Title, abscissa label, ordinate label, empty line.
+    std::string xName;
+    for (int i = 0; i < 4; ++i) {
+        if (!ReadCurveLine(file, line)) return 0;
+        if (i == 1) xName = CleanString(line);
+    }
+
+    const long long fileSize = CurveFileSize(file);
+    int32_t capacity = 0;
+    bool inCurve = false;
+    while (ReadCurveLine(file, line)) {
+        if (!inCurve) {
+            long announced = 0;
+            if (char *pts = std::strstr(line, "#pts=")) {
+                announced = std::strtol(pts + 5, nullptr, 10);
+                *pts = '\0';
+            }
+            Curve *curve = AppendCurve(result, resultCount);
+            curve->name = StrDup(CleanString(line));
+            curve->label = CurveLabelFromPath(path);
+            curve->xName = StrDup(xName.c_str());
+            capacity = 0;
+            if (IsPlausiblePointCount(announced, fileSize)) {
+                capacity = static_cast<int32_t>(announced);
+                curve->points = GetMemoOf<CurvePoint>(capacity);
+            }
+            inCurve = true;
+            continue;
+        }
+        if (BeginsWith(line, "endcurve")) {
+            inCurve = false;
+            continue;
+        }
+        double x = 0, y = 0;
+        if (std::sscanf(line, "%lf %lf", &x, &y) == 2) {
+            Curve *curve = &result[resultCount - 1];
+            GrowPoints(curve->points, capacity, curve->pointCount, kPointStep);
+            curve->points[curve->pointCount++] = {x, y};
+        }
+    }
+    if (inCurve) DropLastCurve(result, resultCount);
+    *curves = result;
+    *count = resultCount;
+    return 0;
+}
+
+int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
+    Curve *result = nullptr;
+    int32_t resultCount = 0;
+    const char *shownPath = path != nullptr ? path : "(null)";
+
+    char line[kCurveLineSize];
+    while (ReadCurveLine(file, line)) {
+        if (line[0] == '$' || IsEmptyString(line)) continue;
+
+        // Count line: points in columns 1-5, name in 6-17, header lines in 18-22.
+        const std::string pointsField = ColumnField(line, 1, 5);
+        std::string nameField = ColumnField(line, 6, 17);
+        const std::string headerField = ColumnField(line, 18, 22);
+        int headerLines = 0;
+        if (std::sscanf(headerField.c_str(), "%d", &headerLines) != 1)
+            FailWithPath("Error: Can't determine the number of header lines in Pamview file %s.", path);
+        int pointCount = 0;
+        if (std::sscanf(pointsField.c_str(), "%d", &pointCount) != 1 || pointCount <= 0)
+            FailWithPath("Error: Can't determine the number of curve values in the Pamview file %s.", path);
+
+        const int32_t curveIndex = resultCount;
+        Curve *curve = AppendCurve(result, resultCount);
+        curve->pointCount = pointCount;
+        curve->points = GetMemoOf<CurvePoint>(pointCount);
+
+        bool titled = false;
+        int otherLines = 0;
+        for (int i = 0; i < headerLines; ++i) {
+            if (!ReadCurveLine(file, line))
+                VelkPrintError(
+                    FormatMessage("Error: Pamview file %s ends while reading the header line %d.", shownPath, i + 1)
+                        .c_str());
+            if (char *at = std::strstr(line, "Title")) {
+                const char *title = CleanString(at + 5);
+                if (*title != '\0') {
+                    ReplaceText(curve->name, title);
+                    titled = true;
+                }
+            } else if (char *at = std::strstr(line, "Abs_unit")) {
+                const char *unit = CleanString(at + 8);
+                SetUnit(curve->xUnit, std::strcmp(unit, "TI") == 0 ? "" : unit);
+            } else if (char *at = std::strstr(line, "Ord_unit")) {
+                SetUnit(curve->yUnit, CleanString(at + 8));
+            } else {
+                const char *text = CleanString(line);
+                if (otherLines == 1) {
+                    curve->signalType = PamviewQuantityType(text);
+                    if (curve->signalType == 0) ReplaceText(curve->yName, text);
+                } else if (otherLines == 2) {
+                    ReplaceText(curve->xName, text);
+                }
+                ++otherLines;
+            }
+        }
+        curve->label = CurveLabelFromPath(path);
+        if (!titled) curve->name = StrDup(CleanString(nameField.data()));
+
+        for (int i = 0; i < pointCount; ++i) {
+            if (!ReadCurveLine(file, line))
+                VelkPrintError(
+                    FormatMessage("Error: Unexpected end of Pamview file %s, curve %d, reading value %d of %d",
+                                  shownPath, curveIndex + 1, i + 1, pointCount)
+                        .c_str());
+            double x = 0, y = 0;
+            std::sscanf(ColumnField(line, 1, 20).c_str(), "%lE", &x);
+            std::sscanf(ColumnField(line, 21, 40).c_str(), "%lE", &y);
+            curve->points[i] = {x, y};
+        }
+    }
+    *curves = result;
+    *count = resultCount;
+    return 0;
+}

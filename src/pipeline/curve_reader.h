@@ -1,0 +1,28 @@
+// The one entry through which the pipeline reads curve files. The format is
+// told from the file's content, never from its name: XYDATA, Curveplot and
+// PAM-View files are read here, ISO-MME and Colvane files by their own
+// readers, and a file without any of their keywords goes to the DIAdem
+// library when that recognises it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "records.h"
+
+enum class CurveFileFormat { kUnknown, kColvane, kXydata, kPamview, kCurveplot, kIsoMme };
+
+// Reads lines from the file's current position until one of them decides the
+// format; kUnknown when the end of the file comes first.
+CurveFileFormat DetectCurveFileFormat(FILE *file);
+
+// Reads the curve file at path into a new array of curves that the caller
+// owns (a previous value of *curves is overwritten, not freed). Returns 0;
+// every failure ends the run with a message.
+int ReadCurves(const char *path, Curve **curves, int32_t *count);
+
+// The readers of the three formats that are read here; each reads the open
+// file from its current position to its end.
+int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count);
+int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count);
+int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count);

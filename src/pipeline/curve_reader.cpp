@@ -10,6 +10,7 @@
 #include "isomme_reader.h"
 #include "memory.h"
 #include "messages.h"
+#include "signal_types.h"
 #include "text_helpers.h"
 
 namespace {
@@ -60,30 +61,24 @@ bool IsPlausiblePointCount(long announced, long long fileSize) {
 // "Acceleration"; among words of equal length the first of the list wins.
 struct QuantityWord {
     const char *word;
-    int32_t signalType;
+    const char *dimensionCode;
 };
 constexpr QuantityWord kQuantityWords[] = {
-    {"Acceleration", 2},          // AC
-    {"Angle", 4},                 // AN
-    {"Displacement", 10},         // DS
-    {"Force", 14},                // FO
-    {"Moment", 24},               // MO
-    {"Velocity", 36},             // VE
-    {"Angular Acceleration", 1},  // AA
-    {"Angular Velocity", 5},      // AV
+    {"Acceleration", "AC"}, {"Angle", "AN"},    {"Displacement", "DS"},         {"Force", "FO"},
+    {"Moment", "MO"},       {"Velocity", "VE"}, {"Angular Acceleration", "AA"}, {"Angular Velocity", "AV"},
 };
 
 int32_t PamviewQuantityType(const char *line) {
-    int32_t type = 0;
+    const char *code = nullptr;
     size_t longest = 0;
     for (const QuantityWord &entry : kQuantityWords) {
         const size_t length = std::strlen(entry.word);
         if (length > longest && std::strstr(line, entry.word) != nullptr) {
-            type = entry.signalType;
+            code = entry.dimensionCode;
             longest = length;
         }
     }
-    return type;
+    return code != nullptr ? GetSignalType(code) : 0;
 }
 
 void ReplaceText(char *&field, const char *text) {

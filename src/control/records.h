@@ -71,8 +71,9 @@ struct Curve {
     CurvePoint *points;
     double yMin;
     double yMax;
-    double resampleStep;
+    double resampleStep;     // the step the resampling compares with; overwritten by it
     double peakAbs;
+    double largestReadStep;  // largest step of the curve as read; never overwritten by a resampling
 };
 
 struct Signal {

@@ -1,0 +1,80 @@
+#include "cfc_filter.h"
+
+#include <cmath>
+
+
+namespace {
+
+// Constants of the J211 filter equations, written as that standard gives them.
+constexpr double kDesignFactor = 1.66666667;  // F = CFC * 1.66666667 (not 5/3)
+constexpr double kCornerFactor = 2.0775;
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPaddingTime = 0.01;  // seconds
+
+struct FilterState {
+    double x1, x2, y1, y2;
+};
+
+inline double FilterStep(const CfcCoefficients &c, FilterState &s, double x) {
+    const double y = c.a0 * x + c.a1 * s.x1 + c.a2 * s.x2 + c.b1 * s.y1 + c.b2 * s.y2;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
+
+}  // namespace
+
+int ComputeCfcCoefficients(int cfc, double dt, CfcCoefficients *out) {
+    const double wd = kTwoPi * cfc * kCornerFactor;
+    const double wa = std::sin(wd * dt / 2) / std::cos(wd * dt / 2);
+    if (!(wa > 0) || !std::isfinite(wa)) return 0;
+    const double den = 1 + kSqrt2 * wa + wa * wa;
+    out->a0 = wa * wa / den;
+    out->a1 = 2 * out->a0;
+    out->a2 = out->a0;
+    out->b1 = -2 * (wa * wa - 1) / den;
+    out->b2 = (-1 + kSqrt2 * wa - wa * wa) / den;
+    return 1;
+}
+
+int CfcPaddingLength(int cfc, double dt, int n) {
+    const double F = cfc * kDesignFactor;
+    const double g = std::fmin(1.0, kPaddingTime * F);
+    const double m1 = std::floor(kPaddingTime / (g * dt) + 0.5);
+    const double m2 = std::floor(kPaddingTime / dt + 0.5);
+    double m = std::fmax(m1, m2);
+    // Compared as doubles: a tiny step must not overflow an int.
+    if (!(m >= 1)) m = 1;
+    if (m >= n - 1) m = n - 2;
+    return static_cast<int>(m);
+}
+
+void CfcFilterOrdinates(CurvePoint *p, int n, int m, const CfcCoefficients &c) {
+    const int h = m / 2;
+
+    // Forward pass, mirrored about the first point: pad(j) = 2*y[0] - y[j].
+    {
+        const double y0 = p[0].y;
+        double sum = 0;
+        for (int j = h + 1; j <= m; ++j) sum += p[j].y;
+        const double start = 2 * y0 - sum / (m - h);
+        FilterState s{2 * y0 - p[m - 1].y, 2 * y0 - p[m].y, start, start};
+        for (int j = m - 2; j >= 1; --j) FilterStep(c, s, 2 * y0 - p[j].y);
+        for (int i = 0; i < n; ++i) p[i].y = FilterStep(c, s, p[i].y);
+    }
+
+    // Backward pass on the forward result, mirrored about the last point.
+    {
+        const int N = n - 1;
+        const double yN = p[N].y;
+        double sum = 0;
+        for (int j = N - m; j <= N - h - 1; ++j) sum += p[j].y;
+        const double start = 2 * yN - sum / (m - h);
+        FilterState s{2 * yN - p[N - m + 1].y, 2 * yN - p[N - m].y, start, start};
+        for (int j = m - 2; j >= 1; --j) FilterStep(c, s, 2 * yN - p[N - j].y);
+        for (int i = N; i >= 0; --i) p[i].y = FilterStep(c, s, p[i].y);
+    }
+}

@@ -65,7 +65,7 @@ struct Fit {
 };
 
 Fit FilterSine(int cfc, double f, double dt, int n) {
-    Curve curve{};
+    fixtures::OwnedCurve curve;
     SetPoints(&curve, Sampled(n, 0.0, dt, [f](double t) { return std::sin(2 * kPi * f * t); }));
     CfcCoefficients c{};
     EXPECT_EQ(ComputeCfcCoefficients(cfc, dt, &c), 1);
@@ -83,7 +83,6 @@ Fit FilterSine(int cfc, double f, double dt, int n) {
     const double det = ss * cc - sc * sc;
     const double a = (ys * cc - yc * sc) / det;
     const double b = (yc * ss - ys * sc) / det;
-    FreeMemo(&curve.points);
     return {std::hypot(a, b), std::atan2(b, a)};
 }
 
@@ -106,14 +105,13 @@ TEST(CfcFilter, MidRecordGainFollowsTheClosedForm) {
 
 TEST(CfcFilter, ConstantStaysConstant) {
     for (int n : {3, 4, 50, 5000}) {
-        Curve curve{};
+        fixtures::OwnedCurve curve;
         SetPoints(&curve, Sampled(n, 0.0, 1e-4, [](double) { return 7.25; }));
         CfcCoefficients c{};
         ASSERT_EQ(ComputeCfcCoefficients(600, 1e-4, &c), 1);
         CfcFilterOrdinates(curve.points, n, CfcPaddingLength(600, 1e-4, n), c);
         // The coefficients sum to 1 only up to rounding.
         for (double y : fixtures::Ordinates(curve)) EXPECT_NEAR(y, 7.25, 1e-12) << "n " << n;
-        FreeMemo(&curve.points);
     }
 }
 

@@ -9,8 +9,17 @@
 
 #include "memory.h"
 #include "records.h"
+#include "resampling.h"
 
 namespace fixtures {
+
+// A curve record on the stack that frees its texts and points when it goes.
+struct OwnedCurve : Curve {
+    OwnedCurve() : Curve{} {}
+    ~OwnedCurve() { EmptyCurveRecord(this); }
+    OwnedCurve(const OwnedCurve &) = delete;
+    OwnedCurve &operator=(const OwnedCurve &) = delete;
+};
 
 // Fills a zeroed curve record with the given points.
 inline void SetPoints(Curve *curve, const std::vector<CurvePoint> &points) {

@@ -1,0 +1,280 @@
+#include "resampling.h"
+
+#include <cmath>
+#include <vector>
+
+#include "memory.h"
+#include "prep_text.h"
+
+namespace {
+
+// A grid point this little beyond the last source abscissa is still produced;
+// it only lies there through the rounding of b + k*c.
+constexpr double kGridEndTolerance = 1e-9;
+
+void ReplaceText(char *&field, const char *text) { field = StrDup(text); }
+
+// Grid points are stored in an int-counted array.
+constexpr double kMaxGridPoints = 2147483646.0;
+
+// Work space of the spline, kept from call to call: resampling runs for every
+// curve of every signal, and fresh pages for each call cost more than the
+// arithmetic on long curves. The program is single-threaded.
+void SplineWork(int n, double **cp, double **M) {
+    static std::vector<double> work;
+    const size_t needed = 2 * static_cast<size_t>(n);
+    if (work.size() < needed) work.resize(needed);
+    *cp = work.data();
+    *M = work.data() + n;
+}
+
+}  // namespace
+
+void CopyCurveValues(Curve *target, const Curve *source) {
+    if (source->xName != nullptr) ReplaceText(target->xName, source->xName);
+    if (source->xUnit != nullptr) ReplaceText(target->xUnit, source->xUnit);
+    if (source->xPamviewUnit != nullptr) ReplaceText(target->xPamviewUnit, source->xPamviewUnit);
+    if (source->yName != nullptr) ReplaceText(target->yName, source->yName);
+    if (source->yUnit != nullptr) ReplaceText(target->yUnit, source->yUnit);
+    if (source->yPamviewUnit != nullptr) ReplaceText(target->yPamviewUnit, source->yPamviewUnit);
+    if (source->matchName != nullptr) ReplaceText(target->matchName, source->matchName);
+    if (source->label != nullptr) ReplaceText(target->label, source->label);
+    target->signalType = source->signalType;
+    target->signalIndex = source->signalIndex;
+    target->yMin = source->yMin;
+    target->yMax = source->yMax;
+}
+
+int CurveSort(const void *a, const void *b) {
+    const int32_t ia = static_cast<const Curve *>(a)->signalIndex;
+    const int32_t ib = static_cast<const Curve *>(b)->signalIndex;
+    return ia < ib ? -1 : (ia > ib ? 1 : 0);
+}
+
+void EmptyCurveRecord(Curve *curve) {
+    FreeMemo(&curve->xName);
+    FreeMemo(&curve->xUnit);
+    FreeMemo(&curve->xPamviewUnit);
+    FreeMemo(&curve->yName);
+    FreeMemo(&curve->yUnit);
+    FreeMemo(&curve->yPamviewUnit);
+    FreeMemo(&curve->name);
+    FreeMemo(&curve->matchName);
+    FreeMemo(&curve->label);
+    FreeMemo(&curve->points);
+    curve->pointCount = 0;
+}
+
+Curve *DuplicateCurve(const Curve *source, const char *label) {
+    Curve *copy = GetMemoOf<Curve>();
+    CopyCurveValues(copy, source);
+    copy->pointCount = source->pointCount;
+    if (source->pointCount > 0) {
+        copy->points = GetMemoOf<CurvePoint>(source->pointCount);
+        for (int i = 0; i < source->pointCount; ++i) copy->points[i] = source->points[i];
+    }
+    FreeMemo(&copy->label);
+    copy->label = StrDup(label);
+    return copy;
+}
+
+int GetVelkYValue(const Curve *curve, double x, double *y) {
+    *y = 0;
+    const int n = curve->pointCount;
+    if (n < 2) return 0;
+    const CurvePoint *p = curve->points;
+    // Written so that a NaN abscissa counts as outside.
+    if (!(x >= p[0].x && x <= p[n - 1].x)) return 0;
+    int lo = 0;
+    int hi = n - 1;
+    for (;;) {
+        const int mid = (lo + hi) / 2;
+        if (x < p[mid].x) {
+            if (lo == mid) return 0;
+            hi = mid;
+        } else if (x <= p[mid + 1].x) {
+            const double w = p[mid + 1].x - p[mid].x;
+            if (std::fabs(w) > 1e-10)
+                *y = p[mid].y + (x - p[mid].x) * (p[mid + 1].y - p[mid].y) / w;
+            else
+                *y = (p[mid].y + p[mid + 1].y) / 2;
+            return mid + 1;
+        } else {
+            if (hi == mid) return 0;
+            lo = mid;
+        }
+    }
+}
+
+int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double c) {
+    const int N = source->pointCount;
+    if (N <= 3) return 0;
+    if (!(c > 0)) return 0;  // no grid to resample onto
+    const CurvePoint *p = source->points;
+    CopyCurveValues(target, source);
+
+    // ISO18571 keeps a curve that already lies on the grid: same step as read
+    // (the resampling step of an earlier pass does not count) and a point at b.
+    if (method == kMethodIso18571 && std::fabs(c - source->largestReadStep) / c < 0.001) {
+        for (int i = 0; i < N; ++i) {
+            if (std::fabs(p[i].x - b) <= 0.01 * c) {
+                target->points = GetMemoOf<CurvePoint>(N);
+                for (int k = 0; k < N; ++k) target->points[k] = p[k];
+                target->pointCount = N;
+                return 1;
+            }
+        }
+    }
+    source->resampleStep = c;
+
+    // Natural cubic spline: second derivatives M from the tridiagonal system,
+    // solved by forward elimination and back substitution without pivoting.
+    // The eliminated right-hand sides are overwritten by M in place; the steps
+    // h and differences d are formed from the points where needed.
+    double *cp = nullptr;
+    double *M = nullptr;
+    SplineWork(N, &cp, &M);
+    auto h = [p](int i) { return p[i + 1].x - p[i].x; };
+    auto d = [p](int i) { return p[i + 1].y - p[i].y; };
+    cp[0] = 0;
+    M[0] = 0;
+    double hPrev = h(0), dPrev = d(0);
+    for (int i = 1; i <= N - 2; ++i) {
+        const double hi = h(i), di = d(i);
+        const double span = hPrev + hi;
+        const double lambda = hPrev / span;
+        const double mu = hi / span;
+        const double r = 6 / span * (di / hi - dPrev / hPrev);
+        const double den = 2 - lambda * cp[i - 1];
+        cp[i] = mu / den;
+        M[i] = (r - lambda * M[i - 1]) / den;
+        hPrev = hi;
+        dPrev = di;
+    }
+    M[N - 1] = 0;
+    for (int i = N - 2; i >= 0; --i) M[i] = M[i] - cp[i] * M[i + 1];
+
+    // The lattice point at or just after the first abscissa.
+    const double x0 = p[0].x;
+    const double xEnd = p[N - 1].x;
+    double G0;
+    if (b >= x0)
+        G0 = b - c * std::trunc((b - x0) / c);
+    else
+        G0 = b + c * std::trunc((x0 - b) / c + 1);
+    const double tolerance = kGridEndTolerance * c;
+    const double steps = std::floor((xEnd + tolerance - G0) / c);
+    if (!(steps >= 0)) {
+        target->pointCount = 0;
+        return 1;
+    }
+    if (steps + 2 > kMaxGridPoints)
+        prep::Fatal(prep::Format("Error: Curve %s can't be resampled with time step %g: too many points",
+                                 prep::Shown(source->name), c));
+    const int capacity = static_cast<int>(steps) + 2;
+    target->points = GetMemoOf<CurvePoint>(capacity);
+
+    int count = 0;
+    int i = 0;
+    double B = 0, C = 0, D = 0;
+    int coefficientsOf = -1;
+    for (int k = 0; k < capacity; ++k) {
+        // Each abscissa from k, so that rounding does not pile up over the grid.
+        const double X = G0 + k * c;
+        while (i < N - 2 && X > p[i + 1].x) ++i;
+        if (X > xEnd + tolerance) break;
+        if (coefficientsOf != i) {
+            const double hi = h(i);
+            B = d(i) / hi - hi * (2 * M[i] + M[i + 1]) / 6;
+            C = M[i] / 2;
+            D = (M[i + 1] - M[i]) / (6 * hi);
+            coefficientsOf = i;
+        }
+        const double t = X - p[i].x;
+        target->points[count].x = X;
+        target->points[count].y = p[i].y + B * t + C * t * t + D * t * t * t;
+        ++count;
+    }
+    target->pointCount = count;
+    return 1;
+}
+
+void MeanExperimentCurve(Loadcase *loadcase, int signalIndex, int leaveOut) {
+    Signal *signal = &loadcase->signals[signalIndex];
+    const int k = loadcase->datafileCount - leaveOut;
+    std::vector<const Curve *> curves;
+    for (int j = 0; j < k; ++j) {
+        const Datafile &df = loadcase->datafiles[j];
+        curves.push_back(df.resampledCurves != nullptr ? &df.resampledCurves[signalIndex] : &df.curves[signalIndex]);
+    }
+
+    Curve *mean = GetMemoOf<Curve>();
+    Curve *sigma = GetMemoOf<Curve>();
+    if (!curves.empty()) {
+        CopyCurveValues(mean, curves[0]);
+        FreeMemo(&mean->label);
+        mean->label = StrDup(signal->name);
+    }
+    signal->meanCurve = mean;
+    signal->sigmaCurve = sigma;
+
+    bool any = false;
+    double e = 0, f = 0;
+    for (const Curve *r : curves) {
+        if (r->pointCount <= 0) continue;
+        const double first = r->points[0].x;
+        const double last = r->points[r->pointCount - 1].x;
+        if (!any || first < e) e = first;
+        if (!any || last > f) f = last;
+        any = true;
+    }
+    const double T = signal->t_inter;
+    if (!any || !(T > 0)) return;
+    const double count = std::floor((f - e) / T + 1.5);
+    if (!(count >= 1)) return;
+    if (count > kMaxGridPoints)
+        prep::Fatal(prep::Format("Error: Mean curve of signal %s can't be formed with time step %g: too many points",
+                                 prep::Shown(signal->name), T));
+    const int P = static_cast<int>(count);
+    mean->points = GetMemoOf<CurvePoint>(P);
+    sigma->points = GetMemoOf<CurvePoint>(P);
+    mean->pointCount = P;
+    sigma->pointCount = P;
+
+    std::vector<int> position(curves.size(), 0);
+    std::vector<double> values(curves.size());
+    double previousMean = 0;
+    for (int i = 0; i < P; ++i) {
+        const double X = e + i * T;
+        const double threshold = e + (i + 0.1) * T;
+        size_t m = 0;
+        for (size_t j = 0; j < curves.size(); ++j) {
+            const Curve *r = curves[j];
+            if (position[j] < r->pointCount && r->points[position[j]].x < threshold) {
+                values[m++] = r->points[position[j]].y;
+                ++position[j];
+            }
+        }
+        if (m == 0) {
+            // No curve has a point here (the curves do not share one grid):
+            // the values of the curves that span the point stand in.
+            for (const Curve *r : curves) {
+                double y;
+                if (GetVelkYValue(r, X, &y) != 0) values[m++] = y;
+            }
+        }
+        double mu = previousMean;
+        double deviation = 0;
+        if (m > 0) {
+            double sum = 0;
+            for (size_t j = 0; j < m; ++j) sum += values[j];
+            mu = sum / static_cast<double>(m);
+            double squares = 0;
+            for (size_t j = 0; j < m; ++j) squares += (values[j] - mu) * (values[j] - mu);
+            deviation = std::sqrt(squares / static_cast<double>(m));
+        }
+        mean->points[i] = {X, mu};
+        sigma->points[i] = {X, deviation};
+        previousMean = mu;
+    }
+}

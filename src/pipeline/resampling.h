@@ -1,0 +1,37 @@
+// Curve numerics shared by the preparation and the rating passes: cubic-spline
+// resampling onto a uniform grid, linear interpolation at one abscissa, the
+// mean and deviation of experiment curves, and small curve record helpers.
+#pragma once
+
+#include "records.h"
+
+// Resamples `source` (increasing abscissas) with a natural cubic spline onto
+// the lattice b + k*c over the source's span. Returns 0 when the source has 3
+// points or fewer (the target is left untouched), else 1 with the fresh
+// `target` filled. For the ISO18571 method a source already sampled at about
+// step c with a point on the lattice is copied unchanged.
+int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double c);
+
+// Linear interpolation of a sorted curve at x. Returns 0 (and *y = 0) when x
+// lies outside [first x, last x], else the index of the right end of the
+// interval that holds x (at least 1) with *y the interpolated value.
+int GetVelkYValue(const Curve *curve, double x, double *y);
+
+// Mean and population standard deviation of the resampled curves of signal
+// `signalIndex` over the first (datafileCount - leaveOut) data files, into
+// new Signal.meanCurve and Signal.sigmaCurve records.
+void MeanExperimentCurve(Loadcase *loadcase, int signalIndex, int leaveOut);
+
+// Copies the descriptive texts (owned copies, only those the source has) and
+// the type, signal index and ordinate range; neither the name nor the points.
+void CopyCurveValues(Curve *target, const Curve *source);
+
+// C library sort order of curves by the signal that uses them (unused last).
+int CurveSort(const void *a, const void *b);
+
+// Frees a curve's nine texts and its points and leaves it empty (0 points).
+void EmptyCurveRecord(Curve *curve);
+
+// A new curve record holding a copy of the source's descriptive fields and
+// points, labelled with `label`.
+Curve *DuplicateCurve(const Curve *source, const char *label);

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "prep_text.h"
+#include "signal_types.h"
+#include "unit_expressions.h"
 
 namespace {
 
@@ -11,6 +14,9 @@ constexpr double kCornerFactor = 2.0775;
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPaddingTime = 0.01;  // seconds
+constexpr double kStepTolerance = 0.05;
+constexpr double kSamplingLimit = 0.775;
+constexpr double kTimeFactorThreshold = 1e-10;
 
 struct FilterState {
     double x1, x2, y1, y2;
@@ -77,4 +83,52 @@ void CfcFilterOrdinates(CurvePoint *p, int n, int m, const CfcCoefficients &c) {
         for (int j = m - 2; j >= 1; --j) FilterStep(c, s, 2 * yN - p[N - j].y);
         for (int i = N; i >= 0; --i) p[i].y = FilterStep(c, s, p[i].y);
     }
+}
+
+int VelkCFCFilter(Datafile *datafile, Signal *signal, Curve *curve) {
+    const int n = curve->pointCount;
+    CurvePoint *p = curve->points;
+    const char *path = prep::Shown(datafile->path);
+    const char *name = prep::Shown(signal->name);
+    const int cfc = signal->cfcClass;
+
+    double dt = n >= 2 ? (p[n - 1].x - p[0].x) / (n - 1) : 0.0;
+
+    if (n > 2) {
+        for (int i = 1; i <= n - 2; ++i) {
+            if (std::fabs((p[i + 1].x - p[i].x) - dt) > kStepTolerance * dt) {
+                prep::Warn(prep::Format("Warning: signal %s from file %s doesn't have constant time step !\n", name,
+                                        path));
+                break;
+            }
+        }
+    }
+
+    // The coefficients need the step in seconds.
+    if (std::fabs(datafile->timeFactor) > kTimeFactorThreshold) {
+        dt *= datafile->timeFactor;
+    } else if (curve->xUnit != nullptr && curve->xUnit[0] != '\0') {
+        dt *= GetStringUnitsScale(datafile->path, curve->xUnit, kTypeTime);
+    } else {
+        prep::Warn(prep::Format("Warning: signal %s from file %s has no time unit, seconds assumed for CFC %d\n",
+                                name, path, cfc));
+    }
+
+    auto cantFilter = [&]() {
+        prep::Warn(prep::Format("Warning: signal %s from file %s can't be filtered with CFC %d (time step %g s)\n",
+                                name, path, cfc, dt));
+        return 1;
+    };
+    // Too short to be padded: left as it is.
+    if (n < 3) return cantFilter();
+
+    const double F = cfc * kDesignFactor;
+    if (F > kSamplingLimit * (0.5 / dt))
+        prep::Warn(prep::Format("Warning: signal %s sampling rate < CFC filter cutoff frequency in file %s\n", name,
+                                path));
+
+    CfcCoefficients c;
+    if (!ComputeCfcCoefficients(cfc, dt, &c)) return cantFilter();
+    CfcFilterOrdinates(p, n, CfcPaddingLength(cfc, dt, n), c);
+    return 1;
 }

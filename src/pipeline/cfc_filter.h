@@ -10,8 +10,8 @@ struct CfcCoefficients {
 };
 
 // The section's coefficients for filter class `cfc` at a sampling step of
-// `dt` seconds. Returns 0 (and leaves *out alone) when the sampling is too
-// coarse for the class: tan(wd*dt/2) is then not positive and finite and the
+// `dt` seconds. Returns 0 (and leaves *out alone) when tan(wd*dt/2) is not
+// positive and finite: the sampling is then too coarse for the class and the
 // filter's poles leave the unit circle.
 int ComputeCfcCoefficients(int cfc, double dt, CfcCoefficients *out);
 
@@ -23,3 +23,8 @@ int CfcPaddingLength(int cfc, double dt, int n);
 // Filters the ordinates of n >= 3 evenly spaced points in place with padding
 // length m (1 <= m <= n - 2). Allocates nothing.
 void CfcFilterOrdinates(CurvePoint *points, int n, int m, const CfcCoefficients &c);
+
+// Filters one curve of a data file with the signal's class, in place, in the
+// file's units. Warns about an irregular step, too coarse sampling and curves
+// that can't be filtered (then left unfiltered). Returns 1.
+int VelkCFCFilter(Datafile *datafile, Signal *signal, Curve *curve);

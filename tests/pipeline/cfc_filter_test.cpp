@@ -47,6 +47,7 @@ TEST(CfcFilter, RefusesSamplingTooCoarseForTheClass) {
     EXPECT_EQ(ComputeCfcCoefficients(1000, 0.0, &c), 0);
     EXPECT_EQ(ComputeCfcCoefficients(1000, -1e-4, &c), 0);
     EXPECT_EQ(ComputeCfcCoefficients(1000, NAN, &c), 0);
+    EXPECT_EQ(ComputeCfcCoefficients(600, 0.1, &c), 0);
 }
 
 TEST(CfcFilter, PaddingLength) {
@@ -113,6 +114,85 @@ TEST(CfcFilter, ConstantStaysConstant) {
         // The coefficients sum to 1 only up to rounding.
         for (double y : fixtures::Ordinates(curve)) EXPECT_NEAR(y, 7.25, 1e-12) << "n " << n;
     }
+}
+
+// One curve of a data file run through VelkCFCFilter, with what it wrote on stderr.
+struct FilterRun {
+    std::vector<double> y;
+    std::string messages;
+};
+
+FilterRun RunFilter(const std::vector<CurvePoint> &points, int cfc, double timeFactor, const char *xUnit) {
+    Datafile datafile{};
+    datafile.path = const_cast<char *>("crash.dat");
+    datafile.timeFactor = timeFactor;
+    Signal signal{};
+    signal.name = const_cast<char *>("11HEAD0000ACXA");
+    signal.cfcClass = cfc;
+    fixtures::OwnedCurve curve;
+    SetPoints(&curve, points);
+    if (xUnit != nullptr) curve.xUnit = StrDup(xUnit);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(VelkCFCFilter(&datafile, &signal, &curve), 1);
+    return {fixtures::Ordinates(curve), testing::internal::GetCapturedStderr()};
+}
+
+double Pulse(double t) { return std::exp(-std::pow((t - 0.05) / 0.002, 2)) + 0.3 * std::sin(2 * kPi * 3000 * t); }
+
+const char kIrregular[] = "Warning: signal 11HEAD0000ACXA from file crash.dat doesn't have constant time step !\n";
+const char kCoarse[] = "Warning: signal 11HEAD0000ACXA sampling rate < CFC filter cutoff frequency in file crash.dat\n";
+const char kNoUnit[] =
+    "Warning: signal 11HEAD0000ACXA from file crash.dat has no time unit, seconds assumed for CFC 600\n";
+
+TEST(VelkCFCFilter, StepInSecondsFromTheFileOrTheCurvesUnit) {
+    const auto seconds = Sampled(1001, 0.0, 1e-4, Pulse);
+    std::vector<CurvePoint> millis = seconds;
+    for (auto &p : millis) p.x *= 1000;
+
+    const FilterRun reference = RunFilter(seconds, 180, 1.0, nullptr);
+    EXPECT_EQ(reference.messages, "");
+    const FilterRun byFile = RunFilter(millis, 180, 0.001, nullptr);
+    const FilterRun byUnit = RunFilter(millis, 180, 0.0, "ms");
+    EXPECT_EQ(byFile.messages, "");
+    EXPECT_EQ(byUnit.messages, "");
+    // The step (x1000 - x0) / 1000 in ms is not bit-equal to the one in s;
+    // coefficients of that precision give results equal to 1e-9.
+    for (size_t i = 0; i < reference.y.size(); ++i) {
+        ASSERT_NEAR(byFile.y[i], reference.y[i], 1e-9) << i;
+        ASSERT_NEAR(byUnit.y[i], reference.y[i], 1e-9) << i;
+    }
+    // Filtering did something: the 3 kHz ripple is gone at CFC 180.
+    EXPECT_LT(std::fabs(reference.y[100]), 0.01);
+
+    // Without any time unit the millisecond values are taken as seconds: far
+    // too coarse for CFC 600 (tan(wd*dt/2) < 0), so the curve stays as it is.
+    const FilterRun asSeconds = RunFilter(millis, 600, 0.0, nullptr);
+    EXPECT_EQ(asSeconds.messages,
+              std::string(kNoUnit) + kCoarse +
+                  "Warning: signal 11HEAD0000ACXA from file crash.dat can't be filtered with CFC 600 (time step 0.1 s)\n");
+    for (size_t i = 0; i < millis.size(); ++i) ASSERT_EQ(asSeconds.y[i], millis[i].y) << i;
+}
+
+TEST(VelkCFCFilter, Warnings) {
+    // 1 ms steps with CFC 1000: design frequency above 77.5 % of Nyquist, still filtered.
+    const FilterRun coarse = RunFilter(Sampled(200, 0.0, 1e-3, Pulse), 1000, 1.0, nullptr);
+    EXPECT_EQ(coarse.messages, kCoarse);
+    EXPECT_NE(coarse.y[50], Pulse(0.05));
+
+    // A first step that differs from the rest is not checked; one irregular later step warns once.
+    auto firstOff = Sampled(100, 0.0, 1e-4, Pulse);
+    firstOff[0].x = -0.5e-4;
+    EXPECT_EQ(RunFilter(firstOff, 60, 1.0, nullptr).messages, "");
+    auto laterOff = Sampled(100, 0.0, 1e-4, Pulse);
+    laterOff[40].x += 0.3e-4;
+    laterOff[70].x += 0.3e-4;
+    EXPECT_EQ(RunFilter(laterOff, 60, 1.0, nullptr).messages, kIrregular);
+
+    // Two points can't be padded: left unfiltered.
+    const FilterRun two = RunFilter({{0, 1}, {1e-4, 5}}, 60, 1.0, nullptr);
+    EXPECT_EQ(two.messages,
+              "Warning: signal 11HEAD0000ACXA from file crash.dat can't be filtered with CFC 60 (time step 0.0001 s)\n");
+    EXPECT_EQ(two.y, (std::vector<double>{1, 5}));
 }
 
 }  // namespace

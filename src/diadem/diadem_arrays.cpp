@@ -55,7 +55,7 @@ struct Ops {
         if (array == nullptr) return 0;
         if (array->len == array->capacity) {
             if (array->capacity > UINT32_MAX / 2) {
-                MemoryExhausted("ReallocateMemory", SIZE_MAX, nullptr, 0);
+                DiademMemoryExhausted("ReallocateMemory", SIZE_MAX, nullptr, 0);
             }
             const uint32_t doubled = array->capacity * 2;
             array->items = static_cast<Item *>(

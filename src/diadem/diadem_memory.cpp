@@ -65,7 +65,7 @@ void StorePointer(void *blockPointer, void *block) { std::memcpy(blockPointer, &
 
 }  // namespace
 
-void MemoryExhausted(const char *routine, size_t bytes, const char *file, unsigned long line) {
+void DiademMemoryExhausted(const char *routine, size_t bytes, const char *file, unsigned long line) {
     char text[1200];
     int used = std::snprintf(text, sizeof text, "Error: %s - Insufficient memory, size requested %lu !!\n", routine,
                              static_cast<unsigned long>(bytes));
@@ -91,10 +91,10 @@ void SetMemoryErrorCB(MemoryErrorProc callback, void *data) {
 
 void *GetMemory_Base(size_t size, size_t count, const char *file, unsigned long line) {
     size_t bytes = 0;
-    if (!Product(size, count, &bytes)) MemoryExhausted("GetMemory", SIZE_MAX, file, line);
+    if (!Product(size, count, &bytes)) DiademMemoryExhausted("GetMemory", SIZE_MAX, file, line);
     if (bytes == 0) return nullptr;
     void *block = std::calloc(bytes, 1);
-    if (block == nullptr) MemoryExhausted("GetMemory", bytes, file, line);
+    if (block == nullptr) DiademMemoryExhausted("GetMemory", bytes, file, line);
     CountObtained(block);
     return block;
 }
@@ -102,16 +102,16 @@ void *GetMemory_Base(size_t size, size_t count, const char *file, unsigned long 
 void *ReallocateMemory_Base(void *block, size_t size, size_t count, size_t oldCount, const char *file,
                             unsigned long line) {
     size_t bytes = 0;
-    if (!Product(size, count, &bytes)) MemoryExhausted("ReallocateMemory", SIZE_MAX, file, line);
+    if (!Product(size, count, &bytes)) DiademMemoryExhausted("ReallocateMemory", SIZE_MAX, file, line);
     if (bytes == 0) {
         ReleaseCounted(block);
         return nullptr;
     }
     if (block != nullptr) CountReleased(block, false);
     void *resized = std::realloc(block, bytes);
-    if (resized == nullptr) MemoryExhausted("ReallocateMemory", bytes, file, line);
+    if (resized == nullptr) DiademMemoryExhausted("ReallocateMemory", bytes, file, line);
     CountObtained(resized);
-    if (oldCount != kNoZeroFill && oldCount < count) {
+    if (oldCount != kDiademNoZeroFill && oldCount < count) {
         // oldCount < count and size × count fits, so size × oldCount fits too.
         const size_t oldBytes = size * oldCount;
         std::memset(static_cast<char *>(resized) + oldBytes, 0, bytes - oldBytes);
@@ -129,7 +129,7 @@ char *StringDuplicate_Base(const char *text, const char *file, unsigned long lin
     if (text == nullptr) return nullptr;
     const size_t bytes = std::strlen(text) + 1;
     char *copy = static_cast<char *>(std::malloc(bytes));
-    if (copy == nullptr) MemoryExhausted("GetMemory", bytes, file, line);
+    if (copy == nullptr) DiademMemoryExhausted("GetMemory", bytes, file, line);
     CountObtained(copy);
     std::memcpy(copy, text, bytes);
     return copy;
@@ -138,7 +138,7 @@ char *StringDuplicate_Base(const char *text, const char *file, unsigned long lin
 void *memdup_base(const void *source, size_t bytes, const char *file, unsigned long line) {
     if (source == nullptr || bytes == 0) return nullptr;
     void *copy = std::malloc(bytes);
-    if (copy == nullptr) MemoryExhausted("GetMemory", bytes, file, line);
+    if (copy == nullptr) DiademMemoryExhausted("GetMemory", bytes, file, line);
     CountObtained(copy);
     std::memcpy(copy, source, bytes);
     return copy;
@@ -146,10 +146,10 @@ void *memdup_base(const void *source, size_t bytes, const char *file, unsigned l
 
 size_t CatMemory_Base(void *blockPointer, size_t oldCount, size_t size, size_t addedCount, const void *source,
                       const char *file, unsigned long line) {
-    if (addedCount > SIZE_MAX - oldCount) MemoryExhausted("ReallocateMemory", SIZE_MAX, file, line);
+    if (addedCount > SIZE_MAX - oldCount) DiademMemoryExhausted("ReallocateMemory", SIZE_MAX, file, line);
     const size_t newCount = oldCount + addedCount;
     size_t bytes = 0;
-    if (!Product(size, newCount, &bytes)) MemoryExhausted("ReallocateMemory", SIZE_MAX, file, line);
+    if (!Product(size, newCount, &bytes)) DiademMemoryExhausted("ReallocateMemory", SIZE_MAX, file, line);
     void *block = LoadPointer(blockPointer);
     if (bytes == 0) {
         ReleaseCounted(block);
@@ -169,7 +169,7 @@ void *CheckMemory_Base(void *block, size_t size, size_t needed, size_t *capacity
     if (*capacity >= needed) return block;
     size_t bytes = 0;
     if (!Product(size, needed, &bytes)) {
-        MemoryExhausted(*capacity == 0 ? "GetMemory" : "ReallocateMemory", SIZE_MAX, file, line);
+        DiademMemoryExhausted(*capacity == 0 ? "GetMemory" : "ReallocateMemory", SIZE_MAX, file, line);
     }
     void *result = nullptr;
     if (*capacity == 0) {

@@ -17,13 +17,13 @@
 using MemoryErrorProc = void (*)(void *data);
 
 // Old element count for ReallocateMemory_Base that asks for no zero-filling.
-inline constexpr size_t kNoZeroFill = static_cast<size_t>(-1);
+inline constexpr size_t kDiademNoZeroFill = static_cast<size_t>(-1);
 
 // A zeroed block of size × count bytes; null when the product is 0.
 void *GetMemory_Base(size_t size, size_t count, const char *file, unsigned long line);
 
 // The block resized to size × count bytes, its contents kept; elements from
-// oldCount up to count are zeroed unless oldCount is kNoZeroFill. A product of
+// oldCount up to count are zeroed unless oldCount is kDiademNoZeroFill. A product of
 // 0 releases the block and gives null.
 void *ReallocateMemory_Base(void *block, size_t size, size_t count, size_t oldCount, const char *file,
                             unsigned long line);
@@ -73,4 +73,4 @@ void SetMemoryErrorCB(MemoryErrorProc callback, void *data);
 // The exhaustion path for a request that cannot be represented (a size that
 // overflows or a capacity that cannot grow): routine is "GetMemory" or
 // "ReallocateMemory"; bytes of SIZE_MAX stand for an overflowing request.
-[[noreturn]] void MemoryExhausted(const char *routine, size_t bytes, const char *file, unsigned long line);
+[[noreturn]] void DiademMemoryExhausted(const char *routine, size_t bytes, const char *file, unsigned long line);

@@ -28,10 +28,10 @@ bool Reserve(strg *text, size_t needed, const char *file, unsigned long line) {
     if (needed <= text->capacity) return true;
     size_t capacity = text->capacity == 0 ? kInitialCapacity : text->capacity;
     while (capacity < needed) {
-        if (capacity > UINT32_MAX / 2) MemoryExhausted("ReallocateMemory", needed, file, line);
+        if (capacity > UINT32_MAX / 2) DiademMemoryExhausted("ReallocateMemory", needed, file, line);
         capacity *= 2;
     }
-    char *grown = static_cast<char *>(ReallocateMemory_Base(text->buf, 1, capacity, kNoZeroFill, file, line));
+    char *grown = static_cast<char *>(ReallocateMemory_Base(text->buf, 1, capacity, kDiademNoZeroFill, file, line));
     if (grown == nullptr) {
         text->state = kStrgResizeFailed;
         return false;
@@ -44,7 +44,7 @@ bool Reserve(strg *text, size_t needed, const char *file, unsigned long line) {
 // Places count bytes at position `at` (cutting the text there); the bytes
 // may lie inside the target's own storage.
 int PutBytes(strg *target, size_t at, const char *bytes, size_t count, const char *file, unsigned long line) {
-    if (count > SIZE_MAX - 1 - at) MemoryExhausted("ReallocateMemory", SIZE_MAX, file, line);
+    if (count > SIZE_MAX - 1 - at) DiademMemoryExhausted("ReallocateMemory", SIZE_MAX, file, line);
     const uintptr_t from = reinterpret_cast<uintptr_t>(bytes);
     const uintptr_t storage = reinterpret_cast<uintptr_t>(target->buf);
     const bool inside = target->buf != nullptr && from >= storage && from - storage < target->capacity;

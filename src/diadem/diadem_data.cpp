@@ -1,0 +1,195 @@
+// The channel data reader: fills every channel of a scanned header with its
+// values, generated from start and step (implicit channels) or read from a
+// data file next to the header, as text lines or fixed-size binary values.
+#include <sys/types.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "diadem_internal.h"
+#include "diadem_memory.h"
+#include "diadem_strg.h"
+
+namespace {
+
+enum class Binary { Word8, Word16, Word32, Int16, Int32, Real32, Real48, Real64 };
+
+struct BinaryType {
+    const char *word;
+    Binary type;
+    size_t size;
+};
+
+// Searched in this order; the first word that the type text contains wins.
+const BinaryType kBinaryTypes[] = {
+    {"WORD8", Binary::Word8, 1},   {"WORD16", Binary::Word16, 2}, {"WORD32", Binary::Word32, 4},
+    {"INT16", Binary::Int16, 2},   {"INT32", Binary::Int32, 4},   {"REAL32", Binary::Real32, 4},
+    {"REAL48", Binary::Real48, 6}, {"REAL64", Binary::Real64, 8},
+};
+
+const BinaryType *FindBinaryType(const char *dataType) {
+    if (dataType == nullptr) return nullptr;
+    for (const BinaryType &candidate : kBinaryTypes) {
+        if (std::strstr(dataType, candidate.word) != nullptr) return &candidate;
+    }
+    return nullptr;
+}
+
+double *NewValues(int32_t count) {
+    // A negative count converts to a size that the allocator refuses.
+    return static_cast<double *>(GetMemory_Base(sizeof(double), static_cast<size_t>(count), nullptr, 0));
+}
+
+uint64_t LittleEndian(const unsigned char *bytes, size_t size) {
+    uint64_t value = 0;
+    for (size_t i = size; i > 0; --i) value = (value << 8) | bytes[i - 1];
+    return value;
+}
+
+// Six-byte real: exponent byte (bias 129), then 39 mantissa bits from the
+// last byte's low seven bits down to the second byte; the sign is the last
+// byte's top bit.
+double Real48(const unsigned char *b) {
+    const int exponent = b[0];
+    if (exponent == 0) return 0.0;
+    const uint64_t mantissa = (static_cast<uint64_t>(b[5] & 0x7F) << 32) | (static_cast<uint64_t>(b[4]) << 24) |
+                              (static_cast<uint64_t>(b[3]) << 16) | (static_cast<uint64_t>(b[2]) << 8) | b[1];
+    const double magnitude = std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa), -39), exponent - 129);
+    return (b[5] & 0x80) != 0 ? -magnitude : magnitude;
+}
+
+double RawValue(const unsigned char *bytes, Binary type) {
+    switch (type) {
+        case Binary::Word8: return bytes[0];
+        case Binary::Word16: return static_cast<double>(LittleEndian(bytes, 2));
+        case Binary::Word32: return static_cast<double>(LittleEndian(bytes, 4));
+        case Binary::Int16: return static_cast<int16_t>(LittleEndian(bytes, 2));
+        case Binary::Int32: return static_cast<int32_t>(LittleEndian(bytes, 4));
+        case Binary::Real32: {
+            const uint32_t bits = static_cast<uint32_t>(LittleEndian(bytes, 4));
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        }
+        case Binary::Real48: return Real48(bytes);
+        case Binary::Real64: {
+            const uint64_t bits = LittleEndian(bytes, 8);
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        }
+    }
+    return 0.0;
+}
+
+void ReadImplicit(DiademChannel *channel) {
+    if (channel->count == 0) return;
+    channel->data = NewValues(channel->count);
+    double value = channel->start_offset;
+    for (int32_t k = 0; k < channel->count; ++k) {
+        channel->data[k] = value;
+        value += channel->step_factor;
+    }
+}
+
+void ReadAscii(FILE *file, DiademChannel *channel) {
+    if (channel->count == 0) return;
+    channel->data = NewValues(channel->count);
+    char *line = static_cast<char *>(GetMemory_Base(1, kDiademLineLength + 1, nullptr, 0));
+    bool complete = true;
+    for (int32_t skipped = 0; complete && skipped < channel->first_value; ++skipped) {
+        complete = pcReadLine(file, line) != nullptr;
+    }
+    for (int32_t k = 0; complete && k < channel->count; ++k) {
+        if (pcReadLine(file, line) == nullptr) {
+            complete = false;
+            break;
+        }
+        char *end = nullptr;
+        const double value = std::strtod(line, &end);
+        if (end == line) {
+            DiademSendMessage(ExportMessageError, "Reading value %d of curve \"%s\" failed", k, DiademShown(channel->name));
+            channel->data[k] = 0.0;
+        } else {
+            channel->data[k] = value;
+        }
+    }
+    FreeMemory_Base(&line, nullptr, 0);
+    if (!complete) {
+        // A file that ends early gives no values at all.
+        FreeMemory_Base(&channel->data, nullptr, 0);
+        channel->count = 0;
+    }
+}
+
+void ReadBinary(FILE *file, DiademChannel *channel) {
+    const bool reverse = pHdr->byte_order != nullptr && std::strcmp(pHdr->byte_order, "Low -> High") == 0;
+    if (channel->count == 0) return;
+    channel->data = NewValues(channel->count);
+    const BinaryType *type = FindBinaryType(channel->data_type);
+    if (type == nullptr) {
+        DiademSendMessage(ExportMessageError, "unsupported format %s", DiademShown(channel->data_type));
+        return;
+    }
+    const size_t count = static_cast<size_t>(channel->count);
+    unsigned char *raw = static_cast<unsigned char *>(GetMemory_Base(type->size, count, nullptr, 0));
+    // Value positions count from 1; a position of 0 or below starts at the first byte.
+    const int64_t start = channel->first_value <= 0
+                              ? 0
+                              : (static_cast<int64_t>(channel->first_value) - 1) * static_cast<int64_t>(type->size);
+    if (fseeko(file, static_cast<off_t>(start), SEEK_SET) == 0) {
+        // A file that ends early leaves the remaining raw values 0.
+        (void)std::fread(raw, 1, type->size * count, file);
+    }
+    for (size_t k = 0; k < count; ++k) {
+        unsigned char *bytes = raw + k * type->size;
+        if (reverse) {
+            for (size_t lo = 0, hi = type->size - 1; lo < hi; ++lo, --hi) {
+                const unsigned char swap = bytes[lo];
+                bytes[lo] = bytes[hi];
+                bytes[hi] = swap;
+            }
+        }
+        channel->data[k] = RawValue(bytes, type->type) * channel->step_factor + channel->start_offset;
+    }
+    FreeMemory_Base(&raw, nullptr, 0);
+}
+
+void ReadExplicit(DiademChannel *channel) {
+    if (channel->file_name == nullptr) {
+        // No data file named: the directory alone is what would be opened.
+        DiademSendMessage(ExportMessageError, "File %s does not exist !!", DiademShown(pHdr->directory));
+        return;
+    }
+    strg *path = strg_news_Base(pHdr->directory, nullptr, 0);
+    strg_cats_Base(path, channel->file_name, nullptr, 0);
+    FILE *file = openfile(strg2cstring(path));
+    strg_free(&path);
+    if (file == nullptr) return;
+    if (channel->data_type != nullptr && std::strstr(channel->data_type, "ASCII") != nullptr) {
+        ReadAscii(file, channel);
+    } else {
+        ReadBinary(file, channel);
+    }
+    std::fclose(file);
+}
+
+}  // namespace
+
+int siReadDiadem(const char *path) {
+    const int result = siScanDiadem(path);
+    if (result != kDiademOk) return result;
+    for (int32_t i = 0; i < pHdr->channel_count; ++i) {
+        DiademChannel *channel = &pHdr->channels[i];
+        // A channel without a channel type is taken as implicit.
+        if (channel->channel_type == nullptr || std::strstr(channel->channel_type, "EXPLICIT") == nullptr) {
+            ReadImplicit(channel);
+        } else {
+            ReadExplicit(channel);
+        }
+    }
+    return kDiademOk;
+}

@@ -1,0 +1,539 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "counters.h"
+#include "diadem.h"
+#include "diadem_internal.h"
+#include "diadem_memory.h"
+#include "diadem_strg.h"
+
+namespace {
+
+using Text = std::optional<std::string>;
+
+Text Copy(const char *text) { return text == nullptr ? Text() : Text(text); }
+
+// What a callback saw of a channel; the channel itself dies with the call.
+struct ChannelView {
+    const DiademChannel *address = nullptr;
+    Text name, comment, display, exportName, unit, fileName, storage, separator, mask;
+    std::string axis;
+    int32_t count = 0, firstValue = 0, offset = 0, key223 = 0;
+    double minimum = 0, maximum = 0, noValue = 0;
+    bool hasData = false;
+    std::vector<double> data;
+    std::array<Text, 7> texts;
+    std::array<double, 6> reals{};
+    std::array<int32_t, 5> integers{};
+    std::array<Text, 3> extensions;
+};
+
+ChannelView View(const DiademChannel *c) {
+    ChannelView v;
+    v.address = c;
+    v.name = Copy(c->name);
+    v.comment = Copy(c->comment);
+    v.display = Copy(c->display_name);
+    v.exportName = Copy(c->export_name);
+    v.unit = Copy(c->unit);
+    v.fileName = Copy(c->file_name);
+    v.storage = Copy(c->storage);
+    v.separator = Copy(c->separator);
+    v.mask = Copy(c->mask);
+    v.axis = c->axis;
+    v.count = c->count;
+    v.firstValue = c->first_value;
+    v.offset = c->offset;
+    v.key223 = c->key223;
+    v.minimum = c->minimum;
+    v.maximum = c->maximum;
+    v.noValue = c->no_value;
+    v.hasData = c->data != nullptr;
+    if (c->data != nullptr) v.data.assign(c->data, c->data + c->count);
+    for (int i = 0; i < 7; ++i) v.texts[i] = Copy(c->texts[i]);
+    for (int i = 0; i < 6; ++i) v.reals[i] = c->reals[i];
+    for (int i = 0; i < 5; ++i) v.integers[i] = c->integers[i];
+    for (int i = 0; i < 3; ++i) v.extensions[i] = Copy(c->extensions[i]);
+    return v;
+}
+
+struct Curve {
+    ChannelView x, y;
+    int position;
+};
+
+std::vector<std::string> events;
+std::vector<Curve> curves;
+
+int OnInfo(const char *text) {
+    events.push_back(std::string("info: ") + text);
+    return 11;
+}
+int OnWarn(const char *text) {
+    events.push_back(std::string("warn: ") + text);
+    return 1;
+}
+int OnError(const char *text) {
+    events.push_back(std::string("error: ") + text);
+    return 1;
+}
+int OnCategory() {
+    events.push_back("category");
+    return 1;
+}
+int OnFunction() {
+    events.push_back("function");
+    return 1;
+}
+int OnFunItem(int position, const char *displayName) {
+    events.push_back("item " + std::to_string(position) + ": " + displayName);
+    return 1;
+}
+int OnCurve(DiademChannel *x, DiademChannel *y, int position) {
+    events.push_back("curve " + std::to_string(position));
+    curves.push_back({View(x), View(y), position});
+    return 1;
+}
+
+void RegisterAll() {
+    RegisterMessageInfo(OnInfo);
+    RegisterMessageWarn(OnWarn);
+    RegisterMessageError(OnError);
+    RegisterCategory(OnCategory);
+    RegisterFunction(OnFunction);
+    RegisterFunItem(OnFunItem);
+    RegisterCurve(OnCurve);
+}
+
+void ClearAll() {
+    RegisterMessageInfo(nullptr);
+    RegisterMessageWarn(nullptr);
+    RegisterMessageError(nullptr);
+    RegisterCategory(nullptr);
+    RegisterFunction(nullptr);
+    RegisterFunItem(nullptr);
+    RegisterCurve(nullptr);
+}
+
+const std::string kDir = std::string(VELK_TEST_DATA_DIR) + "/";
+
+std::string Data(const char *name) { return kDir + name; }
+
+using Events = std::vector<std::string>;
+using Values = std::vector<double>;
+
+class Reader : public BalancedCounters {
+protected:
+    void SetUp() override {
+        BalancedCounters::SetUp();
+        events.clear();
+        curves.clear();
+        RegisterAll();
+    }
+    void TearDown() override {
+        EXPECT_EQ(pHdr, nullptr);
+        BalancedCounters::TearDown();
+    }
+
+    int ReadAll(const char *name) {
+        const DiademRequest all = {-1, nullptr, nullptr, 0};
+        return DIAdemRead(Data(name).c_str(), &all);
+    }
+    int Scan(const char *name) { return DIAdemScan(Data(name).c_str()); }
+
+    void Clear() {
+        events.clear();
+        curves.clear();
+    }
+};
+
+TEST_F(Reader, ScanFailuresAndSilentProbe) {
+    ClearAll();
+    EXPECT_EQ(Scan("implicit_ascii.dat"), 0);
+    EXPECT_EQ(Scan("nomagic.dat"), 106);
+    EXPECT_EQ(Scan("empty.dat"), 106);
+    EXPECT_EQ(Scan("absent.dat"), 102);
+    EXPECT_EQ(ReadAll("real64_int16.dat"), 0);
+    EXPECT_TRUE(events.empty());
+
+    RegisterAll();
+    EXPECT_EQ(Scan("nomagic.dat"), 106);
+    EXPECT_EQ(ReadAll("empty.dat"), 106);
+    const std::string absent = Data("absent.dat");
+    EXPECT_EQ(ReadAll("absent.dat"), 102);
+    EXPECT_EQ(DIAdemScan(nullptr), 102);
+    EXPECT_EQ(events, (Events{"error: DIAdem: magic string missing\n", "error: DIAdem: magic string missing\n",
+                              "error: File " + absent + " does not exist !!",
+                              "error: DIAdem: cannot open file: " + absent + "\n",
+                              "error: File (null) does not exist !!", "error: DIAdem: cannot open file: (null)\n"}));
+    EXPECT_TRUE(curves.empty());
+}
+
+TEST_F(Reader, ImplicitTimeChannelWithAsciiChannelAndCrlfLines) {
+    EXPECT_EQ(Scan("implicit_ascii.dat"), 0);
+    EXPECT_EQ(events, (Events{"category", "function", "item 1: Head x [11HEAD0000H3ACXP]"}));
+    Clear();
+
+    EXPECT_EQ(ReadAll("implicit_ascii.dat"), 0);
+    EXPECT_EQ(events, (Events{"curve 1"}));
+    ASSERT_EQ(curves.size(), 1u);
+    const ChannelView &x = curves[0].x;
+    const ChannelView &y = curves[0].y;
+    EXPECT_EQ(x.display, "Zeit Kanal [Time]");
+    EXPECT_EQ(x.axis, "x");
+    EXPECT_EQ(x.unit, "s");
+    EXPECT_EQ(x.data, (Values{1.0, 1.5, 2.0, 2.5, 3.0}));  // steps of 0.5 are exact
+    EXPECT_EQ(y.name, "11HEAD0000H3ACXP");
+    EXPECT_EQ(y.exportName, "Head x [11HEAD0000H3ACXP]");
+    EXPECT_EQ(y.axis, "y");
+    EXPECT_EQ(y.data, (Values{1.5, -2.25, 30.0, 4.0, 7.0}));
+    EXPECT_EQ(y.unit, "g");
+    EXPECT_EQ(y.fileName, "implicit_ascii_y.asc");
+    EXPECT_EQ(y.storage, "CHANNEL");
+    EXPECT_EQ(y.mask, "mask text");
+    EXPECT_EQ(y.separator, ",");
+    EXPECT_EQ(y.firstValue, 1);
+    EXPECT_EQ(y.offset, 3);
+    EXPECT_EQ(y.key223, 4);
+    EXPECT_EQ(y.minimum, -3.5);
+    EXPECT_EQ(y.maximum, 12.25);
+    EXPECT_EQ(y.noValue, 1e34);
+    EXPECT_EQ(y.texts[0], "text one");
+    EXPECT_EQ(y.reals[0], 0.25);
+    EXPECT_EQ(y.integers[3], -7);
+    EXPECT_EQ(y.extensions[0], "extension one");
+    EXPECT_FALSE(y.extensions[1].has_value());
+    Clear();
+
+    // Implicit values are a running sum: ten steps of 0.1 fall short of 1.
+    EXPECT_EQ(ReadAll("runningsum.dat"), 0);
+    ASSERT_EQ(curves.size(), 1u);
+    ASSERT_EQ(curves[0].x.data.size(), 11u);
+    EXPECT_EQ(curves[0].x.data[3], 0.30000000000000004);
+    EXPECT_EQ(curves[0].x.data[10], 0.9999999999999999);
+}
+
+TEST_F(Reader, GlobalHeaderKeys) {
+    ASSERT_EQ(siScanDiadem(Data("implicit_ascii.dat").c_str()), 0);
+    ASSERT_NE(pHdr, nullptr);
+    EXPECT_STREQ(pHdr->directory, kDir.c_str());
+    EXPECT_STREQ(pHdr->origin, "WINDOWS 32Bit");
+    EXPECT_STREQ(pHdr->version, "10.0}");
+    EXPECT_STREQ(pHdr->title, "Sled test 12");
+    ASSERT_EQ(pHdr->comment_count, 2);
+    EXPECT_STREQ(pHdr->comments[1], "second comment");
+    ASSERT_EQ(pHdr->designation_count, 1);
+    EXPECT_STREQ(pHdr->designations[0], "designation A");
+    EXPECT_STREQ(pHdr->name, "Engineer");
+    EXPECT_STREQ(pHdr->date, "03-15-2009");
+    EXPECT_STREQ(pHdr->time, "10:20:30");
+    EXPECT_STREQ(pHdr->format, "some format");
+    EXPECT_EQ(pHdr->no_value, 9.9e34);
+    EXPECT_STREQ(pHdr->byte_order, "High -> Low");
+    EXPECT_EQ(pHdr->channel_count, 2);
+    EXPECT_EQ(pHdr->time_channel, 0);
+    EXPECT_EQ(pHdr->channels[1].data, nullptr);
+    vFreeVariables();
+    vFreeVariables();
+    EXPECT_EQ(pHdr, nullptr);
+}
+
+TEST_F(Reader, HeaderDirectoryIsThePathUpToItsLastSeparator) {
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("diadem_dir_" + std::to_string(getpid()));
+    std::filesystem::create_directories(work / "data" / "run1");
+    const std::string header = "DIAEXTENDED {@:ENGLISH\n";
+    for (const char *name : {"test.dat", "data/run1/test.dat", "C:\\meas\\t.dat", "data/x\\y.dat"}) {
+        std::ofstream(work / name) << header;
+    }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    const std::pair<const char *, const char *> cases[] = {
+        {"test.dat", "./"},
+        {"data/run1/test.dat", "data/run1/"},
+        {"C:\\meas\\t.dat", "C:\\meas\\"},
+        {"data/x\\y.dat", "data/x\\"},
+    };
+    for (const auto &[path, directory] : cases) {
+        ASSERT_EQ(siScanDiadem(path), 0) << path;
+        EXPECT_STREQ(pHdr->directory, directory) << path;
+        vFreeVariables();
+    }
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(work);
+}
+
+TEST_F(Reader, Real64TimeWithInt16ChannelsInOneFile) {
+    EXPECT_EQ(Scan("real64_int16.dat"), 0);
+    EXPECT_EQ(events, (Events{"category", "function", "item 0: FORCE_A", "item 2: Belt force [FORCE_B]"}));
+    Clear();
+
+    EXPECT_EQ(ReadAll("real64_int16.dat"), 0);
+    EXPECT_EQ(events, (Events{"curve 0", "curve 2"}));
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[0].x.display, "Time Channel [T]");
+    EXPECT_EQ(curves[0].x.axis, "y");
+    EXPECT_EQ(curves[0].x.data, (Values{0.0, 0.001, 0.002}));
+    EXPECT_EQ(curves[0].y.axis, "x");
+    EXPECT_EQ(curves[0].y.data, (Values{9.5, 10.5, -16374.0}));
+    EXPECT_EQ(curves[1].y.data, (Values{32.0, 65534.0, 4.0}));
+    // An empty unit value and a missing unit key differ.
+    EXPECT_EQ(curves[0].y.unit, "");
+    EXPECT_FALSE(curves[1].y.unit.has_value());
+    EXPECT_EQ(curves[0].x.address, curves[1].x.address);
+}
+
+struct RequestCase {
+    int32_t count;
+    std::vector<int32_t> ids;
+    std::vector<const char *> names;
+    int32_t mode;
+    Events expected;
+    std::vector<Text> exportNames;
+};
+
+TEST_F(Reader, RequestsSelectByPositionOrName) {
+    const RequestCase cases[] = {
+        {3, {2, 0, 2}, {}, 0, {"curve 2", "curve 0", "curve 2"}, {}},
+        {1, {5}, {}, 0, {"error: Invalid channel id given"}, {}},
+        {2, {-1, 0}, {}, 0, {"error: Invalid channel id given", "curve 0"}, {}},
+        {1, {1}, {}, 0, {"curve 1"}, {"Time Channel [T]"}},
+        {4,
+         {},
+         {"Belt force [FORCE_B]", "FORCE_B", "force_b", "T"},
+         1,
+         {"curve 2", "curve 2", "error: \"force_b\" is an invalid channel name", "curve 1"},
+         {"Belt force [FORCE_B]", "FORCE_B", "T"}},
+        {1, {}, {nullptr}, 1, {"error: \"(null)\" is an invalid channel name"}, {}},
+        {-1, {}, {}, 1, {}, {}},
+        {0, {0}, {}, 0, {}, {}},
+        {-2, {0}, {}, 0, {}, {}},
+        {1, {0}, {"FORCE_A"}, 2, {}, {}},
+    };
+    for (const RequestCase &c : cases) {
+        Clear();
+        std::vector<int32_t> ids = c.ids;
+        std::vector<strg *> names;
+        for (const char *name : c.names) names.push_back(name == nullptr ? nullptr : strg_news_Base(name, nullptr, 0));
+        const DiademRequest request = {c.count, ids.empty() ? nullptr : ids.data(), names.empty() ? nullptr : names.data(),
+                                       c.mode};
+        EXPECT_EQ(DIAdemRead(Data("real64_int16.dat").c_str(), &request), 0);
+        EXPECT_EQ(events, c.expected) << "count " << c.count << " mode " << c.mode;
+        for (size_t i = 0; i < c.exportNames.size() && i < curves.size(); ++i) {
+            EXPECT_EQ(curves[i].y.exportName, c.exportNames[i]);
+        }
+        for (strg *name : names) strg_free(&name);
+    }
+}
+
+TEST_F(Reader, BigEndianReal32WithoutTimeChannelAndCaseRetries) {
+    // Stored as BIGEND.DAT; its data file is named BE.R32 but stored as be.r32.
+    EXPECT_EQ(ReadAll("bigend.dat"), 0);
+    EXPECT_EQ(events, (Events{"warn: No Time Channel found!!", "curve 0", "curve 1", "curve 2"}));
+    ASSERT_EQ(curves.size(), 3u);
+    const ChannelView &time = curves[0].x;
+    EXPECT_EQ(time.data, (Values{0.0, 1.0, 2.0, 3.0}));
+    EXPECT_EQ(time.axis, "  ");
+    EXPECT_FALSE(time.name.has_value());
+    EXPECT_FALSE(time.display.has_value());
+    EXPECT_EQ(curves[0].y.data, (Values{1.0, -2.5, 0.5}));
+    EXPECT_EQ(curves[1].y.data, (Values{100.0, 0.25, -1.0, 3.0}));
+    EXPECT_FALSE(curves[1].y.name.has_value());
+    EXPECT_EQ(curves[1].y.display, "Channel 1");
+    EXPECT_EQ(curves[2].y.data, (Values{138.0}));
+    Clear();
+    EXPECT_EQ(Scan("bigend.dat"), 0);
+    EXPECT_EQ(events, (Events{"warn: No Time Channel found!!", "category", "function", "item 0: A32",
+                              "item 1: Channel 1", "item 2: I16"}));
+}
+
+TEST_F(Reader, SixByteReals) {
+    EXPECT_EQ(ReadAll("real48.dat"), 0);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].y.data, (Values{1.0, 0.5, -2.0, 0.0, 10.0, 1.0 + std::ldexp(1.0, -39)}));
+}
+
+TEST_F(Reader, TheSameBytesAsEveryBinaryType) {
+    EXPECT_EQ(ReadAll("words.dat"), 0);
+    EXPECT_EQ(events, (Events{"error: unsupported format REAL16", "error: unsupported format (null)", "curve 1",
+                              "curve 2", "curve 3", "curve 4", "curve 5", "curve 6", "curve 7", "curve 8", "curve 9",
+                              "curve 10", "curve 11", "curve 12"}));
+    const std::pair<const char *, Values> expected[] = {
+        {"W8", {1, 0, 0, 0, 255, 255, 255, 255}},
+        {"W16", {1, 0, 65535, 65535}},
+        {"I16", {1, 0, -1, -1}},
+        {"W32", {1, 4294967295.0}},
+        {"I32", {1, -1}},
+        {"I16_SCALED", {9.5, 9.5}},
+        {"R32_NO_FACTOR", {7.5}},  // no factor key: factor 0, every value is the offset
+        {"R16", {0, 0}},
+        {"NO_TYPE", {0, 0}},
+        {"I16_SHORT_FILE", {1, 0, -1, -1, 0, 0}},
+        {"W16_FIRST_0", {1}},
+        {"W16_FIRST_NEG", {1}},
+    };
+    ASSERT_EQ(curves.size(), std::size(expected));
+    for (size_t i = 0; i < curves.size(); ++i) {
+        EXPECT_EQ(curves[i].y.name, expected[i].first);
+        EXPECT_EQ(curves[i].y.data, expected[i].second) << expected[i].first;
+    }
+}
+
+TEST_F(Reader, BlockStorageIsSkippedWithOneWarningPerProcess) {
+    diademScanBlockWarned = 0;
+    diademReadBlockWarned = 0;
+    EXPECT_EQ(Scan("block.dat"), 0);
+    EXPECT_EQ(Scan("block.dat"), 0);
+    EXPECT_EQ(events,
+              (Events{"category", "function", "warn: Curve in BLOCK-Format are not supported, skipping some curves (1)",
+                      "item 3: PLAIN", "category", "function", "item 3: PLAIN"}));
+    Clear();
+
+    EXPECT_EQ(ReadAll("block_data.dat"), 0);
+    EXPECT_EQ(ReadAll("block.dat"), 0);
+    EXPECT_EQ(events,
+              (Events{"warn: Curve in BLOCK-Format are not supported, skipping some curves (3)", "curve 2"}));
+    Clear();
+
+    diademReadBlockWarned = 0;
+    EXPECT_EQ(ReadAll("block.dat"), 0);
+    EXPECT_EQ(events, (Events{"warn: Curve in BLOCK-Format are not supported, skipping some curves (2)"}));
+}
+
+TEST_F(Reader, MissingEndTags) {
+    // The second section runs on into the third; the last one, cut off by the
+    // end of the file, is dropped with the time channel it had become.
+    EXPECT_EQ(Scan("cutoff.dat"), 0);
+    EXPECT_EQ(events, (Events{"warn: No Time Channel found!!", "category", "function", "item 0: A",
+                              "item 1: first comment [C]"}));
+    Clear();
+    EXPECT_EQ(ReadAll("cutoff.dat"), 0);
+    EXPECT_EQ(events, (Events{"warn: No Time Channel found!!", "curve 0", "curve 1"}));
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[1].y.count, 4);
+    EXPECT_EQ(curves[1].y.data, (Values{0, 1, 2, 3}));
+    EXPECT_EQ(curves[1].x.data, (Values{0, 1, 2, 3}));
+    Clear();
+
+    // Without its end tag the global section swallows every channel.
+    EXPECT_EQ(Scan("noglobalend.dat"), 0);
+    EXPECT_EQ(ReadAll("noglobalend.dat"), 0);
+    EXPECT_EQ(events, (Events{"warn: No Time Channel found!!", "category", "function", "warn: No Time Channel found!!"}));
+}
+
+TEST_F(Reader, ChannelKeysSlotsAndLongLines) {
+    EXPECT_EQ(ReadAll("keys.dat"), 0);
+    EXPECT_EQ(events, (Events{"curve 0", "curve 1", "curve 3"}));
+    ASSERT_EQ(curves.size(), 3u);
+    // Only the exact comment "Time" of the unnamed third channel makes a time channel.
+    EXPECT_EQ(curves[0].x.display, "Channel 2");
+    EXPECT_EQ(curves[0].x.data, (Values{100.0, 101.0}));
+    EXPECT_EQ(curves[0].y.name, "time");
+    EXPECT_EQ(curves[2].y.name, "Zeit");
+
+    const ChannelView &c = curves[1].y;
+    EXPECT_EQ(c.name, " Time");
+    // A line of 1500 characters is read as 1024 and 476.
+    EXPECT_EQ(c.fileName, std::string(1020, 'f'));
+    EXPECT_EQ(c.unit, std::string(472, 'u'));
+    EXPECT_EQ(c.comment, std::string(79, 'c'));
+    const std::array<Text, 7> texts = {"text 1", "text 2", "text 3", "text 4", "text 5", "text 6", "text 8"};
+    EXPECT_EQ(c.texts, texts);
+    const std::array<Text, 3> extensions = {"ext 1", "ext 2", "ext 4"};
+    EXPECT_EQ(c.extensions, extensions);
+    EXPECT_EQ(c.reals, (std::array<double, 6>{0.0, 0.0, 1500.0, 0.0, 0.0, -0.5}));
+    EXPECT_EQ(c.integers, (std::array<int32_t, 5>{12, 0, 0, -7, INT32_MAX}));
+}
+
+TEST_F(Reader, ChannelProblemsAreReportedAndTheOthersGoOn) {
+    EXPECT_EQ(ReadAll("errors.dat"), 0);
+    EXPECT_EQ(events, (Events{
+                          "error: File " + kDir + "missing.bin does not exist !!",
+                          "error: File " + kDir + " does not exist !!",
+                          "error: Reading value 1 of curve \"(null)\" failed",
+                          "error: y-Axis of Curve \"MISSING\" doesn't contain any data",
+                          "error: y-Axis of Curve \"NOFILE\" doesn't contain any data",
+                          "curve 3",
+                          "error: y-Axis of Curve \"SHORT\" doesn't contain any data",
+                          "curve 5",
+                          "error: y-Axis of Curve \"EMPTY\" doesn't contain any data",
+                          "curve 7",
+                      }));
+    ASSERT_EQ(curves.size(), 3u);
+    EXPECT_EQ(curves[0].y.data, (Values{1.0, 0.0, 3.0}));
+    EXPECT_EQ(curves[1].y.data, (Values{5.0, 6.0}));
+    EXPECT_EQ(curves[2].y.data, (Values{0.0}));
+    Clear();
+
+    EXPECT_EQ(ReadAll("emptytime.dat"), 0);
+    EXPECT_EQ(events, (Events{"error: x-Axis of Curve \"Y\" doesn't contain any data",
+                              "error: x-Axis of Curve \"Z\" doesn't contain any data",
+                              "error: y-Axis of Curve \"Z\" doesn't contain any data"}));
+}
+
+TEST_F(Reader, RegistrationsOutliveCallsUntilReplaced) {
+    EXPECT_EQ(ReadAll("real48.dat"), 0);
+    EXPECT_EQ(ReadAll("real48.dat"), 0);
+    EXPECT_EQ(curves.size(), 2u);
+    RegisterCurve(nullptr);
+    EXPECT_EQ(ReadAll("real48.dat"), 0);
+    EXPECT_EQ(curves.size(), 2u);
+    EXPECT_EQ(ExportMessageInfo("note"), 11);
+    RegisterMessageInfo(nullptr);
+    EXPECT_EQ(ExportMessageInfo("dropped"), 0);
+    EXPECT_EQ(ExportCurve(nullptr, nullptr, 0), 0);
+    EXPECT_EQ(events, (Events{"curve 1", "curve 1", "info: note"}));
+}
+
+TEST(ReaderLines, PrintableCharactersOnlyAndLengthLimits) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"abc\r\ndef\n", {"abc", "def"}},
+        {"\t a\x01\x80" "b~\x7f\n", {" ab~"}},
+        {"", {}},
+        {"last", {"last"}},
+        {"\n\n", {"", ""}},
+        {"\r", {}},
+        {std::string(1500, 'a') + "\n", {std::string(1024, 'a'), std::string(476, 'a')}},
+        {std::string(1024, 'b') + "\nc", {std::string(1024, 'b'), "", "c"}},
+        {std::string(3100, '\t') + "z\n", {"", "z"}},
+    };
+    char buffer[kDiademLineLength + 1];
+    for (const Case &c : cases) {
+        FILE *file = std::tmpfile();
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+        std::rewind(file);
+        std::vector<std::string> lines;
+        while (pcReadLine(file, buffer) != nullptr) lines.push_back(buffer);
+        std::fclose(file);
+        EXPECT_EQ(lines, c.lines) << c.bytes.substr(0, 20);
+    }
+}
+
+TEST(ReaderDeathTest, ACountThatCannotBeAllocatedEndsTheRead) {
+    const DiademRequest all = {-1, nullptr, nullptr, 0};
+    ClearAll();
+    for (const char *name : {"hugecount.dat", "negcount.dat"}) {
+        // Scanning needs no values.
+        EXPECT_EQ(DIAdemScan(Data(name).c_str()), 0);
+        EXPECT_EQ(pHdr, nullptr);
+        EXPECT_EXIT(DIAdemRead(Data(name).c_str(), &all), ::testing::ExitedWithCode(1),
+                    "Error: GetMemory - Insufficient memory, size requested 18446744073709551615 !!");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+#include "harness_support.h"
+
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "messages.h"
+#include "records.h"
+
+// The harnesses link with --wrap=fopen --wrap=fclose (and the 64-bit names),
+// so every file that the code under test opens passes through here.
+extern "C" FILE *__real_fopen(const char *path, const char *mode);
+extern "C" FILE *__real_fopen64(const char *path, const char *mode);
+extern "C" int __real_fclose(FILE *file);
+
+namespace fuzz {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The blocks allocated while a reader runs: an open-addressing set in memory
+// of its own (not the heap it watches). The addresses are stored scrambled so
+// that LeakSanitizer does not take this table for a reference.
+
+constexpr uintptr_t kScramble = 0xA5A5A5A5A5A5A5A5u;
+constexpr uintptr_t kEmpty = 0;
+constexpr uintptr_t kRemoved = 1;
+
+struct BlockSet {
+    uintptr_t *slots = nullptr;
+    size_t capacity = 0;  // a power of two
+    size_t used = 0;      // live entries and removed markers
+
+    static uintptr_t *Map(size_t n) {
+        void *memory = mmap(nullptr, n * sizeof(uintptr_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            std::fputs("fuzz harness: cannot map the block table\n", stderr);
+            std::abort();
+        }
+        return static_cast<uintptr_t *>(memory);
+    }
+    static size_t Hash(uintptr_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 17); }
+
+    void Clear() {
+        if (slots == nullptr) {
+            capacity = 1u << 16;
+            slots = Map(capacity);
+        } else if (used > 0) {
+            std::memset(slots, 0, capacity * sizeof(uintptr_t));
+        }
+        used = 0;
+    }
+    void Grow() {
+        uintptr_t *old = slots;
+        const size_t oldCapacity = capacity;
+        capacity *= 2;
+        slots = Map(capacity);
+        used = 0;
+        for (size_t i = 0; i < oldCapacity; i++)
+            if (old[i] != kEmpty && old[i] != kRemoved) Place(old[i]);
+        munmap(old, oldCapacity * sizeof(uintptr_t));
+    }
+    void Place(uintptr_t key) {
+        size_t i = Hash(key) & (capacity - 1);
+        while (slots[i] != kEmpty && slots[i] != kRemoved) i = (i + 1) & (capacity - 1);
+        if (slots[i] == kEmpty) used++;
+        slots[i] = key;
+    }
+    void Insert(const volatile void *block) {
+        if ((used + 1) * 2 > capacity) Grow();
+        Place(reinterpret_cast<uintptr_t>(block) ^ kScramble);
+    }
+    void Erase(const volatile void *block) {
+        const uintptr_t key = reinterpret_cast<uintptr_t>(block) ^ kScramble;
+        size_t i = Hash(key) & (capacity - 1);
+        while (slots[i] != kEmpty) {
+            if (slots[i] == key) {
+                slots[i] = kRemoved;
+                return;
+            }
+            i = (i + 1) & (capacity - 1);
+        }
+    }
+    template <typename F>
+    void ForEach(F f) const {
+        for (size_t i = 0; i < capacity; i++)
+            if (slots[i] != kEmpty && slots[i] != kRemoved) f(reinterpret_cast<void *>(slots[i] ^ kScramble));
+    }
+};
+
+BlockSet g_blocks;
+bool g_watching = false;
+
+void OnMalloc(const volatile void *block, size_t) {
+    if (g_watching && block != nullptr) g_blocks.Insert(block);
+}
+void OnFree(const volatile void *block) {
+    if (g_watching && block != nullptr) g_blocks.Erase(block);
+}
+
+// Files opened through fopen while a reader runs and not yet closed.
+constexpr int kMaxOpenFiles = 256;
+FILE *g_openFiles[kMaxOpenFiles];
+int g_openFileCount = 0;
+
+void RememberFile(FILE *file) {
+    if (file == nullptr || !g_watching) return;
+    if (g_openFileCount == kMaxOpenFiles) Finding("more than 256 files open at once");
+    g_openFiles[g_openFileCount++] = file;
+}
+void ForgetFile(FILE *file) {
+    for (int i = 0; i < g_openFileCount; i++)
+        if (g_openFiles[i] == file) {
+            g_openFiles[i] = g_openFiles[--g_openFileCount];
+            return;
+        }
+}
+
+struct ExitThrown {
+    int code;
+};
+
+void ThrowOnExit(int code) { throw ExitThrown{code}; }
+
+void FreeText(char *text) { std::free(text); }
+
+void FreeLoadcases(Loadcase *loadcases, int count) {
+    if (loadcases == nullptr) return;
+    for (int i = 0; i < count; i++) {
+        Loadcase &lc = loadcases[i];
+        FreeText(lc.NAM_LC);
+        FreeText(lc.DES_LC);
+        if (lc.datafiles != nullptr) {
+            for (int d = 0; d < lc.datafileCount; d++) {
+                Datafile &df = lc.datafiles[d];
+                FreeText(df.path);
+                FreeText(df.unitSystem);
+                FreeCurves(df.curves, df.curveCount);
+                FreeCurves(df.resampledCurves, lc.signalCount);
+            }
+            std::free(lc.datafiles);
+        }
+        if (lc.signals != nullptr) {
+            for (int s = 0; s < lc.signalCount; s++) {
+                Signal &sig = lc.signals[s];
+                FreeText(sig.name);
+                FreeText(sig.corridorFile);
+                FreeText(sig.abscissaCode);
+                FreeCurves(sig.meanCurve, 1);
+                FreeCurves(sig.sigmaCurve, 1);
+                FreeCurves(sig.corridorFileCurves, sig.corridorFileCurveCount);
+                FreeCurves(sig.corridorCurves, 4);
+                for (Curve *c : {sig.testCut, sig.caeShifted, sig.warpedTest, sig.warpedCae, sig.testSlope, sig.caeSlope})
+                    FreeCurves(c, 1);
+            }
+            std::free(lc.signals);
+        }
+        FreeLoadcases(lc.subloadcases, lc.subloadcaseCount);
+    }
+    std::free(loadcases);
+}
+
+void CloseFile(FILE *file) {
+    if (file == nullptr) return;
+    ForgetFile(file);
+    __real_fclose(file);
+}
+
+// The files named by the test of a run are written relative to this directory.
+std::string g_scratch;
+
+void RemoveScratch() {
+    if (g_scratch.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(g_scratch, ignored);
+}
+
+}  // namespace
+
+void Finding(const char *what) {
+    std::fprintf(stderr, "\n==FUZZ FINDING== %s\n", what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+void FreeCurves(Curve *curves, int count) {
+    if (curves == nullptr) return;
+    for (int i = 0; i < count; i++) {
+        Curve &c = curves[i];
+        for (char *text : {c.xName, c.xUnit, c.xPamviewUnit, c.yName, c.yUnit, c.yPamviewUnit, c.name, c.matchName, c.label})
+            FreeText(text);
+        std::free(c.points);
+    }
+    std::free(curves);
+}
+
+void FreeWorkspace() {
+    Workspace *ws = WS;
+    WS = nullptr;
+    if (ws == nullptr) return;
+    for (char *text : {ws->browser, ws->htmlFile, ws->installDir, ws->hyperGraphProgram, ws->lsPrePostProgram,
+                       ws->pamViewProgram, ws->resultFile, ws->paramText, ws->paramPassword})
+        FreeText(text);
+    std::free(ws->internalUnits);
+    std::free(ws->outputUnits);
+    if (ws->config != nullptr) {
+        std::free(ws->config->curveColors);
+        if (ws->config->colors != nullptr) {
+            for (int i = 0; i < ws->config->colorCount; i++) {
+                FreeText(ws->config->colors[i].name);
+                FreeText(ws->config->colors[i].postName);
+            }
+            std::free(ws->config->colors);
+        }
+        std::free(ws->config);
+    }
+    if (ws->params != nullptr) {
+        FreeText(ws->params->DES_MOD);
+        FreeText(ws->params->DES_GLO);
+        FreeText(ws->params->curveExtension);
+        std::free(ws->params);
+    }
+    FreeLoadcases(ws->loadcases, ws->loadcaseCount);
+    if (ws->nameMappings != nullptr) {
+        for (int i = 0; i < ws->nameMappingCount; i++) {
+            NameMapping &m = ws->nameMappings[i];
+            FreeText(m.name);
+            if (m.aliases != nullptr) {
+                for (int a = 0; a < m.aliasCount; a++) FreeText(m.aliases[a]);
+                std::free(m.aliases);
+            }
+        }
+        std::free(ws->nameMappings);
+    }
+    if (ws->unitMappings != nullptr) {
+        for (int i = 0; i < ws->unitMappingCount; i++) {
+            FreeText(ws->unitMappings[i].unitText);
+            FreeText(ws->unitMappings[i].definition);
+        }
+        std::free(ws->unitMappings);
+    }
+    for (FILE *file : {ws->logFile, ws->messageFile, ws->a4SessionFile, ws->paramFile}) CloseFile(file);
+    FreeCurves(ws->diademCurves, ws->diademCurveCount);
+    std::free(ws);
+}
+
+int RunReader(const std::function<void()> &reader) {
+    static bool hooksInstalled = false;
+    if (!hooksInstalled) {
+        __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+        VelkSetExitHook(ThrowOnExit);
+        hooksInstalled = true;
+    }
+    g_blocks.Clear();
+    g_openFileCount = 0;
+    g_watching = true;
+    int outcome = -1;
+    try {
+        reader();
+    } catch (const ExitThrown &exit) {
+        outcome = exit.code;
+    }
+    if (outcome >= 0) {
+        // What the exit would have released: open files first (their buffers
+        // are among the blocks), then every block still allocated.
+        while (g_openFileCount > 0) __real_fclose(g_openFiles[--g_openFileCount]);
+        g_watching = false;
+        WS = nullptr;
+        g_blocks.ForEach([](void *block) { std::free(block); });
+    } else {
+        FreeWorkspace();
+        g_watching = false;
+        if (g_openFileCount > 0) Finding("a file opened by the reader is still open after a normal return");
+    }
+    return outcome;
+}
+
+void EnterScratchDirectory() {
+    if (!g_scratch.empty()) return;
+    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/velk-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
+        std::perror("fuzz harness: scratch directory");
+        std::abort();
+    }
+    g_scratch = pattern;
+    std::atexit(RemoveScratch);
+}
+
+void WriteFile(const char *name, const std::string &bytes) {
+    FILE *file = __real_fopen(name, "wb");
+    if (file == nullptr) {
+        std::perror(name);
+        std::abort();
+    }
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+    __real_fclose(file);
+}
+
+void RemoveFile(const char *name) { unlink(name); }
+
+std::vector<std::string> SplitParts(const uint8_t *data, size_t size, size_t maxParts) {
+    std::vector<std::string> parts;
+    const std::string all(reinterpret_cast<const char *>(data), size);
+    const size_t separatorLength = std::strlen(kPartSeparator);
+    size_t start = 0;
+    while (parts.size() + 1 < maxParts) {
+        const size_t at = all.find(kPartSeparator, start);
+        if (at == std::string::npos) break;
+        parts.push_back(all.substr(start, at - start));
+        start = at + separatorLength;
+    }
+    parts.push_back(all.substr(start));
+    return parts;
+}
+
+}  // namespace fuzz
+
+extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
+    FILE *file = __real_fopen(path, mode);
+    fuzz::RememberFile(file);
+    return file;
+}
+
+extern "C" FILE *__wrap_fopen64(const char *path, const char *mode) {
+    FILE *file = __real_fopen64(path, mode);
+    fuzz::RememberFile(file);
+    return file;
+}
+
+extern "C" int __wrap_fclose(FILE *file) {
+    fuzz::ForgetFile(file);
+    return __real_fclose(file);
+}

@@ -1,0 +1,56 @@
+// Shared machinery of the fuzzing harnesses.
+//
+// The rating program ends on bad input through VelkExit. Here that exit is
+// turned into an exception that comes back to the harness, so an expected
+// "Error: ..." is an ordinary outcome and only crashes, hangs, leaks and
+// sanitizer reports are findings.
+//
+// Memory: the program keeps its records until the process ends, and an exit
+// leaves whatever the reader held at that moment. A harness therefore runs
+// the reader inside RunReader, which watches every allocation and every file
+// opened during the call:
+//   - after an exit, the files still open are closed and every block still
+//     allocated is freed (the process exit would have released them);
+//   - after a normal return, the records hanging off WS are freed by
+//     FreeWorkspace and the harness frees what the reader handed back; a file
+//     still open is a finding, and anything else still allocated is left for
+//     LeakSanitizer to judge (memory a reader keeps in a static stays
+//     reachable and is not reported).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Curve;
+
+namespace fuzz {
+
+// Runs the reader. Returns -1 after a normal return, else the exit code that
+// the reader passed to VelkExit.
+int RunReader(const std::function<void()> &reader);
+
+// Frees the workspace records reachable from WS (WS may be null) and sets WS
+// to null; closes the files that the workspace holds.
+void FreeWorkspace();
+// Frees the texts and points of count curves and then the array itself.
+void FreeCurves(Curve *curves, int count);
+
+// A fresh scratch directory is the working directory of the harness; inputs
+// are written there as files.
+void EnterScratchDirectory();
+void WriteFile(const char *name, const std::string &bytes);
+void RemoveFile(const char *name);
+
+// Splits an input into at most maxParts parts at the separator line
+// kPartSeparator; the last part takes the rest.
+inline constexpr const char kPartSeparator[] = "\n#PART#\n";
+std::vector<std::string> SplitParts(const uint8_t *data, size_t size, size_t maxParts);
+
+// Ends the process with a finding (a reader broke a rule that no sanitizer
+// watches, such as a file left open or a return value out of range).
+[[noreturn]] void Finding(const char *what);
+
+}  // namespace fuzz

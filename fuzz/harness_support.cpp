@@ -171,8 +171,20 @@ void CloseFile(FILE *file) {
     __real_fclose(file);
 }
 
-// The files named by the test of a run are written relative to this directory.
+// The inputs are written into this directory, and the reader runs in it. The
+// harness itself stays in the directory it was started in, where libFuzzer
+// keeps its corpus and findings.
 std::string g_scratch;
+std::string g_home;
+
+std::string ScratchPath(const char *name) { return g_scratch.empty() ? std::string(name) : g_scratch + "/" + name; }
+
+void ChangeDirectory(const std::string &dir) {
+    if (!dir.empty() && chdir(dir.c_str()) != 0) {
+        std::perror("fuzz harness: chdir");
+        std::abort();
+    }
+}
 
 void RemoveScratch() {
     if (g_scratch.empty()) return;
@@ -260,11 +272,13 @@ int RunReader(const std::function<void()> &reader) {
     g_openFileCount = 0;
     g_watching = true;
     int outcome = -1;
+    ChangeDirectory(g_scratch);
     try {
         reader();
     } catch (const ExitThrown &exit) {
         outcome = exit.code;
     }
+    ChangeDirectory(g_home);
     if (outcome >= 0) {
         // What the exit would have released: open files first (their buffers
         // are among the blocks), then every block still allocated.
@@ -284,25 +298,29 @@ void EnterScratchDirectory() {
     if (!g_scratch.empty()) return;
     const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string pattern = std::string(base) + "/velk-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
+    char *home = getcwd(nullptr, 0);
+    if (mkdtemp(pattern.data()) == nullptr || home == nullptr) {
         std::perror("fuzz harness: scratch directory");
         std::abort();
     }
+    g_home = home;
+    std::free(home);
     g_scratch = pattern;
     std::atexit(RemoveScratch);
 }
 
 void WriteFile(const char *name, const std::string &bytes) {
-    FILE *file = __real_fopen(name, "wb");
+    const std::string path = ScratchPath(name);
+    FILE *file = __real_fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        std::perror(name);
+        std::perror(path.c_str());
         std::abort();
     }
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     __real_fclose(file);
 }
 
-void RemoveFile(const char *name) { unlink(name); }
+void RemoveFile(const char *name) { unlink(ScratchPath(name).c_str()); }
 
 std::vector<std::string> SplitParts(const uint8_t *data, size_t size, size_t maxParts) {
     std::vector<std::string> parts;

@@ -38,8 +38,8 @@ void FreeWorkspace();
 // Frees the texts and points of count curves and then the array itself.
 void FreeCurves(Curve *curves, int count);
 
-// A fresh scratch directory is the working directory of the harness; inputs
-// are written there as files.
+// A fresh scratch directory, the working directory of the reader while
+// RunReader runs it; WriteFile and RemoveFile work there.
 void EnterScratchDirectory();
 void WriteFile(const char *name, const std::string &bytes);
 void RemoveFile(const char *name);

@@ -2,7 +2,9 @@
 
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#include <dirent.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +20,8 @@
 extern "C" FILE *__real_fopen(const char *path, const char *mode);
 extern "C" FILE *__real_fopen64(const char *path, const char *mode);
 extern "C" int __real_fclose(FILE *file);
+extern "C" DIR *__real_opendir(const char *path);
+extern "C" int __real_closedir(DIR *dir);
 
 namespace fuzz {
 namespace {
@@ -117,6 +121,24 @@ void ForgetFile(FILE *file) {
     for (int i = 0; i < g_openFileCount; i++)
         if (g_openFiles[i] == file) {
             g_openFiles[i] = g_openFiles[--g_openFileCount];
+            return;
+        }
+}
+
+// Directories opened through opendir while a reader runs and not yet closed.
+constexpr int kMaxOpenDirs = 64;
+DIR *g_openDirs[kMaxOpenDirs];
+int g_openDirCount = 0;
+
+void RememberDir(DIR *dir) {
+    if (dir == nullptr || !g_watching) return;
+    if (g_openDirCount == kMaxOpenDirs) Finding("more than 64 directories open at once");
+    g_openDirs[g_openDirCount++] = dir;
+}
+void ForgetDir(DIR *dir) {
+    for (int i = 0; i < g_openDirCount; i++)
+        if (g_openDirs[i] == dir) {
+            g_openDirs[i] = g_openDirs[--g_openDirCount];
             return;
         }
 }
@@ -270,6 +292,7 @@ int RunReader(const std::function<void()> &reader) {
     }
     g_blocks.Clear();
     g_openFileCount = 0;
+    g_openDirCount = 0;
     g_watching = true;
     int outcome = -1;
     ChangeDirectory(g_scratch);
@@ -283,6 +306,7 @@ int RunReader(const std::function<void()> &reader) {
         // What the exit would have released: open files first (their buffers
         // are among the blocks), then every block still allocated.
         while (g_openFileCount > 0) __real_fclose(g_openFiles[--g_openFileCount]);
+        while (g_openDirCount > 0) __real_closedir(g_openDirs[--g_openDirCount]);
         g_watching = false;
         WS = nullptr;
         g_blocks.ForEach([](void *block) { std::free(block); });
@@ -290,6 +314,7 @@ int RunReader(const std::function<void()> &reader) {
         FreeWorkspace();
         g_watching = false;
         if (g_openFileCount > 0) Finding("a file opened by the reader is still open after a normal return");
+        if (g_openDirCount > 0) Finding("a directory opened by the reader is still open after a normal return");
     }
     return outcome;
 }
@@ -321,6 +346,37 @@ void WriteFile(const char *name, const std::string &bytes) {
 }
 
 void RemoveFile(const char *name) { unlink(ScratchPath(name).c_str()); }
+
+void ClearScratch() {
+    if (g_scratch.empty()) return;
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator(g_scratch, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
+
+bool WriteNamedFile(const std::string &part) {
+    const size_t newline = part.find('\n');
+    const std::string name = part.substr(0, newline);
+    if (name.empty() || name.size() > 64 || name.find("..") != std::string::npos) return false;
+    size_t slashes = 0;
+    for (char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-' || c == '.';
+        if (c == '/')
+            slashes++;
+        else if (!plain)
+            return false;
+    }
+    if (slashes > 1 || name.front() == '/' || name.back() == '/') return false;
+    if (slashes == 1) mkdir(ScratchPath(name.substr(0, name.find('/')).c_str()).c_str(), 0700);
+    // The name may clash with an earlier part (a file where a directory is wanted).
+    FILE *file = __real_fopen(ScratchPath(name.c_str()).c_str(), "wb");
+    if (file == nullptr) return false;
+    if (newline != std::string::npos && newline + 1 < part.size())
+        std::fwrite(part.data() + newline + 1, 1, part.size() - newline - 1, file);
+    __real_fclose(file);
+    return true;
+}
 
 std::vector<std::string> SplitParts(const uint8_t *data, size_t size, size_t maxParts) {
     std::vector<std::string> parts;
@@ -354,4 +410,15 @@ extern "C" FILE *__wrap_fopen64(const char *path, const char *mode) {
 extern "C" int __wrap_fclose(FILE *file) {
     fuzz::ForgetFile(file);
     return __real_fclose(file);
+}
+
+extern "C" DIR *__wrap_opendir(const char *path) {
+    DIR *dir = __real_opendir(path);
+    fuzz::RememberDir(dir);
+    return dir;
+}
+
+extern "C" int __wrap_closedir(DIR *dir) {
+    fuzz::ForgetDir(dir);
+    return __real_closedir(dir);
 }

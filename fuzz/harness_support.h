@@ -43,6 +43,12 @@ void FreeCurves(Curve *curves, int count);
 void EnterScratchDirectory();
 void WriteFile(const char *name, const std::string &bytes);
 void RemoveFile(const char *name);
+// Empties the scratch directory, so that no file of an earlier input remains.
+void ClearScratch();
+// Writes a part that names its own file: its first line is the name (letters,
+// digits, '_', '-' and '.', at most one directory level, no ".."), the rest
+// is the content. Returns false, writing nothing, for a name that does not fit.
+bool WriteNamedFile(const std::string &part);
 
 // Splits an input into at most maxParts parts at the separator line
 // kPartSeparator; the last part takes the rest.

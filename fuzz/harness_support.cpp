@@ -422,3 +422,10 @@ extern "C" int __wrap_closedir(DIR *dir) {
     fuzz::ForgetDir(dir);
     return __real_closedir(dir);
 }
+
+// A request above 256 MB fails as on a machine without that memory: the
+// program's allocators then take their own exhaustion exit (message, exit
+// code 1), which is their designed answer to a count they cannot hold. Larger
+// counts than any real curve file needs would otherwise be reported as
+// out-of-memory by libFuzzer.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256"; }

@@ -1,0 +1,31 @@
+#include "browser.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "message_format.h"
+#include "messages.h"
+#include "records.h"
+
+extern char **environ;
+
+void StartBrowser() {
+    // Without the HTML pass (option -p, or an OUTPUT_FORMAT that names no
+    // post-processor) there is no page to show.
+    if (!WS->startBrowser || WS->browser == nullptr || WS->noHtml) return;
+    std::vector<char> cwd(PATH_MAX + 1);
+    if (getcwd(cwd.data(), cwd.size()) == nullptr) cwd[0] = '\0';
+    const char *page = WS->htmlFile != nullptr ? WS->htmlFile : "result_VELKrate.html";
+    if (access(WS->browser, X_OK) != 0) VelkPrintError("Can't start browser, check VELKrate.cfg");
+
+    // Started directly with an argument vector, so neither name reaches a shell.
+    std::string pagePath = VelkFormat("%s/html/%s", cwd.data(), page);
+    char *argv[] = {WS->browser, pagePath.data(), nullptr};
+    pid_t pid = 0;
+    posix_spawn(&pid, WS->browser, nullptr, nullptr, argv, environ);
+    // Not waited for: the browser outlives the run.
+}

@@ -1,0 +1,10 @@
+// VELKrate.cfg of the installation: colours, curve colours, line widths and
+// point sizes, the browser command and the post-processor programs.
+#pragma once
+
+// Reads "<installDir>/config/VELKrate.cfg" into Workspace.config and the
+// browser and post-processor fields. Every failure ends the run. Returns 0.
+int ReadConfigFile();
+
+// Row of the first colour of that name (case-sensitive), or -1.
+int FindColor(const char *name);

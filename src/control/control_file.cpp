@@ -1,0 +1,94 @@
+#include "control_file.h"
+
+#include <cstring>
+
+#include "global_params.h"
+#include "loadcase_block.h"
+#include "memory.h"
+#include "message_format.h"
+#include "messages.h"
+#include "records.h"
+#include "text_helpers.h"
+
+bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName) {
+    int length = 0;
+    int c = 0;
+    while ((c = std::getc(file)) != EOF) {
+        if (length == kMaxLineLength && c != '\n')
+            VelkPrintError(VelkFormat("Error: line %d of file %s is longer than 4095 characters", lineNumber,
+                                      fileName != nullptr ? fileName : "(null)")
+                               .c_str());
+        buffer[length++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buffer[length] = '\0';
+    return length > 0;
+}
+
+bool ReadControlLine(FILE *file, char *buffer, int *lineCounter) {
+    // The number the line gets if there is one, so an over-long line is named right.
+    if (!ReadTextLine(file, buffer, *lineCounter + 1, WS->controlFile)) return false;
+    ++*lineCounter;
+    return true;
+}
+
+const char *SkipBlanks(const char *text) {
+    while (*text == ' ') ++text;
+    return text;
+}
+
+const char *SkipWhiteSpace(const char *text) {
+    while (c_isspace(static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(*text))))) ++text;
+    return text;
+}
+
+bool StartsWith(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+void ReadControlFile() {
+    FILE *file = std::fopen(WS->controlFile, "r");
+    if (file == nullptr) VelkPrintError(VelkFormat("Error: Can't open control file %s", WS->controlFile).c_str());
+    WS->currentFile = WS->controlFile;
+    WriteToLogFile("Parsing control file\n");
+
+    char line[kLineBufferSize];
+    int lineCounter = 0;
+    bool haveGlobalParams = false;
+    while (ReadControlLine(file, line, &lineCounter)) {
+        if (line[0] == '#') continue;
+        const char *keyword = SkipBlanks(line);
+        if (StartsWith(keyword, "BEGIN GLOBAL_PARAMETERS")) {
+            // The encrypted parameters are the whole parameter set of the run;
+            // a second block could only mix plain values into them.
+            if (WS->paramsFromEncryptedFile)
+                VelkPrintError("Error: PARAM_FILE block must be the only GLOBAL_PARAMETERS block");
+            ReadGlobalParams(file, &lineCounter);
+            if (WS->paramFile != nullptr) {
+                std::fclose(WS->paramFile);
+                WS->paramFile = nullptr;
+            }
+            haveGlobalParams = true;
+        } else if (StartsWith(keyword, "BEGIN LOADCASE")) {
+            // A load case copies the global margins, so the parameters must come first.
+            if (!haveGlobalParams)
+                VelkPrintError(VelkFormat("Error: No GLOBAL_PARAMETERS block before line %d", lineCounter).c_str());
+            const int index = WS->loadcaseCount;
+            WS->loadcases = static_cast<Loadcase *>(
+                RealloMemo(WS->loadcases, static_cast<int>(sizeof(Loadcase)), index + 1, index));
+            Loadcase *loadcase = &WS->loadcases[index];
+            loadcase->WF_LC = kUnset;
+            loadcase->MinOrd_LC = -kUnset;
+            loadcase->MaxOrd_LC = kUnset;
+            // While the block is read, the count is the new load case's index.
+            ParseLoadcase(file, loadcase, &lineCounter);
+            ++WS->loadcaseCount;
+        } else if (IsLineEnd(*keyword)) {
+            continue;
+        } else {
+            VelkPrintError(VelkFormat("Error: Unknown keyword %s in line %d", keyword, lineCounter).c_str());
+        }
+    }
+    std::fclose(file);
+    WS->currentFile = nullptr;
+    if (WS->loadcaseCount == 0)
+        VelkPrintError(VelkFormat("Error: No loadcase defined in control file %s", WS->controlFile).c_str());
+}

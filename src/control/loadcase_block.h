@@ -1,0 +1,13 @@
+// The LOADCASE block of the control file and its SUBLOADCASE blocks.
+#pragma once
+
+#include <cstdio>
+
+#include "records.h"
+
+// Reads the block after its BEGIN line into loadcase (appended by the driver,
+// not yet counted in Workspace.loadcaseCount), with its SIGNALS, DATAFILES and
+// SUBLOADCASE blocks, and asks for a missing weight, name or description at
+// its end. Every error ends the run. Returns 0.
+int ParseLoadcase(FILE *controlFile, Loadcase *loadcase, int *lineCounter);
+

@@ -1,0 +1,98 @@
+#include "mapping_files.h"
+
+#include <cstring>
+#include <string>
+
+#include "control_file.h"
+#include "memory.h"
+#include "message_format.h"
+#include "messages.h"
+#include "records.h"
+#include "signal_types.h"
+#include "text_helpers.h"
+
+namespace {
+
+int DimensionType(const char *line) {
+    if (std::strncmp(line, "AA", 2) == 0) return 1;
+    if (std::strncmp(line, "AC", 2) == 0) return 2;
+    if (std::strncmp(line, "AD", 2) == 0) return 3;
+    if (std::strncmp(line, "AN", 2) == 0) return 4;
+    return GetSignalType(line);
+}
+
+// The file in the working directory, else the one in the config directory.
+FILE *OpenMappingFile(const char *name) {
+    if (FILE *file = std::fopen(name, "r")) return file;
+    return std::fopen(VelkFormat("%s/config/%s", WS->installDir, name).c_str(), "r");
+}
+
+}  // namespace
+
+void ReadUnitMappings(FILE *file) {
+    char line[kLineBufferSize];
+    int lineNumber = 0;
+    while (ReadTextLine(file, line, ++lineNumber, "map_units.txt")) {
+        if (line[0] == '#') continue;
+        if (char *comment = std::strchr(line, '#')) *comment = '\0';
+        const size_t length = std::strlen(line);
+        const int type = length > 1 ? DimensionType(line) : 0;
+        char *unitPart = CleanString(length > 3 ? line + 3 : line + length);
+        if (*unitPart == '\0') continue;
+        char *comma = std::strchr(unitPart, ',');
+        if (comma == nullptr)
+            VelkPrintError(
+                VelkFormat("Error: no comma in unit mapping definition in line %d of 'map_units.txt' !", lineNumber)
+                    .c_str());
+        *comma = '\0';
+        char *unitText = CleanString(unitPart);
+        char *definition = CleanString(comma + 1);
+        if (*unitText == '\0' || *definition == '\0')
+            VelkPrintError(
+                VelkFormat("Error: empty unit in mapping definition in line %d of 'map_units.txt' !", lineNumber)
+                    .c_str());
+        UnitMapping *row = AppendElement(WS->unitMappings, WS->unitMappingCount);
+        row->unitText = StrDup(unitText);
+        row->definition = StrDup(definition);
+        row->signalType = type;
+    }
+}
+
+void ReadNameMappings(FILE *file) {
+    char line[kLineBufferSize];
+    int lineNumber = 0;
+    while (ReadTextLine(file, line, ++lineNumber, "name_mapping.txt")) {
+        if (line[0] == '\n' || line[0] == '#' || line[0] == '$') continue;
+        char *separator = std::strchr(line, ';');
+        if (separator == nullptr) continue;
+        *separator = '\0';
+        char *name = CleanString(line);
+        if (*name == '\0') continue;
+        NameMapping *row = AppendElement(WS->nameMappings, WS->nameMappingCount);
+        row->name = StrDup(name);
+        char *piece = separator + 1;
+        for (;;) {
+            char *next = std::strchr(piece, ';');
+            if (next != nullptr) *next = '\0';
+            char *alias = CleanString(piece);
+            if (*alias != '\0') *AppendElement(row->aliases, row->aliasCount) = StrDup(alias);
+            if (next == nullptr) break;
+            piece = next + 1;
+        }
+    }
+}
+
+void ReadMappingFiles() {
+    if (FILE *file = OpenMappingFile("map_units.txt")) {
+        WriteToLogFile("Parsing units mapping file\n");
+        ReadUnitMappings(file);
+        std::fclose(file);
+    } else {
+        VelkPrintMessage("Warning: Can't open VELKrate units mapping file 'map_units.txt' !");
+    }
+    if (FILE *file = OpenMappingFile("name_mapping.txt")) {
+        WriteToLogFile("Reading signal name mapping file\n");
+        ReadNameMappings(file);
+        std::fclose(file);
+    }
+}

@@ -1,0 +1,24 @@
+#include "old_results.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "records.h"
+
+void RemoveOldResults() {
+    const char *resultFile = WS->resultFile;
+    struct stat status {};
+    if (resultFile != nullptr && access(resultFile, W_OK) == 0 && lstat(resultFile, &status) == 0 &&
+        (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
+        unlink(resultFile);
+
+    const char *const directories[] = {"images", "html", "curves", "hypergraph", "lspost", "pamview"};
+    for (const char *name : directories) {
+        if (access(name, W_OK) != 0) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(name, ignored);
+    }
+}

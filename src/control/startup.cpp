@@ -1,0 +1,59 @@
+#include "startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "command_line.h"
+#include "config_file.h"
+#include "mapping_files.h"
+#include "memory.h"
+#include "message_format.h"
+#include "messages.h"
+#include "records.h"
+#include "unit_tables.h"
+
+namespace {
+
+constexpr const char *kVersion = "4.2.0";
+
+FILE *OpenInConfigDir(const char *name) {
+    return std::fopen(VelkFormat("%s/config/%s", WS->installDir, name).c_str(), "r");
+}
+
+void ReadUnitTables() {
+    WS->internalUnits = GetMemoOf<UnitTable>();
+    FILE *internal = std::fopen("internal_units.txt", "r");
+    if (internal == nullptr) internal = OpenInConfigDir("internal_units.txt");
+    if (internal == nullptr)
+        VelkPrintError("Error: Can't open VELKrate internal units file 'internal_units.txt' !");
+    WriteToLogFile("Parsing internal units file\n");
+    ParseUnitsFile(internal, WS->internalUnits, "internal_units.txt");
+
+    // The output units are the installation's; a copy in the working directory does not count.
+    WS->outputUnits = GetMemoOf<UnitTable>();
+    FILE *output = OpenInConfigDir("output_units.txt");
+    if (output == nullptr) VelkPrintError("Error: Can't open velk output units file 'output_units.txt' !");
+    WriteToLogFile("Parsing output units file\n");
+    ParseUnitsFile(output, WS->outputUnits, "output_units.txt");
+}
+
+}  // namespace
+
+void StartUp(int argc, char *argv[]) {
+    InstallAllocationFailureHandler();
+    CreateWorkspace();
+    WS->logFile = std::fopen("VELKrate.log", "w");
+    WS->messageFile = std::fopen("VELKrate.msg", "w");
+    const char *installDir = std::getenv("INST_PATH");
+    if (installDir == nullptr) VelkPrintError("Environement variable  'INST_PATH' not defined !");
+    WS->installDir = StrDup(installDir);
+    std::fprintf(stderr, "*** VELKrate %s ***\n", kVersion);
+    WriteToLogFile("Parsing command line arguments\n");
+    ParseCommandLine(argc, argv);
+}
+
+void ReadConfiguration() {
+    ReadConfigFile();
+    ReadUnitTables();
+    ReadMappingFiles();
+}

@@ -1,0 +1,78 @@
+#include "totals.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "message_format.h"
+#include "messages.h"
+#include "records.h"
+#include "weight_question.h"
+
+namespace {
+
+constexpr double kZeroWeightSum = 0.00001;
+constexpr double kWeightSumTolerance = 0.01;
+
+// Rating of a (sub)load case from its own signals: the weighted mean of their
+// totals, or the weighted sum for ISO 9790, whose points add up.
+double RateFromSignals(Loadcase *loadcase) {
+    double weighted = 0.0;
+    double weights = 0.0;
+    for (int i = 0; i < loadcase->signalCount; ++i) {
+        Signal *signal = &loadcase->signals[i];
+        signal->C3 = signal->g_1 * signal->C1 + signal->g_2 * signal->C2;
+        weighted += signal->WF * signal->C3;
+        weights += signal->WF;
+    }
+    return loadcase->METHOD == kMethodIso9790 ? weighted : weighted / weights;
+}
+
+}  // namespace
+
+void SettleLoadcaseWeights() {
+    double sum = 0.0;
+    for (int i = 0; i < WS->loadcaseCount; ++i) sum += WS->loadcases[i].WF_LC;
+    if (sum < kZeroWeightSum) {
+        VelkPrintMessage(VelkFormat("Sum of the loadcase weights = %f = 0\n", sum).c_str());
+        return;
+    }
+    if (std::fabs(1.0 - sum) <= kWeightSumTolerance) return;
+    VelkPrintMessage(VelkFormat("Sum of the loadcase weights = %f\n", sum).c_str());
+    bool normalise = false;
+    if (WS->params->WF_NORM == kNotGiven)
+        normalise = AskWeightQuestion() == kNormaliseWeights;
+    else
+        normalise = WS->params->WF_NORM != 0;
+    if (!normalise) return;
+    for (int i = 0; i < WS->loadcaseCount; ++i) WS->loadcases[i].WF_LC /= sum;
+}
+
+void ComputeTotals() {
+    WriteToLogFile("Total correlation\n");
+    GlobalParams *params = WS->params;
+    params->totalResult = 0.0;
+    double weights = 0.0;
+    for (int i = 0; i < WS->loadcaseCount; ++i) {
+        Loadcase *loadcase = &WS->loadcases[i];
+        if (loadcase->signalCount > 0) {
+            loadcase->rating = RateFromSignals(loadcase);
+        } else {
+            double weighted = 0.0;
+            double subWeights = 0.0;
+            for (int k = 0; k < loadcase->subloadcaseCount; ++k) {
+                Loadcase *sub = &loadcase->subloadcases[k];
+                sub->rating = RateFromSignals(sub);
+                weighted += sub->WF_LC * sub->rating;
+                subWeights += sub->WF_LC;
+            }
+            loadcase->rating = loadcase->METHOD == kMethodIso9790 ? weighted : weighted / subWeights;
+        }
+        params->totalResult += loadcase->rating * loadcase->WF_LC;
+        weights += loadcase->WF_LC;
+    }
+    // The first load case decides between a mean and a sum of points. Load-case
+    // weights that sum to 0 were only reported; dividing by them would turn the
+    // overall rating into a meaningless number, so it stays the weighted sum.
+    const bool pointSum = WS->loadcaseCount > 0 && WS->loadcases[0].METHOD == kMethodIso9790;
+    if (!pointSum && weights >= kZeroWeightSum) params->totalResult /= weights;
+}

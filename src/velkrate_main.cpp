@@ -1,0 +1,41 @@
+// VELKrate: rates how well simulation curves agree with test curves.
+// The entry only puts the phases in their order; each phase lives in its
+// subsystem. A routine that is still null here ends a run that reaches it
+// with "Error: <phase> is not built yet".
+#include "control_file.h"
+#include "old_results.h"
+#include "phases.h"
+#include "records.h"
+#include "startup.h"
+#include "totals.h"
+
+namespace {
+
+// Page writers of the Animator4 report session.
+const A4SessionWriters kA4Writers = {
+    .readLoadcaseCurveFiles = nullptr,  // ReadLoadcaseCurveFiles
+    .writeMainPage = nullptr,           // WriteVelkA4MainPage
+    .writeLoadcasePage = nullptr,       // WriteVelkA4LoadcasePage
+    .writeBiofidelityPage = nullptr,    // WriteVelkA4BiofidelityPage
+    .writeSignalPage = nullptr,         // WriteVelkA4SignalPage
+};
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    StartUp(argc, argv);
+    ReadConfiguration();
+    ReadControlFile();
+
+    ReadCurveFiles(nullptr);                 // ReadLoadcaseDatafiles
+    CheckWeights(nullptr);                   // CheckLoadcaseData
+    ReadCorridorFiles(nullptr);              // ReadLoadcaseCorridorfiles
+    CorridorPass(nullptr, nullptr);          // LoadcaseIsoCorrelation, LoadcaseCorridorCorrelation
+    CrossCorrelationPass(nullptr, nullptr);  // LoadcaseIso18571Correlation, LoadcaseCrossCorrelation
+    ComputeTotals();
+
+    RemoveOldResults();
+    WriteResults(nullptr, nullptr);          // OutputFile, OutputHtml
+    WriteA4Session(nullptr, kA4Writers);     // WriteCurveFiles
+    return FinishRun();
+}

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "config_file.h"
+#include "control_test_support.h"
+#include "records.h"
+
+namespace {
+
+using control_test::FreshWorkspace;
+using control_test::TempDir;
+using control_test::WriteFile;
+
+// Every colour a complete file needs, without the curve colour list.
+const std::string kColors =
+    "color white 1 1 1 1\n"
+    "color black 0 0 0 1\n"
+    "color blue 0 0 1 1\n"
+    "color red 1 0 0 1\n";
+const std::string kElements =
+    "backgroundcolor white\n"
+    "foregroundcolor black\n"
+    "experimentcolor blue\n"
+    "simulationcolor red\n"
+    "innercolor blue\n"
+    "outercolor red\n"
+    "intervalcolor black\n"
+    "referencecolor white\n";
+const std::string kComplete = kColors + "curvecolor blue\n" + kElements;
+
+class ConfigFile : public testing::Test {
+protected:
+    void SetUp() override { unsetenv("BROWSER"); }
+
+    // Reads text as the installation's VELKrate.cfg into a fresh workspace.
+    DiagramConfig *Read(const std::string &text) {
+        WriteFile(install_ / "config/VELKrate.cfg", text);
+        Workspace *ws = FreshWorkspace();
+        installDir_ = install_.path().string();
+        ws->installDir = installDir_.data();
+        ReadConfigFile();
+        return ws->config;
+    }
+
+    TempDir install_;
+    std::string installDir_;
+};
+
+TEST_F(ConfigFile, ShippedFileDefinesEveryColourAndNoPostProcessor) {
+    Workspace *ws = FreshWorkspace();
+    // The repository root is an installation directory.
+    std::string installDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+    ws->installDir = installDir.data();
+    ReadConfigFile();
+    const DiagramConfig *config = ws->config;
+    EXPECT_EQ(ws->postProcessorMode, 0);
+    EXPECT_EQ(ws->browser, nullptr);
+    EXPECT_GT(config->curveColorCount, 1);
+    for (int row : {config->backgroundcolor, config->foregroundcolor, config->experimentcolor,
+                    config->simulationcolor, config->innercolor, config->outercolor, config->intervalcolor,
+                    config->referencecolor})
+        EXPECT_GE(row, 0);
+    EXPECT_EQ(config->linewidth_small, 1);
+    EXPECT_EQ(config->pointsize_large, 8);
+}
+
+TEST_F(ConfigFile, KeysArePrefixesAndValuesFollowTheKeyDirectly) {
+    const DiagramConfig *config = Read(kComplete +
+                                       "colorful 1 0 0 1\n"      // a color line: the name is "ful"
+                                       "colour grey 1 1 1 1\n"   // not a color line
+                                       "colorX red 1 0 0 1\n"    // name X, the red component fails
+                                       "color clamp 1.5 -0.2 0.5 1\n"
+                                       "color blue 0.5 0.5 0.5 1\n"  // a second blue: the first one counts
+                                       "linewidth_small 3\n"
+                                       "linewidth_large wide\n"
+                                       "pointsize_small7\n");
+    EXPECT_EQ(FindColor("ful"), 4);
+    EXPECT_EQ(FindColor("grey"), -1);
+    EXPECT_EQ(FindColor("X"), -1);
+    ASSERT_EQ(FindColor("clamp"), 5);
+    const ColorDef &clamped = config->colors[5];
+    EXPECT_EQ(clamped.r, 1.0f);
+    EXPECT_EQ(clamped.g, 0.0f);
+    EXPECT_EQ(clamped.b, 0.5f);
+    EXPECT_EQ(FindColor("blue"), 2);
+    EXPECT_EQ(config->colorCount, 7);
+    EXPECT_EQ(config->linewidth_small, 3);
+    EXPECT_EQ(config->linewidth_large, 2);
+    EXPECT_EQ(config->pointsize_small, 7);
+    EXPECT_EQ(FindColor(""), -1);
+}
+
+TEST_F(ConfigFile, ColourNamesAreLookedUpWhenTheirLineIsRead) {
+    const DiagramConfig *config =
+        Read(kColors + "curvecolor green\ncolor green 0 1 0 1\ncurvecolor red\ncurvecolor green\n" + kElements +
+             "backgroundcolor nosuch\n");
+    ASSERT_EQ(config->curveColorCount, 2);
+    EXPECT_EQ(config->curveColors[0], 3);
+    EXPECT_EQ(config->curveColors[1], 4);
+    EXPECT_EQ(config->backgroundcolor, 0);  // an unknown name changes nothing
+}
+
+TEST_F(ConfigFile, BrowserCountsAnywhereInALineButNotInComments) {
+    Read(kComplete + "#BROWSER /from/comment\n");
+    EXPECT_EQ(WS->browser, nullptr);
+
+    // The browser test comes first: this line sets an empty browser, not a background colour.
+    const DiagramConfig *config =
+        Read(kComplete + "backgroundcolor black\n" + "backgroundcolor white # BROWSER   \n");
+    Workspace *ws = WS;
+    ASSERT_NE(ws->browser, nullptr);
+    EXPECT_STREQ(ws->browser, "");
+    EXPECT_EQ(config->backgroundcolor, 1);
+
+    setenv("BROWSER", "/from/environment", 1);
+    Read(kComplete);
+    EXPECT_STREQ(WS->browser, "/from/environment");
+    Read(kComplete + "  BROWSER  /usr/bin/firefox -new  \n");
+    EXPECT_STREQ(WS->browser, "/usr/bin/firefox -new");
+}
+
+TEST_F(ConfigFile, CurveColorsReplaceTheTableInLineOrder) {
+    const DiagramConfig *config = Read("color a 0 0 0 1\ncolor b 0 0 0 1\ncolor c 0 0 0 1\ncolor white 1 1 1 1\n"
+                                       "backgroundcolor white\nforegroundcolor b\n"
+                                       "CURVE_COLORS  red=1 green=2  blue=4 \n"
+                                       "experimentcolor 2\n");
+    EXPECT_EQ(WS->postProcessorMode, 1);
+    ASSERT_EQ(config->colorCount, 3);
+    const char *names[] = {"4", "2", "1"};
+    const char *postNames[] = {"blue", "green", "red"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(config->colors[i].name, names[i]);
+        EXPECT_STREQ(config->colors[i].postName, postNames[i]);
+    }
+    ASSERT_EQ(config->curveColorCount, 3);
+    EXPECT_EQ(config->curveColors[0], 2);  // red first, as in the line
+    EXPECT_EQ(config->curveColors[1], 1);
+    EXPECT_EQ(config->curveColors[2], 0);
+    // A row chosen before the line that the new table no longer has is not given; one it has stays.
+    EXPECT_EQ(config->backgroundcolor, -1);
+    EXPECT_EQ(config->foregroundcolor, 1);
+    EXPECT_EQ(config->experimentcolor, 1);  // looked up by the name behind '='
+}
+
+TEST_F(ConfigFile, PostProcessorLinesRelaxTheColourChecks) {
+    Read("color blue 0 0 1 1\ncurvecolor blue\nHYPERGRAPH  /opt/hw/hgraph \n");
+    EXPECT_EQ(WS->postProcessorMode, 1);
+    EXPECT_STREQ(WS->hyperGraphProgram, "/opt/hw/hgraph");
+    Read("color blue 0 0 1 1\ncurvecolor blue\nLSPOST /l\nPAMVIEW /p\n");
+    EXPECT_STREQ(WS->lsPrePostProgram, "/l");
+    EXPECT_STREQ(WS->pamViewProgram, "/p");
+}
+
+using ConfigFileDeathTest = ConfigFile;
+
+TEST_F(ConfigFileDeathTest, CurveColorsErrors) {
+    EXPECT_EXIT(Read(kComplete + "CURVE_COLORS red1 green=2 blue=4\n"), testing::ExitedWithCode(1),
+                "^\\.\\.Error: Wrong color definition in the environement variable CURVE_COLORS\\. Color 3 = red1\n\n$");
+    EXPECT_EXIT(Read(kComplete + "CURVE_COLORS   \n"), testing::ExitedWithCode(1),
+                "^\\.\\.Error: Wrong format of environement variable CURVE_COLORS\n$");
+}
+
+TEST_F(ConfigFileDeathTest, EveryMissingColourHasItsMessageInOrder) {
+    const struct {
+        const char *key;
+        const char *message;
+    } cases[] = {
+        {"backgroundcolor", "Error: No background color \\(backgroundcolor\\) defined!"},
+        {"foregroundcolor", "Error: No foreground color \\(foregroundcolor\\) defined!"},
+        {"experimentcolor", "Error: No experiment color \\(experimentcolor\\) defined!"},
+        {"simulationcolor", "Error: No simulation color \\(simulationcolor\\) defined!"},
+        {"innercolor", "Error: No color for inner corridor \\(innercolor\\) defined!"},
+        {"outercolor", "Error: No color for outer corridor \\(outercolor\\) defined!"},
+        {"intervalcolor", "Error: No color for interval endpoints \\(intervalcolor\\) defined!"},
+        {"referencecolor", "Error: No color for cross correlation reference curve \\(referencecolor\\) defined!"},
+    };
+    for (const auto &c : cases) {
+        std::string text = kComplete;
+        const size_t at = text.find(c.key);
+        text.erase(at, text.find('\n', at) + 1 - at);
+        EXPECT_EXIT(Read(text), testing::ExitedWithCode(1), std::string("^\\.") + c.message + "\n$") << c.key;
+    }
+    // Two missing: the first in the order of the checks is named.
+    EXPECT_EXIT(Read(kColors + "curvecolor blue\n"), testing::ExitedWithCode(1),
+                "^\\.Error: No background color \\(backgroundcolor\\) defined!\n$");
+}
+
+TEST_F(ConfigFileDeathTest, CurveColourListAndFileMustExist) {
+    EXPECT_EXIT(Read(kColors + "curvecolor green\n" + kElements), testing::ExitedWithCode(1),
+                "^\\.Error: No curve colors defined!\n$");
+    Workspace *ws = FreshWorkspace();
+    ws->installDir = const_cast<char *>("/nonexistent");
+    EXPECT_EXIT(ReadConfigFile(), testing::ExitedWithCode(1),
+                "^Error: Can't open velk config file 'VELKrate.cfg' !\n$");
+}
+
+}  // namespace

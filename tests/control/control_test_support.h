@@ -1,0 +1,77 @@
+// Small helpers for the unit tests of the run-control modules: temporary
+// directories, files, a fresh workspace per test and standard input from a text.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "records.h"
+
+namespace control_test {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velk_ctl_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void WriteFile(const std::filesystem::path &path, const std::string &text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ReadFile(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A new zero-filled workspace in WS. The earlier ones stay reachable, as the
+// records of a run do, so that the leak checker does not count them.
+inline Workspace *FreshWorkspace() {
+    // Never destroyed, so the list outlives the leak check at exit.
+    static auto *earlier = new std::vector<Workspace *>;
+    if (WS != nullptr) earlier->push_back(WS);
+    return CreateWorkspace();
+}
+
+// Standard input reads the given text from here on.
+inline void StdinFrom(const std::string &text) {
+    const std::string path = testing::TempDir() + "velk_stdin_" + std::to_string(getpid()) + ".txt";
+    WriteFile(path, text);
+    if (std::freopen(path.c_str(), "r", stdin) == nullptr) std::abort();
+}
+
+// Runs in the given directory for the life of the object.
+class ScopedChdir {
+public:
+    explicit ScopedChdir(const std::filesystem::path &dir) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~ScopedChdir() { std::filesystem::current_path(old_); }
+
+private:
+    std::filesystem::path old_;
+};
+
+}  // namespace control_test

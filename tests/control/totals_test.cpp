@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control_test_support.h"
+#include "memory.h"
+#include "records.h"
+#include "totals.h"
+
+namespace {
+
+using control_test::FreshWorkspace;
+using control_test::StdinFrom;
+
+Signal *AddSignal(Loadcase *loadcase, double weight, double c1, double c2, double g1, double g2) {
+    Signal *signal = AppendElement(loadcase->signals, loadcase->signalCount);
+    signal->WF = weight;
+    signal->C1 = c1;
+    signal->C2 = c2;
+    signal->g_1 = g1;
+    signal->g_2 = g2;
+    return signal;
+}
+
+Loadcase *AddLoadcase(Loadcase *&array, int32_t &count, double weight, int method) {
+    Loadcase *loadcase = AppendElement(array, count);
+    loadcase->WF_LC = weight;
+    loadcase->METHOD = method;
+    return loadcase;
+}
+
+Workspace *RunWithParams(int wfNorm) {
+    Workspace *ws = FreshWorkspace();
+    ws->params = GetMemoOf<GlobalParams>();
+    ws->params->WF_NORM = wfNorm;
+    return ws;
+}
+
+TEST(Totals, SignalAndLoadcaseRatingsAreWeightedMeans) {
+    Workspace *ws = RunWithParams(0);
+    // Arrays grow by moving, so the records are taken by index once all exist.
+    AddLoadcase(ws->loadcases, ws->loadcaseCount, 0.3, kMethodVelk);
+    AddLoadcase(ws->loadcases, ws->loadcaseCount, 0.3, kMethodVelk);
+    Loadcase *first = &ws->loadcases[0];
+    Loadcase *second = &ws->loadcases[1];
+    AddSignal(first, 1.0, 0.8, 0.6, 0.5, 0.5);
+    AddSignal(first, 3.0, 0.4, 0.2, 0.25, 0.75);
+    AddLoadcase(second->subloadcases, second->subloadcaseCount, 0.25, kMethodVelk);
+    AddLoadcase(second->subloadcases, second->subloadcaseCount, 0.75, kMethodIso9790);
+    Loadcase *sub1 = &second->subloadcases[0];
+    Loadcase *sub2 = &second->subloadcases[1];
+    AddSignal(sub1, 1.0, 1.0, 0.0, 1.0, 0.0);
+    AddSignal(sub2, 0.5, 10.0, 0.0, 1.0, 0.0);
+    AddSignal(sub2, 0.5, 5.0, 0.0, 1.0, 0.0);
+
+    testing::internal::CaptureStderr();
+    SettleLoadcaseWeights();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sum of the loadcase weights = 0.600000\n");
+    EXPECT_EQ(first->WF_LC, 0.3);  // WF_NORM 0 keeps them
+
+    testing::internal::CaptureStderr();
+    ComputeTotals();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");
+    // Tolerances: sums of a few products, exact up to rounding of the last bits.
+    EXPECT_NEAR(first->signals[0].C3, 0.7, 1e-15);
+    const double r1 = (1.0 * 0.7 + 3.0 * (0.25 * 0.4 + 0.75 * 0.2)) / 4.0;
+    EXPECT_NEAR(first->rating, r1, 1e-15);
+    EXPECT_NEAR(sub1->rating, 1.0, 1e-15);
+    EXPECT_NEAR(sub2->rating, 7.5, 1e-15);  // ISO 9790 points add up
+    const double r2 = (0.25 * 1.0 + 0.75 * 7.5) / 1.0;
+    EXPECT_NEAR(second->rating, r2, 1e-14);
+    EXPECT_NEAR(ws->params->totalResult, (r1 * 0.3 + r2 * 0.3) / 0.6, 1e-14);
+}
+
+TEST(Totals, FirstLoadcaseDecidesBetweenMeanAndSum) {
+    for (int firstMethod : {kMethodIso9790, kMethodVelk}) {
+        Workspace *ws = RunWithParams(0);
+        const int otherMethod = firstMethod == kMethodVelk ? kMethodIso9790 : kMethodVelk;
+        AddLoadcase(ws->loadcases, ws->loadcaseCount, 2.0, firstMethod);
+        AddLoadcase(ws->loadcases, ws->loadcaseCount, 1.0, otherMethod);
+        Loadcase *first = &ws->loadcases[0];
+        AddSignal(first, 1.0, 3.0, 0.0, 1.0, 0.0);
+        AddSignal(first, 1.0, 5.0, 0.0, 1.0, 0.0);
+        AddSignal(&ws->loadcases[1], 1.0, 6.0, 0.0, 1.0, 0.0);
+        testing::internal::CaptureStderr();
+        ComputeTotals();
+        testing::internal::GetCapturedStderr();
+        if (firstMethod == kMethodIso9790) {
+            EXPECT_EQ(first->rating, 8.0);
+            EXPECT_EQ(ws->params->totalResult, 8.0 * 2.0 + 6.0 * 1.0);
+        } else {
+            EXPECT_EQ(first->rating, 4.0);
+            EXPECT_EQ(ws->params->totalResult, (4.0 * 2.0 + 6.0 * 1.0) / 3.0);
+        }
+    }
+}
+
+TEST(Totals, LoadcaseWeightsSummingToZeroAreOnlyReportedAndNotDividedBy) {
+    Workspace *ws = RunWithParams(-1);
+    Loadcase *first = AddLoadcase(ws->loadcases, ws->loadcaseCount, 0.0, kMethodVelk);
+    AddSignal(first, 1.0, 0.5, 0.5, 1.0, 0.0);
+    testing::internal::CaptureStderr();
+    SettleLoadcaseWeights();
+    ComputeTotals();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sum of the loadcase weights = 0.000000 = 0\n.");
+    EXPECT_EQ(first->rating, 0.5);
+    EXPECT_EQ(ws->params->totalResult, 0.0);
+}
+
+TEST(Totals, WeightSumOutsideToleranceIsNormalisedAsWfNormSays) {
+    const struct {
+        int wfNorm;
+        const char *answer;
+        double expected;
+        const char *stderrText;
+    } cases[] = {
+        {1, "", 0.5, "Sum of the loadcase weights = 2.000000\n"},
+        {0, "", 1.0, "Sum of the loadcase weights = 2.000000\n"},
+        {-1, "normalise\n", 0.5, "Sum of the loadcase weights = 2.000000\n[A]bort, [N]ormalise or [K]eep ? "},
+        {-1, "keep\n", 1.0, "Sum of the loadcase weights = 2.000000\n[A]bort, [N]ormalise or [K]eep ? "},
+    };
+    for (const auto &c : cases) {
+        Workspace *ws = RunWithParams(c.wfNorm);
+        AddLoadcase(ws->loadcases, ws->loadcaseCount, 1.0, kMethodVelk);
+        AddLoadcase(ws->loadcases, ws->loadcaseCount, 1.0, kMethodVelk);
+        StdinFrom(c.answer);
+        testing::internal::CaptureStderr();
+        SettleLoadcaseWeights();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText);
+        EXPECT_EQ(ws->loadcases[0].WF_LC, c.expected) << c.wfNorm << c.answer;
+        EXPECT_EQ(ws->loadcases[1].WF_LC, c.expected);
+    }
+    // Within 0.01 of 1 nothing is said.
+    Workspace *ws = RunWithParams(-1);
+    AddLoadcase(ws->loadcases, ws->loadcaseCount, 0.505, kMethodVelk);
+    AddLoadcase(ws->loadcases, ws->loadcaseCount, 0.5, kMethodVelk);
+    testing::internal::CaptureStderr();
+    SettleLoadcaseWeights();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ws->loadcases[0].WF_LC, 0.505);
+}
+
+TEST(TotalsDeathTest, AbortEndsTheRunWithExitCodeZero) {
+    Workspace *ws = RunWithParams(-1);
+    AddLoadcase(ws->loadcases, ws->loadcaseCount, 0.5, kMethodVelk);
+    StdinFrom("A\n");
+    EXPECT_EXIT(SettleLoadcaseWeights(), testing::ExitedWithCode(0), "0\\.500000\n\\[A\\]bort");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Small pieces shared by the rating methods: message texts, the per-signal
+// progress lines and the search for a curve's point at the interval start.
+#pragma once
+
+#include <string>
+
+#include "records.h"
+
+// printf-style text for messages; outside texts go in as %s arguments only.
+std::string FormatText(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The text itself, or "(null)" for an absent text in terminal messages.
+const char *ShownText(const char *text);
+
+// Three progress dots and the log line "  signal <name>".
+void LogSignalProgress(const Signal *signal);
+
+// The integer part of a count computed in doubles; NaN gives 0 and values
+// beyond ±2147483647 are clamped, so a degenerate interval cannot overflow.
+int IntegerPart(double value);
+
+// Index of the curve's point at time t: the first point within the tolerance;
+// when the search first meets a point after t, the nearer of that point and
+// the one before it (the later one on a tie); 0 when the curve is empty,
+// starts after t or ends before it.
+int FindPointAtTime(const Curve *curve, double t, double tolerance);
+
+// Warning for a signal whose curves give no usable time shift.
+void WarnNoValidShift(const Signal *signal, const Loadcase *loadcase);
+
+// Frees a curve's texts and points and leaves it zeroed.
+void ClearCurve(Curve *curve);

@@ -18,7 +18,8 @@ unsigned char *wdirec = nullptr;
 
 inline double Minimum(double a, double b) { return b < a ? b : a; }
 
-// The step back from a cell whose neighbours hold these totals.
+// The step back from a cell whose neighbours hold these totals: the smallest,
+// ties going left, then up, then diagonal.
 inline unsigned char Choose(double left, double up, double diagonal) {
     unsigned char best = kLeft;
     double value = left;
@@ -45,14 +46,46 @@ std::vector<WarpCell> WalkBack(int n, unsigned char (*direction)(int, int, const
     return path;
 }
 
+// The cells of the band on the anti-diagonal s = i + j are the rows Lo(s) .. Hi(s).
 struct Band {
-    int w;
-    size_t width;
+    int n, w;
+    Band(int n_, int w_) : n(n_), w(w_) {}
+    int Lo(int s) const { return std::max({0, s - (n - 1), (s - w + 1) >> 1}); }
+    int Hi(int s) const { return std::min({n - 1, s, (s + w) >> 1}); }
 };
 
-unsigned char BandDirection(int i, int j, const void *context) {
-    const Band *band = static_cast<const Band *>(context);
-    return wdirec[static_cast<size_t>(j) * band->width + static_cast<size_t>(i - j + band->w)];
+// Totals of the anti-diagonal s from those of s - 1 and s - 2 (rows indexed
+// from -1, kOutsidePath beside their band cells); with `directions` also the
+// step back from each cell, at (i - j + w) / 2 rounded down. The cells of one
+// anti-diagonal do not depend on each other, and a cell's total does not
+// depend on the order in which cells are computed. Returns whether every
+// total stays below the outside cost, so that no cell outside the band could
+// have taken part.
+bool Advance(const Band &band, int s, const double *__restrict a, const double *__restrict reversedB,
+             const double *__restrict previous, const double *__restrict beforePrevious, double *__restrict current,
+             unsigned char *__restrict directions) {
+    const int lo = band.Lo(s), hi = band.Hi(s);
+    const int bOffset = band.n - 1 - s;  // simulation point s - i is reversedB[bOffset + i]
+    int inside = 1;
+    if (directions == nullptr) {
+        for (int i = lo; i <= hi; ++i) {
+            const double d = reversedB[bOffset + i] - a[i];
+            const double sum = d * d + Minimum(Minimum(previous[i], previous[i - 1]), beforePrevious[i - 1]);
+            current[i] = sum;
+            inside &= sum < kOutsideCost;
+        }
+    } else {
+        const int offset = (band.w - s) >> 1;
+        for (int i = lo; i <= hi; ++i) {
+            const double d = reversedB[bOffset + i] - a[i];
+            const double left = previous[i], up = previous[i - 1], diagonal = beforePrevious[i - 1];
+            current[i] = d * d + Minimum(Minimum(left, up), diagonal);
+            directions[offset + i] = Choose(left, up, diagonal);
+        }
+    }
+    current[lo - 1] = kOutsidePath;
+    current[hi + 1] = kOutsidePath;
+    return inside != 0;
 }
 
 struct Full {
@@ -70,62 +103,93 @@ int WarpBandWidth(int n) { return IntegerPart(std::ceil(0.1 * n)) - 1; }
 
 std::vector<WarpCell> TimeWarpPath(const CurvePoint *test, const CurvePoint *simulation, int n) {
     if (n <= 0) return {};
-    const int w = WarpBandWidth(n);
-    const Band band{w, static_cast<size_t>(2 * w + 1)};
-    std::vector<double> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
+    const Band band(n, WarpBandWidth(n));
+    const int diagonals = 2 * n - 1;
+    const size_t stride = static_cast<size_t>(band.w) + 1;
+
+    std::vector<double> a(static_cast<size_t>(n)), reversedB(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
         a[k] = test[k].y;
-        b[k] = simulation[k].y;
+        reversedB[k] = simulation[n - 1 - k].y;
     }
-    // Totals of two neighbouring columns, indexed by row; only band rows are used.
-    std::vector<double> previous(static_cast<size_t>(n)), current(static_cast<size_t>(n));
-    wdirec = static_cast<unsigned char *>(GetMemo(static_cast<int>(band.width), n));
-    auto dir = [&](int i, int j) -> unsigned char & {
-        return wdirec[static_cast<size_t>(j) * band.width + static_cast<size_t>(i - j + w)];
-    };
-    bool bandDecides = true;  // every total inside the band stays below the outside cost
+    const double d00 = simulation[0].y - test[0].y;
+    const double firstTotal = d00 * d00;
 
-    // Column 0: a running sum (the path moves up there).
-    const int firstRows = std::min(n - 1, w);
-    for (int i = 0; i <= firstRows; ++i) {
-        const double d = b[0] - a[i];
-        current[i] = (i == 0 ? 0.0 : current[i - 1]) + d * d;
-        if (i > 0) dir(i, 0) = kUp;
-        bandDecides = bandDecides && current[i] < kOutsideCost;
-    }
-    for (int j = 1; j < n; ++j) {
-        std::swap(previous, current);
-        const int lo = std::max(0, j - w);
-        const int hi = std::min(n - 1, j + w);
-        const double bj = b[j];
-        int i = lo;
-        if (i == 0) {  // row 0: a running sum (the path moves left there)
-            const double d = bj - a[0];
-            current[0] = previous[0] + d * d;
-            dir(0, j) = kLeft;
-            bandDecides = bandDecides && current[0] < kOutsideCost;
-            ++i;
+    // Rolling totals of the anti-diagonals s, s - 1 and s - 2, indexed by row
+    // from -1; the slots beside an anti-diagonal's band cells hold kOutsidePath.
+    std::vector<double> buffers[3];
+    for (auto &buffer : buffers) buffer.assign(static_cast<size_t>(n) + 2, kOutsidePath);
+    double *rows[3] = {buffers[0].data() + 1, buffers[1].data() + 1, buffers[2].data() + 1};
+    auto start = [&]() {  // previous = anti-diagonal 0, beforePrevious = nothing
+        std::fill(rows[1] - 1, rows[1] + n + 1, kOutsidePath);
+        std::fill(rows[2] - 1, rows[2] + n + 1, kOutsidePath);
+        rows[1][0] = firstTotal;
+    };
+    auto rotate = [&]() {
+        double *recycled = rows[2];
+        rows[2] = rows[1];
+        rows[1] = rows[0];
+        rows[0] = recycled;
+    };
+
+    // Forward: the totals only, with a checkpoint of the two anti-diagonals
+    // before every block of `block` anti-diagonals.
+    const int block = std::max(16, IntegerPart(std::sqrt(32.0 * n)));
+    const int blocks = (diagonals + block - 1) / block;
+    const size_t slice = stride + 2;
+    std::vector<double> checkpoints(static_cast<size_t>(blocks) * 2 * slice);
+    auto saveOrRestore = [&](int b, bool save) {
+        for (int k = 0; k < 2; ++k) {
+            const int s = b * block - 1 - k;
+            double *row = rows[1 + k] + (band.Lo(s) - 1);
+            double *kept = checkpoints.data() + (static_cast<size_t>(b) * 2 + k) * slice;
+            const size_t count = static_cast<size_t>(band.Hi(s) - band.Lo(s) + 3);
+            if (save)
+                std::copy(row, row + count, kept);
+            else
+                std::copy(kept, kept + count, row);
         }
-        for (; i <= hi; ++i) {
-            const double d = bj - a[i];
-            const double cost = d * d;
-            const double diagonal = previous[i - 1];
-            const bool leftInside = i - (j - 1) <= w;
-            const bool upInside = i - 1 >= j - w;
-            double low = diagonal;
-            if (leftInside) low = Minimum(previous[i], low);
-            if (upInside) low = Minimum(current[i - 1], low);
-            const double total = cost + low;
-            current[i] = total;
-            dir(i, j) = Choose(leftInside ? previous[i] : kOutsidePath, upInside ? current[i - 1] : kOutsidePath,
-                               diagonal);
-            bandDecides = bandDecides && total < kOutsideCost;
-        }
+    };
+    start();
+    bool bandDecides = firstTotal < kOutsideCost;
+    for (int s = 1; s < diagonals; ++s) {
+        if (s % block == 0) saveOrRestore(s / block, true);
+        bandDecides = Advance(band, s, a.data(), reversedB.data(), rows[1], rows[2], rows[0], nullptr) && bandDecides;
+        rotate();
     }
-    std::vector<WarpCell> path;
-    if (bandDecides) path = WalkBack(n, BandDirection, &band);
-    FreeMemo(&wdirec);
     if (!bandDecides) return TimeWarpPathFullMatrix(test, simulation, n);
+
+    // Backward: the directions of one block at a time, recomputed from its
+    // checkpoint, as the path walks back through it.
+    wdirec = static_cast<unsigned char *>(GetMemo(static_cast<int>(stride), block));
+    std::vector<WarpCell> path;
+    path.reserve(static_cast<size_t>(2 * n));
+    int i = n - 1, j = n - 1, loaded = -1;
+    path.push_back({i, j});
+    while (i > 0 || j > 0) {
+        const int s = i + j;
+        const int b = s / block;
+        if (b != loaded) {
+            if (b == 0)
+                start();
+            else
+                saveOrRestore(b, false);
+            const int last = std::min(diagonals - 1, b * block + block - 1);
+            for (int t = std::max(1, b * block); t <= last; ++t) {
+                unsigned char *row = wdirec + (static_cast<size_t>(t - b * block) * stride);
+                Advance(band, t, a.data(), reversedB.data(), rows[1], rows[2], rows[0], row);
+                rotate();
+            }
+            loaded = b;
+        }
+        const unsigned char d =
+            wdirec[static_cast<size_t>(s - b * block) * stride + static_cast<size_t>((i - j + band.w) >> 1)];
+        if (d == kUp || d == kDiagonal) --i;
+        if (d == kLeft || d == kDiagonal) --j;
+        path.push_back({i, j});
+    }
+    FreeMemo(&wdirec);
+    std::reverse(path.begin(), path.end());
     return path;
 }
 

@@ -56,8 +56,9 @@ TEST(TimeWarping, TiesPreferLeftThenUpThenDiagonal) {
 // the whole matrix.
 TEST(TimeWarping, BandGivesThePathOfTheWholeMatrix) {
     std::mt19937 random(5);
-    for (int trial = 0; trial < 60; ++trial) {
-        const int n = 1 + static_cast<int>(random() % 120);
+    for (int trial = 0; trial < 62; ++trial) {
+        // Mostly short curves, and two long ones that span many recomputed blocks.
+        const int n = trial >= 60 ? 500 + trial : 1 + static_cast<int>(random() % 120);
         const double scale = trial % 10 == 9 ? 1e20 : 1.0;
         std::uniform_int_distribution<int> level(0, trial % 2 == 0 ? 3 : 1000);
         std::vector<double> a(n), b(n);

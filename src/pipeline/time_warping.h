@@ -19,9 +19,12 @@ int WarpBandWidth(int n);
 // The warping path of the n ordinates of test (rows) and simulation
 // (columns), from (0, 0) to (n - 1, n - 1). Cells outside the band cost 1e30;
 // walking back from the last cell, a neighbour outside the band counts as
-// 1e90 and ties prefer left, then up, then diagonal. Only the band is held in
-// memory (one direction byte per band cell), unless the costs inside the band
-// themselves reach 1e30: then the whole matrix decides, as the rule says.
+// 1e90 and ties prefer left, then up, then diagonal. Only band cells are
+// computed, and memory grows with sqrt(n) times the band width: totals are
+// kept at checkpoints, and the directions of one block of anti-diagonals at a
+// time are recomputed from them while the path walks back. When the totals
+// inside the band themselves reach 1e30, cells outside it could take part,
+// and the whole matrix decides as the rule says.
 std::vector<WarpCell> TimeWarpPath(const CurvePoint *test, const CurvePoint *simulation, int n);
 
 // The same path computed over the whole n x n matrix (8 n^2 + n^2 bytes).

@@ -1,0 +1,74 @@
+#include "weight_checks.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "messages.h"
+#include "rating_helpers.h"
+#include "signal_types.h"
+#include "weight_question.h"
+
+namespace {
+
+// The signal type of the dimension code in characters 13 and 14 of a channel name.
+int DimensionType(const char *name) {
+    if (name == nullptr || std::strlen(name) < 14) return 0;
+    const char *code = name + 12;
+    if (code[0] == 'A') {
+        switch (code[1]) {
+            case 'A':
+                return 1;
+            case 'C':
+                return 2;
+            case 'D':
+                return 3;
+            case 'N':
+                return 4;
+            default:
+                break;
+        }
+    }
+    return GetSignalType(code);
+}
+
+}  // namespace
+
+int CheckLoadcaseData(Loadcase *loadcase) {
+    double sum = 0;
+    if (loadcase->signalCount > 0) {
+        const UnitTable *units = WS->outputUnits;
+        for (int i = 0; i < loadcase->signalCount; ++i) {
+            Signal *signal = &loadcase->signals[i];
+            const int type = DimensionType(signal->name);
+            if (type >= 0 && type < kSignalTypeRows && units->dimWF[type] > -1) signal->WF = units->dimWF[type];
+            sum += signal->WF;
+        }
+    } else {
+        if (loadcase->subloadcaseCount <= 0)
+            VelkPrintError(FormatText("Error: Empty (Sub)loadcase %s", ShownText(loadcase->NAM_LC)).c_str());
+        for (int i = 0; i < loadcase->subloadcaseCount; ++i) {
+            CheckLoadcaseData(&loadcase->subloadcases[i]);
+            sum += loadcase->subloadcases[i].WF_LC;
+        }
+    }
+    if (sum < 0.00001)
+        VelkPrintError(
+            FormatText("Error: Sum of weights for (sub)loadcase %s = %f = 0", ShownText(loadcase->NAM_LC), sum).c_str());
+    if (std::fabs(1 - sum) <= 0.01) return 0;
+
+    bool normalise;
+    const int mode = WS->params->WF_NORM;
+    if (mode == -1) {
+        VelkPrintMessage(
+            FormatText("Sum of weights for (sub)loadcase %s = %f != 1.0\n", ShownText(loadcase->NAM_LC), sum).c_str());
+        normalise = AskWeightQuestion() == kNormaliseWeights;
+    } else {
+        normalise = mode != 0;
+    }
+    if (!normalise) return 0;
+    if (loadcase->signalCount > 0)
+        for (int i = 0; i < loadcase->signalCount; ++i) loadcase->signals[i].WF /= sum;
+    else
+        for (int i = 0; i < loadcase->subloadcaseCount; ++i) loadcase->subloadcases[i].WF_LC /= sum;
+    return 0;
+}

@@ -71,8 +71,8 @@ void SumsOfShiftBlock(const ShiftSearch &search, int k0, double simulationEnergy
 }
 
 void ShiftWarning(const char *where, double from, double to, const Signal *signal, const Loadcase *loadcase) {
-    std::string text = FormatText("Warning: Number of supporting points %s reduces time shift from ", where);
-    text += FormatText("%8.2g to %8.2g for signal: ", from, to);
+    std::string text = FormatMessage("Warning: Number of supporting points %s reduces time shift from ", where);
+    text += FormatMessage("%8.2g to %8.2g for signal: ", from, to);
     text += ShownText(signal->name);
     text += "loadcase: ";
     text += ShownText(loadcase->NAM_LC);
@@ -93,14 +93,14 @@ void PhaseLimits(Signal *signal, const Loadcase *loadcase, const GlobalParams *p
     if (IsUnsetLow(signal->D_min)) {
         signal->D_min = length * params->D_MIN;
         if (signal->D_min > signal->D_max)
-            VelkPrintError(FormatText("Error: Calculated D_min= %f > D_max= %f, signal %s, loadcase %s", signal->D_min,
+            VelkPrintError(FormatMessage("Error: Calculated D_min= %f > D_max= %f, signal %s, loadcase %s", signal->D_min,
                                       signal->D_max, ShownText(signal->name), ShownText(loadcase->NAM_LC))
                                .c_str());
     }
     if (IsUnsetHigh(signal->D_max)) {
         signal->D_max = length * params->D_MAX;
         if (signal->D_min > signal->D_max)
-            VelkPrintError(FormatText("Error: Calculated D_max= %f < D_min= %f, signal %s, loadcase %s", signal->D_max,
+            VelkPrintError(FormatMessage("Error: Calculated D_max= %f < D_min= %f, signal %s, loadcase %s", signal->D_max,
                                       signal->D_min, ShownText(signal->name), ShownText(loadcase->NAM_LC))
                                .c_str());
     }

@@ -2,12 +2,8 @@
 // progress lines and the search for a curve's point at the interval start.
 #pragma once
 
-#include <string>
-
+#include "curve_file_helpers.h"
 #include "records.h"
-
-// printf-style text for messages; outside texts go in as %s arguments only.
-std::string FormatText(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // The text itself, or "(null)" for an absent text in terminal messages.
 const char *ShownText(const char *text);
@@ -27,6 +23,3 @@ int FindPointAtTime(const Curve *curve, double t, double tolerance);
 
 // Warning for a signal whose curves give no usable time shift.
 void WarnNoValidShift(const Signal *signal, const Loadcase *loadcase);
-
-// Frees a curve's texts and points and leaves it zeroed.
-void ClearCurve(Curve *curve);

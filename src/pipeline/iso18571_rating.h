@@ -1,0 +1,17 @@
+// The ISO/TS 18571 rating: phase, magnitude and slope scores of the
+// simulation against the test curve; with the corridor score of the corridor
+// method they make the signal's rating.
+#pragma once
+
+#include "records.h"
+
+// Rates every signal of an ISO18571 (sub)load case; with at most one data
+// file nothing changes. Returns 0.
+int LoadcaseIso18571Correlation(Loadcase *loadcase);
+
+// Pearson correlation of the n ordinates of p from pStart + offset with those
+// of q from qStart. Returns 0 when n <= 0 or when the spread of either series
+// is too small (sqrt(m t) not above 1e-20); else stores it in *rho and returns 1.
+// The caller guarantees n points in both arrays.
+int CurveIsoCrossCorrelation(const CurvePoint *p, const CurvePoint *q, int pStart, int qStart, int offset, int n,
+                             double *rho);

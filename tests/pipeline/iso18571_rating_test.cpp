@@ -1,0 +1,204 @@
+#include "iso18571_rating.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "rating_test_support.h"
+
+namespace {
+
+using namespace rating_test;
+
+double Pulse(double t) { return std::sin(0.15 * t) * std::exp(-((t - 50) / 25) * ((t - 50) / 25)) + 0.02 * t; }
+
+// One ISO18571 signal: test and simulation on the grid 0, 1, 2, ... (step 1),
+// interval [0, steps].
+struct IsoCase : TestWorkspace {
+    TestLoadcase lc;
+    IsoCase(const std::vector<double> &test, const std::vector<double> &simulation, int steps, double intMin = 0.8,
+            int datafiles = 2)
+        : lc("LC", kMethodIso18571, datafiles, 1) {
+        params.INT_MIN_ = intMin;
+        Signal &s = lc.signal();
+        s.t_min = 0;
+        s.t_max = steps;
+        s.t_inter = 1;
+        FillCurve(&lc.reference(), Grid(0, 1, test), "SIGNAL1");
+        if (datafiles > 0) FillCurve(&lc.simulation(), Grid(0, 1, simulation), "sim");
+    }
+    std::string Rate() {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadcaseIso18571Correlation(&lc.loadcase), 0);
+        return testing::internal::GetCapturedStderr();
+    }
+    Signal &signal() { return lc.signal(); }
+};
+
+std::vector<double> Sampled(int count, double (*f)(double), double delay = 0, double scale = 1) {
+    return Values(count, [&](int i) { return scale * f(i - delay); });
+}
+
+TEST(Iso18571Rating, IdenticalCurvesRateOne) {
+    IsoCase c(Sampled(101, Pulse), Sampled(101, Pulse), 100);
+    EXPECT_EQ(c.Rate(), "...");
+    const Signal &s = c.signal();
+    EXPECT_EQ(s.m0, 0);
+    EXPECT_EQ(s.K, 1.0);
+    EXPECT_EQ(s.shiftPoints, 101);
+    EXPECT_EQ(s.P, 1.0);
+    EXPECT_EQ(s.G, 1.0);
+    EXPECT_EQ(s.V, 1.0);
+    EXPECT_EQ(s.C2, 1.0);
+    EXPECT_EQ(s.D_min, 0);
+    EXPECT_DOUBLE_EQ(s.D_max, 0.2 * 99);
+    EXPECT_EQ(s.g_V + s.g_G + s.g_P, 0.6000000000000001);  // 0.2 three times
+    EXPECT_EQ(s.g_1, 0.4);
+    EXPECT_EQ(s.g_2, 0.6);
+    // With a corridor score of 1 the rating is 1.
+    EXPECT_DOUBLE_EQ(s.g_1 * 1.0 + s.g_2 * s.C2, 1.0);
+
+    EXPECT_STREQ(s.testCut->label, "test cut");
+    EXPECT_STREQ(s.caeShifted->label, "CAE shifted");
+    EXPECT_STREQ(s.warpedTest->label, "experiment");
+    EXPECT_STREQ(s.warpedCae->label, "sim");
+    ASSERT_EQ(s.warpedTest->pointCount, 101);  // the diagonal
+    EXPECT_EQ(s.warpedTest->points[100].x, 101);
+    EXPECT_EQ(s.warpedCae->points[100].y, c.lc.simulation().points[100].y);
+    EXPECT_EQ(s.testSlope, nullptr);
+    EXPECT_EQ(s.caeSlope, nullptr);
+}
+
+TEST(Iso18571Rating, PhaseScoreOfADelayedSimulation) {
+    {  // delayed by 5 steps, v = 100, INT_MIN 0.8
+        IsoCase c(Sampled(101, Pulse), Sampled(101, Pulse, 5), 100);
+        c.Rate();
+        const Signal &s = c.signal();
+        EXPECT_EQ(s.m0, -5);
+        EXPECT_EQ(s.K, 1.0);
+        EXPECT_EQ(s.shiftPoints, 96);
+        const double b = (1 - 0.8) * 101;
+        EXPECT_EQ(s.P, (b - 5) / b);
+        ASSERT_EQ(s.caeShifted->pointCount, 96);
+        EXPECT_EQ(s.caeShifted->points[0].y, c.lc.simulation().points[5].y);
+        EXPECT_EQ(s.caeShifted->points[0].x, 0);
+        EXPECT_EQ(s.testCut->points[95].y, c.lc.reference().points[95].y);
+        EXPECT_EQ(s.G, 1.0);  // the cut curves agree point by point
+    }
+    {  // 20 steps of v = 100 reach the cut-off
+        IsoCase c(Sampled(101, Pulse), Sampled(101, Pulse, 20), 100);
+        c.Rate();
+        EXPECT_EQ(c.signal().m0, -20);
+        EXPECT_EQ(c.signal().P, 0);
+    }
+    {  // INT_MIN 1: only the zero shift
+        IsoCase c(Sampled(101, Pulse), Sampled(101, Pulse, 5), 100, 1.0);
+        c.Rate();
+        EXPECT_EQ(c.signal().m0, 0);
+        EXPECT_EQ(c.signal().P, 1);
+    }
+}
+
+TEST(Iso18571Rating, EquallyGoodShiftsKeepTheForwardTestShift) {
+    // Period 6: the test shifted by +3 and the simulation shifted by +3 both
+    // match exactly; the forward test shift is met first and stays.
+    const double pattern[] = {1, 2, 3, -1, -2, -3};
+    auto test = Values(31, [&](int i) { return pattern[i % 6]; });
+    auto simulation = Values(31, [&](int i) { return pattern[(i + 3) % 6]; });
+    IsoCase c(test, simulation, 30, 0.85);  // M = 4
+    c.Rate();
+    EXPECT_EQ(c.signal().m0, 3);
+    EXPECT_EQ(c.signal().K, 1.0);
+}
+
+TEST(Iso18571Rating, MagnitudeAndSlopeScores) {
+    // Ten points: the warping keeps to the diagonal, and a scaled simulation
+    // has the magnitude and slope errors scale - 1.
+    const std::vector<double> test = {1, 3, 4, 8, 9, 12, 13, 17, 18, 20};
+    const struct {
+        double scale, magnitude, slope;
+    } cases[] = {{1.25, 0.5, 0.875}, {1.6, 0, 0.7}, {2, 0, 0.5}, {3.5, 0, 0}};
+    for (const auto &e : cases) {
+        std::vector<double> simulation = test;
+        for (double &y : simulation) y *= e.scale;
+        IsoCase c(test, simulation, 9);
+        c.Rate();
+        const Signal &s = c.signal();
+        EXPECT_EQ(s.m0, 0) << e.scale;
+        EXPECT_EQ(s.warpedTest->pointCount, 10);
+        EXPECT_NEAR(s.G, e.magnitude, 1e-12) << e.scale;  // sums of a few rounded terms
+        EXPECT_NEAR(s.V, e.slope, 1e-12) << e.scale;
+        EXPECT_NEAR(s.C2, (e.slope + e.magnitude + 1) / 3, 1e-12);
+    }
+}
+
+TEST(Iso18571Rating, ConstantCurvesScoreZeroWithAWarning) {
+    IsoCase c(std::vector<double>(21, 2.0), std::vector<double>(21, 3.0), 20);
+    EXPECT_EQ(c.Rate(), "...Warning: no valid time shift for signal SIGNAL1, loadcase LC\n");
+    const Signal &s = c.signal();
+    EXPECT_EQ(s.K, -2);
+    EXPECT_EQ(s.P + s.G + s.V + s.C2, 0);
+    EXPECT_EQ(s.shiftPoints, 0);
+    for (const Curve *curve : {s.testCut, s.caeShifted, s.warpedTest, s.warpedCae}) {
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->pointCount, 0);
+    }
+    EXPECT_EQ(s.g_1, 0.4);
+}
+
+TEST(Iso18571Rating, ShortSimulationBoundsTheWindow) {
+    IsoCase c(Sampled(101, Pulse), Sampled(61, Pulse), 100);
+    c.Rate();
+    EXPECT_EQ(c.signal().m0, 0);
+    EXPECT_EQ(c.signal().K, 1.0);
+    EXPECT_EQ(c.signal().shiftPoints, 61);
+}
+
+TEST(Iso18571Rating, OneDataFileChangesNothing) {
+    IsoCase c(Sampled(11, Pulse), {}, 10, 0.8, 1);
+    EXPECT_EQ(c.Rate(), "");
+    EXPECT_EQ(c.signal().g_1, 0.5);
+    EXPECT_EQ(c.signal().D_max, kUnset);
+    EXPECT_EQ(c.signal().testCut, nullptr);
+}
+
+TEST(Iso18571Rating, CorrelationCoefficient) {
+    const auto p = Grid(0, 1, {9, 9, 1, 2, 3}), q = Grid(0, 1, {0, 2, 4, 7});
+    double rho = 0;
+    ASSERT_EQ(CurveIsoCrossCorrelation(p.data(), q.data(), 1, 1, 1, 3, &rho), 1);
+    // means 2 and 13/3; deviations (-1, 0, 1) and (-7/3, -1/3, 8/3)
+    EXPECT_NEAR(rho, 5 / std::sqrt(2 * 114.0 / 9), 1e-15);
+    EXPECT_EQ(CurveIsoCrossCorrelation(p.data(), q.data(), 0, 0, 0, 0, &rho), 0);
+    EXPECT_EQ(CurveIsoCrossCorrelation(p.data(), q.data(), 0, 0, 0, 2, &rho), 0);  // constant 9, 9
+}
+
+// The shifts are correlated several at a time; the choice must be the one of
+// the plain rule with CurveIsoCrossCorrelation, bit for bit.
+TEST(Iso18571Rating, BlockedSearchMatchesThePlainRule) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> value(-1, 1);
+    for (int trial = 0; trial < 20; ++trial) {
+        const int steps = 150 + trial;
+        std::vector<double> test(steps + 1), simulation(steps + 1);
+        for (double &v : test) v = value(random);
+        for (size_t i = 0; i < simulation.size(); ++i) simulation[i] = 0.5 * test[(i + trial) % test.size()] + value(random);
+        IsoCase c(test, simulation, steps);
+        c.Rate();
+
+        const auto t = Grid(0, 1, test), s = Grid(0, 1, simulation);
+        const int count = steps + 1, maxShift = static_cast<int>(0.2 * steps + 0.001);
+        double best = -2, rho;
+        int m0 = 0;
+        for (int i = 0; i <= maxShift; ++i)
+            if (CurveIsoCrossCorrelation(t.data(), s.data(), 0, 0, i, count - i, &rho) && rho > best) best = rho, m0 = i;
+        for (int k = 0; k <= maxShift; ++k)
+            if (CurveIsoCrossCorrelation(s.data(), t.data(), 0, 0, k, count - k, &rho) &&
+                (rho > best || (std::fabs(rho - best) < 1e-6 && k < std::abs(m0))))
+                best = rho, m0 = -k;
+        EXPECT_EQ(c.signal().K, best) << trial;
+        EXPECT_EQ(c.signal().m0, m0) << trial;
+    }
+}
+
+}  // namespace

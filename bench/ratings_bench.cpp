@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "corridor_method.h"
 #include "cross_correlation.h"
+#include "iso18571_rating.h"
+#include "iso9790_rating.h"
 #include "memory.h"
 #include "messages.h"
 #include "rating_helpers.h"
 #include "records.h"
+#include "resampling.h"
 #include "time_warping.h"
 
 namespace {
@@ -114,6 +118,70 @@ void BM_CrossCorrelation(benchmark::State &state) {
     Report(state, baseline);
 }
 
+// The whole curves are the interval: shifts of up to a fifth of them, and the
+// warping of about n points.
+void BM_Iso18571(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const double end = static_cast<double>(n - 1) / n;
+    Bench bench(n, kMethodIso18571, 0, end);
+    const size_t baseline = allocation_counter::BytesInUse();
+    allocation_counter::ResetPeak();
+    for (auto _ : state) {
+        bench.Reset(0, end);
+        LoadcaseIso18571Correlation(&bench.loadcase);
+        benchmark::DoNotOptimize(bench.signal.C2);
+        state.PauseTiming();
+        for (Curve **curve : {&bench.signal.testCut, &bench.signal.caeShifted, &bench.signal.warpedTest,
+                              &bench.signal.warpedCae}) {
+            ClearCurve(*curve);
+            FreeMemo(curve);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["shiftPoints"] = bench.signal.shiftPoints;
+    Report(state, baseline);
+}
+
+// Corridor generated from the reference curve, every point rated.
+void BM_CorridorMethod(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const double end = static_cast<double>(n - 1) / n;
+    Bench bench(n, kMethodVelk, 0, end);
+    const size_t baseline = allocation_counter::BytesInUse();
+    allocation_counter::ResetPeak();
+    for (auto _ : state) {
+        bench.Reset(0, end);
+        LoadcaseCorridorCorrelation(&bench.loadcase);
+        benchmark::DoNotOptimize(bench.signal.C1);
+        state.PauseTiming();
+        for (int k = 0; k < 4; ++k) ClearCurve(&bench.signal.corridorCurves[k]);
+        FreeMemo(&bench.signal.corridorCurves);
+        state.ResumeTiming();
+    }
+    Report(state, baseline);
+}
+
+// ISO 9790 time history against two limit curves of n points each.
+void BM_Iso9790(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    Bench bench(n, kMethodIso9790, 0, 1);
+    Curve limits[2]{};
+    for (int k = 0; k < 2; ++k) {
+        Fill(&limits[k], n, TestValue);
+        for (int i = 0; i < n; ++i) limits[k].points[i].y += k == 0 ? -0.1 : 0.1;
+    }
+    bench.signal.corridorFileCurves = limits;
+    bench.signal.corridorFileCurveCount = 2;
+    bench.signal.auxWidth = 0.2;
+    const size_t baseline = allocation_counter::BytesInUse();
+    allocation_counter::ResetPeak();
+    for (auto _ : state) {
+        LoadcaseIsoCorrelation(&bench.loadcase);
+        benchmark::DoNotOptimize(bench.signal.C1);
+    }
+    Report(state, baseline);
+}
+
 // The warping alone, on the whole curves.
 void BM_TimeWarping(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
@@ -133,5 +201,8 @@ void Sizes(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(BM_CrossCorrelation)->Apply(Sizes);
 BENCHMARK(BM_TimeWarping)->Apply(Sizes);
+BENCHMARK(BM_Iso18571)->Apply(Sizes);
+BENCHMARK(BM_CorridorMethod)->Apply(Sizes);
+BENCHMARK(BM_Iso9790)->Apply(Sizes);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "double_pairs.h"
 #include "messages.h"
 #include "rating_helpers.h"
 
@@ -48,24 +49,27 @@ ShiftSums SumsOfShift(const ShiftSearch &search, int k) {
 }
 
 // The sums of kLanes neighbouring shifts from k0 on, all of whose pairs lie
-// inside the reference curve; simulationEnergy is their common R.
+// inside the reference curve; simulationEnergy is their common R. Lane l
+// (pair l / 2, element l % 2) holds shift k0 + l.
 void SumsOfShiftBlock(const ShiftSearch &search, int k0, double simulationEnergy, ShiftSums *out) {
-    double q[kLanes] = {};
-    double s[kLanes] = {};
+    constexpr int kPairs = kLanes / 2;
+    DoublePair q[kPairs] = {};
+    DoublePair s[kPairs] = {};
     const double *a = search.ref + search.p + k0;
     const double *b = search.sim + search.c;
     for (int i = 0; i < search.pairs; ++i) {
-        const double bi = b[i];
-        const double *ai = a + i;
-        for (int l = 0; l < kLanes; ++l) {
-            q[l] += ai[l] * ai[l];
-            s[l] += ai[l] * bi;
+        const DoublePair bi = PairOf(b[i]);
+#pragma GCC unroll 4
+        for (int v = 0; v < kPairs; ++v) {
+            const DoublePair ai = LoadPair(a + i + 2 * v);
+            q[v] += ai * ai;
+            s[v] += ai * bi;
         }
     }
     for (int l = 0; l < kLanes; ++l) {
-        out[l].q = q[l];
+        out[l].q = q[l / 2][l % 2];
         out[l].r = simulationEnergy;
-        out[l].s = s[l];
+        out[l].s = s[l / 2][l % 2];
         out[l].n = search.pairs;
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "double_pairs.h"
 #include "resampling.h"
 #include "memory.h"
 #include "rating_helpers.h"
@@ -28,48 +29,60 @@ Correlation FromSums(double m, double t, double o) {
 }
 
 // Coefficients of the shifts o0 .. o0 + kLanes - 1 of `shifted` against
-// `fixed`, with count - o points for shift o (all counts at least 1).
+// `fixed`, with count - o points for shift o (all counts at least 1). Lane l
+// (pair l / 2, element l % 2) holds shift o0 + l; the points all lanes share
+// are summed in pairs, the few more of the smaller shifts lane by lane after.
 void CorrelateBlock(const double *shifted, const double *fixed, int o0, int count, Correlation *out) {
+    constexpr int kPairs = kLanes / 2;
     const int common = count - o0 - (kLanes - 1);
     const double *p = shifted + o0;
-    double sp[kLanes] = {};
+    DoublePair spPairs[kPairs] = {};
     double sqCommon = 0;
     for (int j = 0; j < common; ++j) {
         sqCommon += fixed[j];
-        for (int l = 0; l < kLanes; ++l) sp[l] += p[l + j];
+#pragma GCC unroll 4
+        for (int v = 0; v < kPairs; ++v) spPairs[v] += LoadPair(p + 2 * v + j);
     }
     double pm[kLanes], qm[kLanes];
     for (int l = 0; l < kLanes; ++l) {
         const int n = count - o0 - l;
+        double sp = spPairs[l / 2][l % 2];
         double sq = sqCommon;
         for (int j = common; j < n; ++j) {
-            sp[l] += p[l + j];
+            sp += p[l + j];
             sq += fixed[j];
         }
-        pm[l] = sp[l] / n;
+        pm[l] = sp / n;
         qm[l] = sq / n;
     }
-    double m[kLanes] = {}, t[kLanes] = {}, o[kLanes] = {};
+    DoublePair pmPairs[kPairs], qmPairs[kPairs];
+    DoublePair mPairs[kPairs] = {}, tPairs[kPairs] = {}, oPairs[kPairs] = {};
+    for (int v = 0; v < kPairs; ++v) {
+        pmPairs[v] = LoadPair(pm + 2 * v);
+        qmPairs[v] = LoadPair(qm + 2 * v);
+    }
     for (int j = 0; j < common; ++j) {
-        const double q = fixed[j];
-        for (int l = 0; l < kLanes; ++l) {
-            const double dp = p[l + j] - pm[l];
-            const double dq = q - qm[l];
-            m[l] += dp * dp;
-            t[l] += dq * dq;
-            o[l] += dp * dq;
+        const DoublePair q = PairOf(fixed[j]);
+#pragma GCC unroll 4
+        for (int v = 0; v < kPairs; ++v) {
+            const DoublePair dp = LoadPair(p + 2 * v + j) - pmPairs[v];
+            const DoublePair dq = q - qmPairs[v];
+            mPairs[v] += dp * dp;
+            tPairs[v] += dq * dq;
+            oPairs[v] += dp * dq;
         }
     }
     for (int l = 0; l < kLanes; ++l) {
         const int n = count - o0 - l;
+        double m = mPairs[l / 2][l % 2], t = tPairs[l / 2][l % 2], o = oPairs[l / 2][l % 2];
         for (int j = common; j < n; ++j) {
             const double dp = p[l + j] - pm[l];
             const double dq = fixed[j] - qm[l];
-            m[l] += dp * dp;
-            t[l] += dq * dq;
-            o[l] += dp * dq;
+            m += dp * dp;
+            t += dq * dq;
+            o += dp * dq;
         }
-        out[l] = FromSums(m[l], t[l], o[l]);
+        out[l] = FromSums(m, t, o);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "double_pairs.h"
 #include "memory.h"
 #include "rating_helpers.h"
 
@@ -66,17 +67,47 @@ bool Advance(const Band &band, int s, const double *__restrict a, const double *
              unsigned char *__restrict directions) {
     const int lo = band.Lo(s), hi = band.Hi(s);
     const int bOffset = band.n - 1 - s;  // simulation point s - i is reversedB[bOffset + i]
-    int inside = 1;
+    int i = lo;
+    bool inside = true;
     if (directions == nullptr) {
-        for (int i = lo; i <= hi; ++i) {
+        MaskPair insidePairs = {-1, -1};
+        for (; i < hi; i += 2) {  // two cells at a time
+            const DoublePair d = LoadPair(reversedB + bOffset + i) - LoadPair(a + i);
+            const DoublePair left = LoadPair(previous + i), up = LoadPair(previous + i - 1);
+            const DoublePair diagonal = LoadPair(beforePrevious + i - 1);
+            DoublePair low = up < left ? up : left;
+            low = diagonal < low ? diagonal : low;
+            const DoublePair sum = d * d + low;
+            StorePair(current + i, sum);
+            insidePairs &= sum < PairOf(kOutsideCost);
+        }
+        inside = insidePairs[0] != 0 && insidePairs[1] != 0;
+        for (; i <= hi; ++i) {
             const double d = reversedB[bOffset + i] - a[i];
             const double sum = d * d + Minimum(Minimum(previous[i], previous[i - 1]), beforePrevious[i - 1]);
             current[i] = sum;
-            inside &= sum < kOutsideCost;
+            inside = inside && sum < kOutsideCost;
         }
     } else {
         const int offset = (band.w - s) >> 1;
-        for (int i = lo; i <= hi; ++i) {
+        const MaskPair stepUp = {kUp, kUp}, stepDiagonal = {kDiagonal, kDiagonal};
+        for (; i < hi; i += 2) {
+            const DoublePair d = LoadPair(reversedB + bOffset + i) - LoadPair(a + i);
+            const DoublePair left = LoadPair(previous + i), up = LoadPair(previous + i - 1);
+            const DoublePair diagonal = LoadPair(beforePrevious + i - 1);
+            MaskPair step = {kLeft, kLeft};
+            DoublePair best = left;
+            const MaskPair upSmaller = up < best;
+            step = upSmaller ? stepUp : step;
+            best = upSmaller ? up : best;
+            const MaskPair diagonalSmaller = diagonal < best;
+            step = diagonalSmaller ? stepDiagonal : step;
+            best = diagonalSmaller ? diagonal : best;
+            StorePair(current + i, d * d + best);
+            directions[offset + i] = static_cast<unsigned char>(step[0]);
+            directions[offset + i + 1] = static_cast<unsigned char>(step[1]);
+        }
+        for (; i <= hi; ++i) {
             const double d = reversedB[bOffset + i] - a[i];
             const double left = previous[i], up = previous[i - 1], diagonal = beforePrevious[i - 1];
             current[i] = d * d + Minimum(Minimum(left, up), diagonal);
@@ -85,7 +116,7 @@ bool Advance(const Band &band, int s, const double *__restrict a, const double *
     }
     current[lo - 1] = kOutsidePath;
     current[hi + 1] = kOutsidePath;
-    return inside != 0;
+    return inside;
 }
 
 struct Full {

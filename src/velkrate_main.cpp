@@ -3,11 +3,16 @@
 // subsystem. A routine that is still null here ends a run that reaches it
 // with "Error: <phase> is not built yet".
 #include "control_file.h"
+#include "corridor_method.h"
+#include "cross_correlation.h"
+#include "iso18571_rating.h"
+#include "iso9790_rating.h"
 #include "old_results.h"
 #include "phases.h"
 #include "records.h"
 #include "startup.h"
 #include "totals.h"
+#include "weight_checks.h"
 
 namespace {
 
@@ -28,10 +33,10 @@ int main(int argc, char *argv[]) {
     ReadControlFile();
 
     ReadCurveFiles(nullptr);                 // ReadLoadcaseDatafiles
-    CheckWeights(nullptr);                   // CheckLoadcaseData
+    CheckWeights(CheckLoadcaseData);
     ReadCorridorFiles(nullptr);              // ReadLoadcaseCorridorfiles
-    CorridorPass(nullptr, nullptr);          // LoadcaseIsoCorrelation, LoadcaseCorridorCorrelation
-    CrossCorrelationPass(nullptr, nullptr);  // LoadcaseIso18571Correlation, LoadcaseCrossCorrelation
+    CorridorPass(LoadcaseIsoCorrelation, LoadcaseCorridorCorrelation);
+    CrossCorrelationPass(LoadcaseIso18571Correlation, LoadcaseCrossCorrelation);
     ComputeTotals();
 
     RemoveOldResults();

@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string bytes(reinterpret_cast<const char *>(data), size);
     if (encipher) {
         bytes.resize((bytes.size() + 7) / 8 * 8, '\0');
+        // The key schedule is made once for the whole input.
         for (size_t i = 0; i < bytes.size(); i += 8) {
             unsigned char *block = reinterpret_cast<unsigned char *>(&bytes[i]);
-            des_encipher(block, block, reinterpret_cast<const unsigned char *>(kKey));
+            des_main(block, block, i == 0 ? reinterpret_cast<const unsigned char *>(kKey) : nullptr,
+                     DesDirection::Encipher);
         }
     }
     // One extra byte so that an empty file can be opened in memory; it is not

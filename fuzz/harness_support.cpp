@@ -37,42 +37,55 @@ constexpr uintptr_t kRemoved = 1;
 
 struct BlockSet {
     uintptr_t *slots = nullptr;
-    size_t capacity = 0;  // a power of two
-    size_t used = 0;      // live entries and removed markers
+    uint32_t *touched = nullptr;  // the slots written since the last Clear
+    size_t capacity = 0;          // a power of two
+    size_t used = 0;              // live entries and removed markers
+    size_t touchedCount = 0;
 
-    static uintptr_t *Map(size_t n) {
-        void *memory = mmap(nullptr, n * sizeof(uintptr_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    template <typename T>
+    static T *Map(size_t n) {
+        void *memory = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED) {
             std::fputs("fuzz harness: cannot map the block table\n", stderr);
             std::abort();
         }
-        return static_cast<uintptr_t *>(memory);
+        return static_cast<T *>(memory);
     }
     static size_t Hash(uintptr_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 17); }
 
     void Clear() {
         if (slots == nullptr) {
             capacity = 1u << 16;
-            slots = Map(capacity);
-        } else if (used > 0) {
-            std::memset(slots, 0, capacity * sizeof(uintptr_t));
+            slots = Map<uintptr_t>(capacity);
+            touched = Map<uint32_t>(capacity);
         }
+        for (size_t i = 0; i < touchedCount; i++) slots[touched[i]] = kEmpty;
         used = 0;
+        touchedCount = 0;
     }
     void Grow() {
-        uintptr_t *old = slots;
-        const size_t oldCapacity = capacity;
+        uintptr_t *oldSlots = slots;
+        uint32_t *oldTouched = touched;
+        const size_t oldCount = touchedCount, oldCapacity = capacity;
         capacity *= 2;
-        slots = Map(capacity);
+        slots = Map<uintptr_t>(capacity);
+        touched = Map<uint32_t>(capacity);
         used = 0;
-        for (size_t i = 0; i < oldCapacity; i++)
-            if (old[i] != kEmpty && old[i] != kRemoved) Place(old[i]);
-        munmap(old, oldCapacity * sizeof(uintptr_t));
+        touchedCount = 0;
+        for (size_t i = 0; i < oldCount; i++) {
+            const uintptr_t key = oldSlots[oldTouched[i]];
+            if (key != kEmpty && key != kRemoved) Place(key);
+        }
+        munmap(oldSlots, oldCapacity * sizeof(uintptr_t));
+        munmap(oldTouched, oldCapacity * sizeof(uint32_t));
     }
     void Place(uintptr_t key) {
         size_t i = Hash(key) & (capacity - 1);
         while (slots[i] != kEmpty && slots[i] != kRemoved) i = (i + 1) & (capacity - 1);
-        if (slots[i] == kEmpty) used++;
+        if (slots[i] == kEmpty) {
+            used++;
+            touched[touchedCount++] = static_cast<uint32_t>(i);
+        }
         slots[i] = key;
     }
     void Insert(const volatile void *block) {
@@ -92,8 +105,10 @@ struct BlockSet {
     }
     template <typename F>
     void ForEach(F f) const {
-        for (size_t i = 0; i < capacity; i++)
-            if (slots[i] != kEmpty && slots[i] != kRemoved) f(reinterpret_cast<void *>(slots[i] ^ kScramble));
+        for (size_t i = 0; i < touchedCount; i++) {
+            const uintptr_t key = slots[touched[i]];
+            if (key != kEmpty && key != kRemoved) f(reinterpret_cast<void *>(key ^ kScramble));
+        }
     }
 };
 
@@ -208,10 +223,22 @@ void ChangeDirectory(const std::string &dir) {
     }
 }
 
+std::string g_installation;
+
 void RemoveScratch() {
-    if (g_scratch.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove_all(g_scratch, ignored);
+    if (!g_scratch.empty()) std::filesystem::remove_all(g_scratch, ignored);
+    if (!g_installation.empty()) std::filesystem::remove_all(g_installation, ignored);
+}
+
+std::string MakeTempDir(const char *kind) {
+    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/velk-fuzz-" + kind + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("fuzz harness: temporary directory");
+        std::abort();
+    }
+    return pattern;
 }
 
 }  // namespace
@@ -321,17 +348,40 @@ int RunReader(const std::function<void()> &reader) {
 
 void EnterScratchDirectory() {
     if (!g_scratch.empty()) return;
-    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/velk-fuzz-XXXXXX";
     char *home = getcwd(nullptr, 0);
-    if (mkdtemp(pattern.data()) == nullptr || home == nullptr) {
-        std::perror("fuzz harness: scratch directory");
+    if (home == nullptr) {
+        std::perror("fuzz harness: working directory");
         std::abort();
     }
     g_home = home;
     std::free(home);
-    g_scratch = pattern;
+    g_scratch = MakeTempDir("work");
     std::atexit(RemoveScratch);
+    // Buffers of the standard streams that the C library would otherwise
+    // allocate on first use, possibly while a reader runs: after an exit that
+    // block would be freed with the reader's.
+    static char inBuffer[BUFSIZ], outBuffer[BUFSIZ];
+    std::setvbuf(stdin, inBuffer, _IOFBF, sizeof inBuffer);
+    std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+}
+
+const char *Installation() {
+    if (g_installation.empty()) {
+        g_installation = MakeTempDir("inst");
+        const std::filesystem::path config = std::filesystem::path(g_installation) / "config";
+        std::filesystem::create_directories(config);
+        std::filesystem::copy(std::filesystem::path(VELK_SOURCE_DIR) / "config", config,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        FILE *keys = __real_fopen((config / "VELKrate.keys").c_str(), "w");
+        if (keys == nullptr) {
+            std::perror("fuzz harness: key file");
+            std::abort();
+        }
+        std::fprintf(keys, "INPUT_KEY %s\nRESULT_KEY %s\n", kInputKey, kResultKey);
+        __real_fclose(keys);
+    }
+    return g_installation.c_str();
 }
 
 void WriteFile(const char *name, const std::string &bytes) {
@@ -427,5 +477,7 @@ extern "C" int __wrap_closedir(DIR *dir) {
 // program's allocators then take their own exhaustion exit (message, exit
 // code 1), which is their designed answer to a count they cannot hold. Larger
 // counts than any real curve file needs would otherwise be reported as
-// out-of-memory by libFuzzer.
-extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256"; }
+// out-of-memory by libFuzzer. A smaller quarantine keeps the memory that the
+// short runs churn through in place (use after free is still caught for the
+// last 64 MB freed).
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256:quarantine_size_mb=64"; }

@@ -50,6 +50,13 @@ void ClearScratch();
 // is the content. Returns false, writing nothing, for a name that does not fit.
 bool WriteNamedFile(const std::string &part);
 
+// An installation directory made once per process: config/ holds copies of
+// the repository's shipped configuration and a key file of the harness's own
+// (kInputKey, kResultKey). Returns its absolute path.
+inline constexpr const char kInputKey[] = "In-Key#1";
+inline constexpr const char kResultKey[] = "Out*Ky22";
+const char *Installation();
+
 // Splits an input into at most maxParts parts at the separator line
 // kPartSeparator; the last part takes the rest.
 inline constexpr const char kPartSeparator[] = "\n#PART#\n";

@@ -1,10 +1,9 @@
 // Unit texts and unit files: GetStringUnitsScale on one unit text, then
-// ParseUnitsFile on a whole unit file, both with user aliases in force.
+// ParseUnitsFile on a whole unit file, both with the user aliases of a
+// map_units.txt in force.
 //
 // Input: byte 0 picks the signal type of the unit text (0 to 40); the rest is
-// split at "#PART#" lines into the unit text, the unit file and alias rows
-// ("<type> <alias> <definition>" per line, as the unit-mapping rows hold
-// them).
+// split at "#PART#" lines into the unit text, the unit file and map_units.txt.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,29 +13,20 @@
 #include <vector>
 
 #include "harness_support.h"
+#include "mapping_files.h"
 #include "memory.h"
 #include "records.h"
 #include "unit_expressions.h"
 #include "unit_tables.h"
 
+
 namespace {
 
-// The alias rows as the mapping reader leaves them in the workspace.
-void AddAliasRows(const std::string &rows) {
-    size_t start = 0;
-    while (start < rows.size()) {
-        size_t end = rows.find('\n', start);
-        if (end == std::string::npos) end = rows.size();
-        const std::string line = rows.substr(start, end - start);
-        start = end + 1;
-        char alias[256], definition[256];
-        int type = 0;
-        if (std::sscanf(line.c_str(), "%d %255s %255s", &type, alias, definition) != 3) continue;
-        UnitMapping *row = AppendElement(WS->unitMappings, WS->unitMappingCount);
-        row->signalType = type;
-        row->unitText = StrDup(alias);
-        row->definition = StrDup(definition);
-    }
+void ReadAliases() {
+    FILE *file = std::fopen("map_units.txt", "r");
+    if (file == nullptr) fuzz::Finding("cannot open map_units.txt");
+    ReadUnitMappings(file);
+    std::fclose(file);
 }
 
 }  // namespace
@@ -53,15 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     parts.resize(3);
     const std::string unit = parts[0].c_str();  // a text ends at its first zero byte
     fuzz::WriteFile("units.txt", parts[1]);
+    fuzz::WriteFile("map_units.txt", parts[2]);
 
     fuzz::RunReader([&] {
         CreateWorkspace();
-        AddAliasRows(parts[2]);
+        ReadAliases();
         GetStringUnitsScale("unit.txt", unit.c_str(), type);
     });
     fuzz::RunReader([&] {
         CreateWorkspace();
-        AddAliasRows(parts[2]);
+        ReadAliases();
         WS->internalUnits = GetMemoOf<UnitTable>();
         FILE *file = std::fopen("units.txt", "r");
         if (file == nullptr) fuzz::Finding("cannot open the unit file");

@@ -1,5 +1,636 @@
 #include "global_params.h"
 
-#include "messages.h"
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
-int ReadGlobalParams(FILE *, int *) { VelkPrintError("Error: GLOBAL_PARAMETERS block is not built yet"); }
+#include "control_file.h"
+#include "encrypted_file.h"
+#include "key_file.h"
+#include "memory.h"
+#include "message_format.h"
+#include "messages.h"
+#include "records.h"
+#include "signal_types.h"
+#include "text_helpers.h"
+
+namespace {
+
+// The keywords whose presence is remembered: the 17 of the prompt table
+// first, in prompt order, then the groups that have prompts of their own.
+enum Mark {
+    kMarkK, kMarkD_MIN, kMarkD_MAX, kMarkK_V, kMarkK_G, kMarkK_P, kMarkG_V, kMarkG_G, kMarkG_P, kMarkG_1,
+    kMarkG_2, kMarkINT_MIN, kMarkA_THRES, kMarkB_THRES, kMarkA_EVAL, kMarkMIN_NORM, kMarkOUTPUT_FORMAT,
+    kPromptTableMarks,
+    kMarkTimes = kPromptTableMarks, kMarkInnerOuter, kMarkSigmas, kMarkY_NORM, kMarkMargins, kMarkIsoName,
+    kMarkB_DELTA_END, kMarkFONT_SMALL, kMarkFONT_LARGE, kMarkWF_NORM,
+    kMarkCount
+};
+
+constexpr int kFontTextLength = 100;
+
+struct BlockState {
+    FILE *controlFile;
+    int *lineCounter;
+    bool marks[kMarkCount] = {};
+    int blockLines = 0;  // lines taken so far, comment lines not counted
+    int leftover = 0;    // unread bytes of the last deciphered block
+    VelkKeys keys{};
+    std::string paramPath;
+};
+
+// The value behind a keyword: right after it, or one character later where
+// the keyword is followed by a separator (never beyond the end of the text).
+const char *ValueAfter(const char *keyword, const char *name, bool skipSeparator) {
+    const char *value = keyword + std::strlen(name);
+    if (skipSeparator && *value != '\0') ++value;
+    return value;
+}
+
+// The text up to the first ';'.
+std::string CutAtSemicolon(const char *value) {
+    const char *semicolon = std::strchr(value, ';');
+    return semicolon != nullptr ? std::string(value, semicolon) : std::string(value);
+}
+
+double ReadNumber(const char *text) { return std::strtod(text, nullptr); }
+
+// A whole number in decimal, as an int32 (clamped at its limits).
+int32_t ReadWholeNumber(const char *text) {
+    errno = 0;
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// True when text begins with a number; the number goes to *value.
+bool BeginsWithNumber(const char *text, double *value) {
+    char *end = nullptr;
+    const double number = std::strtod(text, &end);
+    if (end == text) return false;
+    *value = number;
+    return true;
+}
+
+bool HasChar(const char *text, char a, char b) { return std::strchr(text, a) != nullptr || std::strchr(text, b) != nullptr; }
+
+void ReadInteger(const char *value, int32_t *field, const char *name, int line) {
+    const double number = ReadNumber(value);
+    *field = ReadWholeNumber(value);
+    if (std::fabs(number - *field) > 0.00001)
+        VelkPrintError(VelkFormat("Error: line %d, parameter %s=%f should be integer", line, name, number).c_str());
+}
+
+void ReadTimes(GlobalParams *params, const char *value, int line) {
+    const std::string text = CutAtSemicolon(value);
+    const char *p = SkipWhiteSpace(text.c_str());
+    if (*p == 'x' || StartsWith(p, "automatic")) {
+        while (*p != '\0' && !c_isspace(static_cast<unsigned char>(*p))) ++p;
+    } else {
+        char *end = nullptr;
+        const double number = std::strtod(p, &end);
+        if (end == p) {
+            // Neither a number nor a word that leaves the default: the line cannot mean anything sound.
+            const char *wordEnd = p;
+            while (*wordEnd != '\0' && !c_isspace(static_cast<unsigned char>(*wordEnd))) ++wordEnd;
+            VelkPrintError(VelkFormat("Error: line %d, T_MIN/T_MAX value '%s' is neither a number, x nor automatic",
+                                      line, std::string(p, wordEnd).c_str())
+                               .c_str());
+        }
+        params->T_MIN = number;
+        p = end;
+    }
+    p = SkipWhiteSpace(p);
+    if (*p != 'a' && *p != 'x') params->T_MAX = ReadNumber(p);
+}
+
+void ReadYNorm(GlobalParams *params, const char *value) {
+    const std::string text = CutAtSemicolon(value);
+    const struct {
+        const char *word;
+        int type;
+    } words[] = {{"corridor", kRatingCorridor},   {"peak_high_5", kRatingPeakHigh5}, {"peak_high", kRatingPeakHigh},
+                 {"peak_low_5", kRatingPeakLow5}, {"peak_low", kRatingPeakLow},      {"peak", kRatingPeak}};
+    if (std::strstr(text.c_str(), "extremum") != nullptr) {
+        params->Y_NORM = kUnset;
+        return;
+    }
+    for (const auto &w : words) {
+        if (std::strstr(text.c_str(), w.word) != nullptr) {
+            params->yNormType = w.type;
+            return;
+        }
+    }
+    params->Y_NORM = ReadNumber(text.c_str());
+}
+
+void ReadIsoNames(GlobalParams *params, const char *value) {
+    const char *p = SkipWhiteSpace(value);
+    if (*p == 'n' || *p == 'N') params->maskIsoChars1to2 = 1;
+    while (*p != '\0' && !c_isspace(static_cast<unsigned char>(*p))) ++p;
+    p = SkipWhiteSpace(p);
+    if (*p == 'n' || *p == 'N') params->maskIsoChars11to12 = 1;
+}
+
+void ReadFont(char *field, const char *value) {
+    const char *p = SkipWhiteSpace(value);
+    std::strncpy(field, p, kFontTextLength);
+    field[kFontTextLength] = '\0';
+    if (char *semicolon = std::strchr(field, ';')) *semicolon = '\0';
+    if (char *blank = std::strchr(field, ' ')) *blank = '\0';
+}
+
+void SetText(char **field, const char *value) {
+    std::string text = CutAtSemicolon(value);
+    FreeMemo(field);
+    *field = StrDup(CleanString(text.data()));
+}
+
+void ReadDimWeights(const char *value) {
+    const char *code = SkipWhiteSpace(value);
+    if (std::strlen(code) < 2) return;
+    int type = 0;
+    if (std::strncmp(code, "AA", 2) == 0)
+        type = 1;
+    else if (std::strncmp(code, "AC", 2) == 0)
+        type = 2;
+    else if (std::strncmp(code, "AD", 2) == 0)
+        type = 3;
+    else if (std::strncmp(code, "AN", 2) == 0)
+        type = 4;
+    else
+        type = GetSignalType(code);
+    if (type <= 0 || type >= kSignalTypeRows) return;
+    double gv = 0, gg = 0, gp = 0, g1 = 0, g2 = 0, weight = 0;
+    const int count = std::sscanf(code + 2, "%lf %lf %lf %lf %lf %lf", &gv, &gg, &gp, &g1, &g2, &weight);
+    if (count == 0) return;
+    if (count < 5) VelkPrintError("Error: Wrong number of arguments in DIM_WEIGHTS definition !");
+    double sum = gv + gg + gp;
+    if (sum <= 0) VelkPrintError("Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !");
+    gv /= sum;
+    gg /= sum;
+    gp /= sum;
+    sum = g1 + g2;
+    if (sum <= 0) VelkPrintError("Error: Wrong DIM_WEIGHTS definition g1 + g2 < 0 !");
+    g1 /= sum;
+    g2 /= sum;
+    UnitTable *table = WS->outputUnits;
+    table->dimG_V[type] = gv;
+    table->dimG_G[type] = gg;
+    table->dimG_P[type] = gp;
+    table->dimG_1[type] = g1;
+    table->dimG_2[type] = g2;
+    if (count == 6) table->dimWF[type] = weight;
+    table->dimWeightsGiven[type] = 1;
+}
+
+void OpenParamFile(BlockState *state, const char *line) {
+    if (state->blockLines != 0) VelkPrintError("Error: Mixing parameter file and global parameters not allowed !");
+    std::string text = CutAtSemicolon(ValueAfter(line, "PARAM_FILE", false));
+    // Trailing white space goes; blanks inside the path stay.
+    size_t end = text.size();
+    while (end > 0 && c_isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    text.resize(end);
+    const char *path = SkipWhiteSpace(text.c_str());
+    state->paramPath = path;
+    WS->paramFile = std::fopen(path, "rb");
+    if (WS->paramFile == nullptr) VelkPrintError("Error: Can't open crypted parameter file !");
+    if (VelkReadKeyFile(WS->installDir, &state->keys) != 0)
+        VelkPrintError(VelkFormat("Error: Can't read key file %s", VelkKeyFilePath(WS->installDir).c_str()).c_str());
+    if (!VelkDecryptHeader(WS->paramFile, state->keys.inputKey))
+        VelkPrintError("Error: Crypted parameter file has wrong format !");
+    char *password = VelkDecryptPassword(WS->paramFile, state->keys.inputKey, nullptr);
+    if (password == nullptr) VelkPrintError("Error: Crypted parameter file seems to be damaged !");
+    WS->paramPassword = password;
+    WS->paramsFromEncryptedFile = 1;
+    state->leftover = 0;
+}
+
+// The next line of the block, from the encrypted file while one is open.
+bool NextLine(BlockState *state, char *line) {
+    if (WS->paramFile != nullptr) {
+        const int length = VelkDecryptLine(WS->paramFile, state->keys.inputKey, &state->leftover, line,
+                                           static_cast<size_t>(kLineBufferSize));
+        if (length == 0) return false;
+        if (length >= kMaxLineLength + 1 && line[length - 1] != '\n')
+            VelkPrintError(VelkFormat("Error: line %d of file %s is longer than 4095 characters",
+                                      *state->lineCounter + 1, state->paramPath.c_str())
+                               .c_str());
+        WS->paramText = VelkCatString(WS->paramText, line, &WS->paramTextUsed, &WS->paramTextCapacity);
+        ++*state->lineCounter;
+        return true;
+    }
+    return ReadControlLine(state->controlFile, line, state->lineCounter);
+}
+
+[[noreturn]] void UnknownKeyword(const char *keyword, int line) {
+    VelkPrintError(VelkFormat("Error: Unknown keyword: |%s| ... in line %d", keyword, line).c_str());
+}
+
+// Handles one keyword line; false at the block's END line.
+bool ReadKeyword(BlockState *state, GlobalParams *params, const char *kw) {
+    const int line = *state->lineCounter;
+    bool *marks = state->marks;
+    struct Number {
+        const char *name;
+        double *field;
+        Mark mark;
+    };
+    const Number numbers[] = {
+        {"D_MIN", &params->D_MIN, kMarkD_MIN}, {"D_MAX", &params->D_MAX, kMarkD_MAX},
+    };
+    struct Integer {
+        const char *name;
+        int32_t *field;
+        Mark mark;
+    };
+    const Integer integers[] = {
+        {"K_V", &params->K_V, kMarkK_V}, {"K_G", &params->K_G, kMarkK_G}, {"K_P", &params->K_P, kMarkK_P}};
+    const Number factors[] = {
+        {"G_V", &params->G_V, kMarkG_V}, {"G_G", &params->G_G, kMarkG_G}, {"G_P", &params->G_P, kMarkG_P},
+        {"G_1", &params->G_1, kMarkG_1}, {"G_2", &params->G_2, kMarkG_2},
+    };
+    const Number thresholds[] = {
+        {"A_THRES", &params->A_THRES, kMarkA_THRES},
+        {"B_THRES", &params->B_THRES, kMarkB_THRES},
+        {"A_EVAL", &params->A_EVAL, kMarkA_EVAL},
+        {"MIN_NORM", &params->MIN_NORM, kMarkMIN_NORM},
+    };
+
+    if (StartsWith(kw, "K ")) {
+        ReadInteger(kw + 2, &params->K, "K", line);
+        marks[kMarkK] = true;
+        return true;
+    }
+    for (const Number &n : numbers) {
+        if (StartsWith(kw, n.name)) {
+            *n.field = ReadNumber(ValueAfter(kw, n.name, true));
+            marks[n.mark] = true;
+            return true;
+        }
+    }
+    for (const Integer &n : integers) {
+        if (StartsWith(kw, n.name)) {
+            ReadInteger(ValueAfter(kw, n.name, true), n.field, n.name, line);
+            marks[n.mark] = true;
+            return true;
+        }
+    }
+    for (const Number &n : factors) {
+        if (StartsWith(kw, n.name)) {
+            *n.field = ReadNumber(ValueAfter(kw, n.name, true));
+            marks[n.mark] = true;
+            return true;
+        }
+    }
+    if (StartsWith(kw, "INT_MIN")) {
+        params->INT_MIN_ = ReadNumber(ValueAfter(kw, "INT_MIN", false));
+        if (!(params->INT_MIN_ > 0 && params->INT_MIN_ <= 1))
+            VelkPrintError(
+                VelkFormat("Error: INT_MIN %f out of bounds (0-1) in line %d", params->INT_MIN_, line).c_str());
+        marks[kMarkINT_MIN] = true;
+        return true;
+    }
+    for (const Number &n : thresholds) {
+        if (StartsWith(kw, n.name)) {
+            *n.field = ReadNumber(ValueAfter(kw, n.name, true));
+            marks[n.mark] = true;
+            return true;
+        }
+    }
+    if (StartsWith(kw, "OUTPUT_FORMAT")) {
+        params->OUTPUT_FORMAT = static_cast<uint8_t>(DetermineOutputFmt(ValueAfter(kw, "OUTPUT_FORMAT", true)));
+        marks[kMarkOUTPUT_FORMAT] = true;
+        return true;
+    }
+    if (StartsWith(kw, "EXPORT_CURVES")) {
+        const std::string text = CutAtSemicolon(ValueAfter(kw, "EXPORT_CURVES", false));
+        const char *p = SkipWhiteSpace(text.c_str());
+        if (*p == 'n' || *p == 'N') params->EXPORT_CURVES = 0;
+        return true;
+    }
+    if (StartsWith(kw, "T_MIN/T_MAX")) {
+        ReadTimes(params, ValueAfter(kw, "T_MIN/T_MAX", false), line);
+        marks[kMarkTimes] = true;
+        return true;
+    }
+    if (StartsWith(kw, "a_0/b_0")) {
+        std::sscanf(ValueAfter(kw, "a_0/b_0", false), "%lf %lf", &params->a_0, &params->b_0);
+        marks[kMarkInnerOuter] = true;
+        return true;
+    }
+    if (StartsWith(kw, "a_sigma/b_sigma")) {
+        std::sscanf(ValueAfter(kw, "a_sigma/b_sigma", false), "%lf %lf", &params->a_sigma, &params->b_sigma);
+        marks[kMarkSigmas] = true;
+        return true;
+    }
+    if (StartsWith(kw, "Y_NORM")) {
+        ReadYNorm(params, ValueAfter(kw, "Y_NORM", false));
+        marks[kMarkY_NORM] = true;
+        return true;
+    }
+    if (StartsWith(kw, "PreT_LC/PostT_LC")) {
+        std::sscanf(ValueAfter(kw, "PreT_LC/PostT_LC", false), "%lf %lf", &params->PreT_LC, &params->PostT_LC);
+        marks[kMarkMargins] = true;
+        return true;
+    }
+    if (StartsWith(kw, "ISONAME_1-2/11-12")) {
+        ReadIsoNames(params, ValueAfter(kw, "ISONAME_1-2/11-12", false));
+        marks[kMarkIsoName] = true;
+        return true;
+    }
+    if (StartsWith(kw, "B_DELTA_END")) {
+        params->B_DELTA_END = ReadNumber(ValueAfter(kw, "B_DELTA_END", false));
+        marks[kMarkB_DELTA_END] = true;
+        return true;
+    }
+    if (StartsWith(kw, "FONT_SMALL")) {
+        ReadFont(params->FONT_SMALL, ValueAfter(kw, "FONT_SMALL", false));
+        marks[kMarkFONT_SMALL] = true;
+        return true;
+    }
+    if (StartsWith(kw, "FONT_LARGE")) {
+        ReadFont(params->FONT_LARGE, ValueAfter(kw, "FONT_LARGE", false));
+        marks[kMarkFONT_LARGE] = true;
+        return true;
+    }
+    if (StartsWith(kw, "DES_MOD")) {
+        SetText(&params->DES_MOD, ValueAfter(kw, "DES_MOD", false));
+        return true;
+    }
+    if (StartsWith(kw, "DES_GLO")) {
+        SetText(&params->DES_GLO, ValueAfter(kw, "DES_GLO", false));
+        return true;
+    }
+    if (StartsWith(kw, "WF_NORM")) {
+        params->WF_NORM = HasChar(ValueAfter(kw, "WF_NORM", false), 'y', 'Y') ? 1 : 0;
+        marks[kMarkWF_NORM] = true;
+        return true;
+    }
+    if (StartsWith(kw, "DIM_WEIGHTS")) {
+        ReadDimWeights(ValueAfter(kw, "DIM_WEIGHTS", false));
+        return true;
+    }
+    if (StartsWith(kw, "PARAM_FILE")) {
+        OpenParamFile(state, kw);
+        return true;
+    }
+    if (StartsWith(kw, "T_UNIT")) VelkPrintError("Error: found deprecated keyword T_UNIT !");
+    if (StartsWith(kw, "END GLOBAL_PARAMETERS")) return false;
+    UnknownKeyword(kw, line);
+}
+
+// --- Terminal questions --------------------------------------------------
+
+void Ask(const char *prompt) {
+    std::fputs(prompt, stderr);
+    std::fputs("\n", stderr);
+}
+
+void DiscardRestOfLine() {
+    int c = 0;
+    while ((c = std::getchar()) != '\n' && c != EOF) {
+    }
+}
+
+// One blank-separated word of at most 100 characters; empty at the end of the input.
+std::string AskWord(const char *prompt) {
+    Ask(prompt);
+    char word[kFontTextLength + 1];
+    if (std::scanf("%100s", word) != 1) word[0] = '\0';
+    return word;
+}
+
+void AskNumber(const char *prompt, double *field) {
+    const std::string word = AskWord(prompt);
+    BeginsWithNumber(word.c_str(), field);
+}
+
+void AskTablePrompts(GlobalParams *params, const bool *marks) {
+    struct Prompt {
+        const char *text;
+        int32_t *integer;
+        double *real;
+    };
+    const Prompt prompts[kPromptTableMarks] = {
+        {"Enter exponent K for the corridor method:", &params->K, nullptr},
+        {"Enter D_MIN for the phase correlation:", nullptr, &params->D_MIN},
+        {"Enter D_MAX for the phase correlation:", nullptr, &params->D_MAX},
+        {"Enter exponent K_V for the progression rating of the cross correlation:", &params->K_V, nullptr},
+        {"Enter exponent K_G for the size rating of the cross correlation:", &params->K_G, nullptr},
+        {"Enter exponent K_P for the phase rating of the cross correlation:", &params->K_P, nullptr},
+        {"Enter factor G_V for the progression rating of the cross correlation:", nullptr, &params->G_V},
+        {"Enter factor G_G for the size rating of the cross correlation:", nullptr, &params->G_G},
+        {"Enter factor G_P for the phase rating of the cross correlation:", nullptr, &params->G_P},
+        {"Enter factor G_1 for the corridor correlation:", nullptr, &params->G_1},
+        {"Enter factor G_2 for the cross correlation:", nullptr, &params->G_2},
+        {"Enter the minimum time interval INT_MIN for the cross correlation:", nullptr, &params->INT_MIN_},
+        {"Enter the threshold value A_THRES for the calculation of the start of evaluation interval:", nullptr,
+         &params->A_THRES},
+        {"Enter the threshold value B_THRES for the calculation of the end of the evaluation interval:", nullptr,
+         &params->B_THRES},
+        {"Enter A_EVAL to enlarge the the evaluation interval:", nullptr, &params->A_EVAL},
+        {"Enter MIN_NORM to define 'small signals':", nullptr, &params->MIN_NORM},
+        {"Enter the program used to create the curve images:", nullptr, nullptr},
+    };
+    for (int i = 0; i < kPromptTableMarks; ++i) {
+        if (marks[i]) continue;
+        const Prompt &prompt = prompts[i];
+        Ask(prompt.text);
+        if (prompt.integer != nullptr) {
+            std::scanf("%i", prompt.integer);
+        } else if (prompt.real != nullptr) {
+            std::scanf("%lf", prompt.real);
+        } else {
+            // The program is named by one character; none at all names no program.
+            char answer[2] = "";
+            if (std::scanf("%c", &answer[0]) != 1) answer[0] = '\0';
+            params->OUTPUT_FORMAT = static_cast<uint8_t>(DetermineOutputFmt(answer));
+        }
+        DiscardRestOfLine();
+    }
+}
+
+void AskWordPrompts(GlobalParams *params, const bool *marks) {
+    if (params->DES_MOD == nullptr) {
+        std::string word = AskWord("Enter modell description (DES_MOD):");
+        params->DES_MOD = StrDup(CleanString(word.data()));
+    }
+    if (params->DES_GLO == nullptr) {
+        std::string word = AskWord("Enter evaluation basis (DES_GLO):");
+        params->DES_GLO = StrDup(CleanString(word.data()));
+    }
+    if (!marks[kMarkTimes]) {
+        AskNumber("Specify global t_min:", &params->T_MIN);
+        AskNumber("Specify global t_max:", &params->T_MAX);
+    }
+    if (!marks[kMarkInnerOuter]) {
+        AskNumber("Specify global inner corridor scale factor a_0:", &params->a_0);
+        AskNumber("Specify global outer corridor scale factor b_0:", &params->b_0);
+    }
+    if (!marks[kMarkSigmas]) {
+        AskNumber("Specify global inner corridor standard deviation factor a_sigma:", &params->a_sigma);
+        AskNumber("Specify global outer corridor standard deviation factor b_sigma:", &params->b_sigma);
+    }
+    if (!marks[kMarkY_NORM]) AskNumber("Specify global reference value for the corridor method Y_norm:", &params->Y_NORM);
+    if (!marks[kMarkMargins]) {
+        AskNumber("Specify global diagram margin before the evaluation interval PreT_LC:", &params->PreT_LC);
+        AskNumber("Specify global diagram margin after the evaluation interval PostT_LC:", &params->PostT_LC);
+    }
+    if (!marks[kMarkIsoName]) {
+        if (HasChar(AskWord("Ignore testobject and seat position (character 1-2) in iso names (y/n) ?").c_str(), 'y',
+                    'Y'))
+            params->maskIsoChars1to2 = 1;
+        if (HasChar(AskWord("Ignore fine location (character 11-12) in iso names (y/n) ?").c_str(), 'y', 'Y'))
+            params->maskIsoChars11to12 = 1;
+    }
+    if (!marks[kMarkB_DELTA_END])
+        params->B_DELTA_END = ReadNumber(AskWord("Enter the margin to shorten the evaluation interval:").c_str());
+    if (!marks[kMarkFONT_SMALL]) {
+        const std::string word = AskWord("Enter small font size for html reports:");
+        std::strcpy(params->FONT_SMALL, word.c_str());
+    }
+    if (!marks[kMarkFONT_LARGE]) {
+        const std::string word = AskWord("Enter large font size for html reports:");
+        std::strcpy(params->FONT_LARGE, word.c_str());
+    }
+    if (!marks[kMarkWF_NORM]) {
+        const std::string word = AskWord("WF_NORM not defined. Should all weighting factors be normalized (y/n) ?");
+        if (HasChar(word.c_str(), 'y', 'Y'))
+            params->WF_NORM = 1;
+        else if (HasChar(word.c_str(), 'n', 'N'))
+            params->WF_NORM = 0;
+    }
+}
+
+// --- End checks ----------------------------------------------------------
+
+void CheckGlobal(const char *name, double value, double min, double max) {
+    CheckParameterAndQuit("Global", name, value, min, max);
+}
+
+void EndChecks(GlobalParams *params) {
+    if (params->OUTPUT_FORMAT == 2)
+        params->curveExtension = StrDup(".dat");
+    else if (params->OUTPUT_FORMAT == 4)
+        params->curveExtension = StrDup(".cur");
+    else if (params->OUTPUT_FORMAT == 5)
+        params->curveExtension = StrDup(".pv");
+    CheckGlobal("A_EVAL", params->A_EVAL, 0, 1);
+    CheckGlobal("A_THRES", params->A_THRES, 0, 1);
+    CheckGlobal("B_THRES", params->B_THRES, 0, 1);
+    CheckGlobal("B_DELTA_END", params->B_DELTA_END, 0, 1);
+    if (ReadWholeNumber(params->FONT_SMALL) < 1) VelkPrintError("\nError: global parameter FONT_SMALL <= 0!\nQuitting!\n");
+    if (ReadWholeNumber(params->FONT_LARGE) < 1) VelkPrintError("\nError: global parameter FONT_LARGE <= 0!\nQuitting!\n");
+    CheckGlobal("MIN_NORM", params->MIN_NORM, 0, 1);
+    CheckGlobal("a0", params->a_0, 0, kOpenUpperBound);
+    if (!(params->a_0 < params->b_0)) VelkPrintError("\nError: global parameter b0 <= a0!\nQuitting!\n");
+    CheckGlobal("a_sigma", params->a_sigma, 0, 1);
+    CheckGlobal("b_sigma", params->b_sigma, 0, 1);
+    CheckGlobal("G_1", params->G_1, 0, kOpenUpperBound);
+    CheckGlobal("K", params->K, 1, kOpenUpperBound);
+    CheckGlobal("D_MIN", params->D_MIN, 0, 1);
+    CheckGlobal("D_MAX", params->D_MAX, 0, 1);
+    CheckGlobal("G_V", params->G_V, 0, kOpenUpperBound);
+    CheckGlobal("G_P", params->G_P, 0, kOpenUpperBound);
+    CheckGlobal("G_G", params->G_G, 0, kOpenUpperBound);
+    CheckGlobal("G_2", params->G_2, 0, kOpenUpperBound);
+    const double sum = params->G_V + params->G_G + params->G_P;
+    if (sum > 0) {
+        params->G_V /= sum;
+        params->G_G /= sum;
+        params->G_P /= sum;
+    }
+    CheckGlobal("INT_MIN", params->INT_MIN_, 0, 1);
+    CheckGlobal("K_V", params->K_V, 1, kOpenUpperBound);
+    CheckGlobal("K_P", params->K_P, 1, kOpenUpperBound);
+    CheckGlobal("K_G", params->K_G, 1, kOpenUpperBound);
+}
+
+GlobalParams *NewParams() {
+    if (GlobalParams *old = WS->params) {
+        FreeMemo(&old->DES_MOD);
+        FreeMemo(&old->DES_GLO);
+        FreeMemo(&old->curveExtension);
+        FreeMemo(&WS->params);
+    }
+    GlobalParams *params = GetMemoOf<GlobalParams>();
+    params->T_MIN = -kUnset;
+    params->T_MAX = kUnset;
+    params->Y_NORM = kUnset;
+    params->a_0 = 1.0;
+    params->b_0 = 1.0;
+    params->WF_NORM = kNotGiven;
+    params->EXPORT_CURVES = 1;
+    std::strcpy(params->FONT_SMALL, "small");
+    std::strcpy(params->FONT_LARGE, "medium");
+    params->envelopeTests = 1;
+    const char *names[kRatingTypeCount] = {"corridor", "peak", "peak low with 5 points", "peak low",
+                                           "peak high with 5 points", "peak high"};
+    for (int i = 0; i < kRatingTypeCount; ++i) std::strcpy(params->ratingTypeNames[i], names[i]);
+    WS->params = params;
+    return params;
+}
+
+}  // namespace
+
+int DetermineOutputFmt(const char *text) {
+    if (text != nullptr) {
+        for (const char *p = text; *p != '\0'; ++p) {
+            switch (std::toupper(static_cast<unsigned char>(*p))) {
+                case 'E': return 1;
+                case 'H': return 2;
+                case 'L': return 4;
+                case 'P': return 5;
+                default: break;
+            }
+        }
+    }
+    const std::string message = VelkFormat("Unknown postprozessor program: %s!\n", text != nullptr ? text : "(null)");
+    std::fputs(message.c_str(), stderr);
+    std::fputs("Hypergraph, LSPOST and Pamview are supported.\n", stderr);
+    std::fputs("No HTML output is created.\n", stderr);
+    WS->noHtml = 1;
+    return 1;
+}
+
+int ReadGlobalParams(FILE *controlFile, int *lineCounter) {
+    GlobalParams *params = NewParams();
+    for (double &weight : WS->outputUnits->dimWF) weight = -1.0;
+
+    BlockState state;
+    state.controlFile = controlFile;
+    state.lineCounter = lineCounter;
+    char line[kLineBufferSize];
+    while (NextLine(&state, line)) {
+        if (line[0] == '#') continue;
+        const char *kw = SkipBlanks(line);
+        if (IsLineEnd(*kw)) {
+            ++state.blockLines;
+            continue;
+        }
+        if (!ReadKeyword(&state, params, kw)) break;
+        ++state.blockLines;
+    }
+
+    if (WS->paramsFromEncryptedFile && WS->paramFile != nullptr) {
+        // The rest of the block in the control file may hold only comments and blank lines.
+        while (ReadControlLine(controlFile, line, lineCounter)) {
+            if (line[0] == '#') continue;
+            const char *kw = SkipBlanks(line);
+            if (IsLineEnd(*kw)) continue;
+            if (StartsWith(kw, "END GLOBAL_PARAMETERS")) break;
+            UnknownKeyword(kw, *lineCounter);
+        }
+    } else {
+        AskTablePrompts(params, state.marks);
+        AskWordPrompts(params, state.marks);
+    }
+    EndChecks(params);
+    return 0;
+}

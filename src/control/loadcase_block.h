@@ -11,3 +11,5 @@
 // its end. Every error ends the run. Returns 0.
 int ParseLoadcase(FILE *controlFile, Loadcase *loadcase, int *lineCounter);
 
+// Ends the run for a METHOD word that names no rating method.
+[[noreturn]] void UnknownKeywordQuit(const char *block, const char *value);

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "control_file.h"
+#include "control_test_support.h"
+#include "memory.h"
+#include "records.h"
+
+namespace {
+
+using control_test::FreshWorkspace;
+using control_test::ReadFile;
+using control_test::ScopedChdir;
+using control_test::TempDir;
+using control_test::WriteFile;
+
+constexpr int kTime = 33;
+
+// A workspace as the start-up leaves it: internal times in s, output times in ms.
+Workspace *ConfiguredWorkspace(std::string *controlName) {
+    Workspace *ws = FreshWorkspace();
+    ws->internalUnits = GetMemoOf<UnitTable>();
+    ws->outputUnits = GetMemoOf<UnitTable>();
+    ws->internalUnits->scale[kTime] = 1.0;
+    ws->outputUnits->scale[kTime] = 0.001;
+    ws->controlFile = controlName->c_str();
+    return ws;
+}
+
+TEST(ControlBlocks, CompleteControlFileFillsEveryRecord) {
+    TempDir work;
+    WriteFile(work / "ctl.txt", ReadFile(VELK_TEST_DATA_DIR "/complete_control.txt"));
+    for (const char *name : {"test1.mme", "my data/test2.mme", "sim.mme"}) WriteFile(work / name, "");
+    ScopedChdir inWork(work.path());
+    std::string controlName = "ctl.txt";
+    Workspace *ws = ConfiguredWorkspace(&controlName);
+    testing::internal::CaptureStderr();
+    ReadControlFile();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");  // no question asked
+    EXPECT_EQ(ws->currentFile, nullptr);
+
+    const GlobalParams &p = *ws->params;
+    EXPECT_EQ(p.K, 2);
+    EXPECT_EQ(p.D_MIN, 0.05);
+    EXPECT_EQ(p.D_MAX, 0.3);
+    EXPECT_EQ(p.K_V, 1);
+    EXPECT_EQ(p.K_G, 2);
+    EXPECT_EQ(p.K_P, 3);
+    EXPECT_EQ(p.G_V, 0.5);  // divided by G_V + G_G + G_P, exact in binary
+    EXPECT_EQ(p.G_G, 0.25);
+    EXPECT_EQ(p.G_P, 0.25);
+    EXPECT_EQ(p.G_1, 0.4);  // not normalised here
+    EXPECT_EQ(p.G_2, 0.6);
+    EXPECT_EQ(p.INT_MIN_, 0.8);
+    EXPECT_EQ(p.A_THRES, 0.05);
+    EXPECT_EQ(p.B_THRES, 0.1);
+    EXPECT_EQ(p.A_EVAL, 0.2);
+    EXPECT_EQ(p.MIN_NORM, 0.15);
+    EXPECT_EQ(p.OUTPUT_FORMAT, 2);
+    EXPECT_STREQ(p.curveExtension, ".dat");
+    EXPECT_EQ(p.EXPORT_CURVES, 0);
+    EXPECT_EQ(p.T_MIN, 0.001);
+    EXPECT_EQ(p.T_MAX, 1e41);
+    EXPECT_EQ(p.a_0, 0.05);
+    EXPECT_EQ(p.b_0, 0.5);
+    EXPECT_EQ(p.a_sigma, 0.1);
+    EXPECT_EQ(p.b_sigma, 0.2);
+    EXPECT_EQ(p.Y_NORM, 1e41);
+    EXPECT_EQ(p.yNormType, kRatingPeakLow5);
+    EXPECT_EQ(p.PreT_LC, 0.1);
+    EXPECT_EQ(p.PostT_LC, 0.2);
+    EXPECT_EQ(p.maskIsoChars1to2, 1);
+    EXPECT_EQ(p.maskIsoChars11to12, 0);
+    EXPECT_EQ(p.B_DELTA_END, 0.01);
+    EXPECT_STREQ(p.FONT_SMALL, "10pt\n");  // a line end right behind the word stays
+    EXPECT_STREQ(p.FONT_LARGE, "14");
+    EXPECT_STREQ(p.DES_MOD, "Model A");
+    EXPECT_STREQ(p.DES_GLO, "Basis B");
+    EXPECT_EQ(p.WF_NORM, 1);
+    EXPECT_EQ(p.envelopeTests, 1);
+    EXPECT_STREQ(p.ratingTypeNames[4], "peak high with 5 points");
+    const UnitTable &out = *ws->outputUnits;
+    EXPECT_EQ(out.dimWeightsGiven[2], 1);
+    EXPECT_EQ(out.dimG_V[2], 0.5);
+    EXPECT_EQ(out.dimG_P[2], 0.25);
+    EXPECT_EQ(out.dimG_1[2], 0.25);
+    EXPECT_EQ(out.dimG_2[2], 0.75);
+    EXPECT_EQ(out.dimWF[2], 0.25);
+    EXPECT_EQ(out.dimWF[14], -1.0);
+    EXPECT_EQ(out.dimWeightsGiven[14], 0);
+    EXPECT_EQ(ws->paramsFromEncryptedFile, 0);
+
+    ASSERT_EQ(ws->loadcaseCount, 2);
+    const Loadcase &front = ws->loadcases[0];
+    EXPECT_STREQ(front.NAM_LC, "Frontal");
+    EXPECT_STREQ(front.DES_LC, "Full width");
+    EXPECT_EQ(front.WF_LC, 0.7);
+    EXPECT_EQ(front.METHOD, kMethodVelk);
+    EXPECT_EQ(front.PreT_LC, 0.3);
+    EXPECT_EQ(front.PostT_LC, 0.2);  // x keeps the copied global margin
+    EXPECT_EQ(front.MinOrd_LC, 2.0);
+    EXPECT_EQ(front.MaxOrd_LC, 1e41);
+    EXPECT_EQ(front.subloadcaseCount, 0);
+
+    ASSERT_EQ(front.signalCount, 2);
+    const Signal &head = front.signals[0];  // every value from the globals
+    EXPECT_STREQ(head.name, "11HEAD0000H3ACXA");
+    EXPECT_EQ(head.WF, 1.0);
+    EXPECT_EQ(head.Y_norm, 1e41);
+    EXPECT_EQ(head.ratingType, kRatingPeakLow5);
+    EXPECT_EQ(head.t_min, 0.001);
+    EXPECT_EQ(head.t_max, 1e41);
+    EXPECT_EQ(head.g_V, 0.5);
+    EXPECT_EQ(head.g_G, 0.25);
+    EXPECT_EQ(head.g_P, 0.25);
+    EXPECT_NEAR(head.g_1, 0.4, 1e-15);  // divided by 0.4 + 0.6, which rounds to 1
+    EXPECT_NEAR(head.g_2, 0.6, 1e-15);
+    EXPECT_EQ(head.a_0, 0.05);
+    EXPECT_EQ(head.b_0, 0.5);
+    EXPECT_EQ(head.a_sigma, 0.1);
+    EXPECT_EQ(head.b_sigma, 0.2);
+    EXPECT_EQ(head.corridorFile, nullptr);
+    EXPECT_EQ(head.abscissaCode, nullptr);
+    EXPECT_EQ(head.D_min, -1e41);
+    EXPECT_EQ(head.D_max, 1e41);
+    EXPECT_EQ(head.cfcClass, 0);
+    const Signal &chest = front.signals[1];  // every value given
+    EXPECT_EQ(chest.WF, 2.0);
+    EXPECT_EQ(chest.Y_norm, 12.5);
+    EXPECT_EQ(chest.ratingType, kRatingCorridor);
+    EXPECT_EQ(chest.t_min, -8e40);
+    EXPECT_EQ(chest.t_max, 0.09);
+    EXPECT_EQ(chest.g_V, 0.5);
+    EXPECT_EQ(chest.g_G, 0.25);
+    EXPECT_EQ(chest.g_1, 0.75);
+    EXPECT_EQ(chest.g_2, 0.25);
+    EXPECT_EQ(chest.a_0, 0.1);
+    EXPECT_EQ(chest.b_0, 0.4);
+    EXPECT_STREQ(chest.corridorFile, "corridor.txt");
+    EXPECT_EQ(chest.a_sigma, 0.0);
+    EXPECT_EQ(chest.b_sigma, 0.5);
+    EXPECT_EQ(chest.D_min, 0.1);
+    EXPECT_EQ(chest.D_max, 0.2);
+    EXPECT_EQ(chest.cfcClass, 180);
+
+    ASSERT_EQ(front.datafileCount, 3);
+    const Datafile &test1 = front.datafiles[0];
+    EXPECT_STREQ(test1.path, "test1.mme");
+    EXPECT_EQ(test1.timeShift, 500.0);  // 0.5 s in ms
+    EXPECT_STREQ(test1.unitSystem, "mm-kg-ms");
+    EXPECT_EQ(test1.gUnits, 0);
+    EXPECT_EQ(test1.lengthFactor, 0.001);
+    EXPECT_EQ(test1.length2Factor, 0.001);
+    EXPECT_EQ(test1.massFactor, 1.0);
+    EXPECT_EQ(test1.timeFactor, 0.001);
+    EXPECT_EQ(test1.voltageFactor, 1.0);
+    const Datafile &test2 = front.datafiles[1];
+    EXPECT_STREQ(test2.path, "my data/test2.mme");
+    EXPECT_EQ(test2.gUnits, 1);
+    EXPECT_EQ(test2.lengthFactor, 1.0);
+    EXPECT_EQ(test2.massFactor, 1000.0);
+    EXPECT_EQ(test2.timeFactor, 1.0);
+    const Datafile &sim = front.datafiles[2];  // short form: the g flag of the line before
+    EXPECT_STREQ(sim.path, "sim.mme");
+    EXPECT_EQ(sim.gUnits, 1);
+    EXPECT_EQ(sim.unitSystem, nullptr);
+    EXPECT_EQ(sim.timeShift, 0.0);
+    EXPECT_EQ(sim.lengthFactor, 0.0);
+    EXPECT_EQ(sim.timeFactor, 0.0);
+
+    const Loadcase &side = ws->loadcases[1];
+    EXPECT_EQ(side.METHOD, kMethodVelk);  // its last METHOD line
+    EXPECT_EQ(side.signalCount, 0);
+    ASSERT_EQ(side.subloadcaseCount, 3);
+    const Loadcase &driver = side.subloadcases[0];
+    EXPECT_STREQ(driver.NAM_LC, "Driver");
+    EXPECT_STREQ(driver.DES_LC, "left");
+    EXPECT_EQ(driver.WF_LC, 0.6);
+    EXPECT_EQ(driver.METHOD, kMethodIso18571);
+    EXPECT_EQ(driver.PreT_LC, 0.4);   // the load case's
+    EXPECT_EQ(driver.PostT_LC, 0.2);  // x: the global one, not the load case's 0.5
+    EXPECT_EQ(driver.MinOrd_LC, 1.5);
+    EXPECT_EQ(driver.MaxOrd_LC, 1e41);
+    ASSERT_EQ(driver.signalCount, 1);
+    const Signal &iso = driver.signals[0];
+    EXPECT_EQ(iso.Y_norm, 1e41);
+    EXPECT_EQ(iso.ratingType, kRatingCorridor);
+    EXPECT_EQ(iso.t_min, -1e41);
+    EXPECT_EQ(iso.t_max, 1e41);
+    EXPECT_EQ(iso.a_0, 0.05);  // fixed by ISO/TS 18571
+    EXPECT_EQ(iso.b_0, 0.5);
+    EXPECT_EQ(iso.a_sigma, 0.0);
+    EXPECT_EQ(iso.b_sigma, 0.0);
+    EXPECT_EQ(iso.corridorFile, nullptr);
+    ASSERT_EQ(driver.datafileCount, 2);
+    EXPECT_EQ(driver.datafiles[0].lengthFactor, 0.001);
+    EXPECT_EQ(driver.datafiles[0].length2Factor, 1.0);
+    EXPECT_EQ(driver.datafiles[1].gUnits, 0);
+
+    const Loadcase &passenger = side.subloadcases[1];
+    // No METHOD of its own: one data file passes, and at its end it takes the load case's.
+    EXPECT_EQ(passenger.METHOD, kMethodIso9790);
+    EXPECT_EQ(passenger.PostT_LC, 0.5);
+    EXPECT_EQ(passenger.datafileCount, 1);
+
+    const Loadcase &rear = side.subloadcases[2];
+    EXPECT_EQ(rear.METHOD, kMethodIso9790);
+    ASSERT_EQ(rear.signalCount, 1);
+    EXPECT_STREQ(rear.signals[0].abscissaCode, "AC");
+    EXPECT_EQ(rear.signals[0].g_V, 0.5);
+    EXPECT_EQ(rear.signals[0].ratingType, kRatingPeakHigh5);
+    EXPECT_EQ(rear.signals[0].Y_norm, 0.0);
+    EXPECT_STREQ(rear.signals[0].corridorFile, "corr.txt");
+}
+
+
+// Every global parameter, so that nothing is asked; a test line after them overrides one.
+const std::string kGlobals =
+    "K 2\nD_MIN 0.0\nD_MAX 0.2\nK_V 1\nK_G 1\nK_P 1\nG_V 1\nG_G 1\nG_P 1\nG_1 0.5\nG_2 0.5\n"
+    "INT_MIN 0.8\nA_THRES 0.1\nB_THRES 0.1\nA_EVAL 0.1\nMIN_NORM 0.1\nOUTPUT_FORMAT E\n"
+    "T_MIN/T_MAX x x\na_0/b_0 0.05 0.5\na_sigma/b_sigma 0 0\nY_NORM extremum\nPreT_LC/PostT_LC 0.1 0.1\n"
+    "ISONAME_1-2/11-12 y y\nB_DELTA_END 0.1\nFONT_SMALL 10\nFONT_LARGE 12\nDES_MOD model\nDES_GLO basis\n"
+    "WF_NORM yes\n";
+
+// Reads "BEGIN GLOBAL_PARAMETERS", kGlobals, the given lines and the END line.
+const GlobalParams &ReadGlobals(const std::string &lines) {
+    TempDir work;
+    WriteFile(work / "ctl.txt", "BEGIN GLOBAL_PARAMETERS\n" + kGlobals + lines + "END GLOBAL_PARAMETERS\n" +
+                                    "BEGIN LOADCASE\nNAM_LC a\nDES_LC b\nWF_LC 1\nEND LOADCASE\n");
+    ScopedChdir inWork(work.path());
+    static std::string controlName = "ctl.txt";
+    Workspace *ws = ConfiguredWorkspace(&controlName);
+    testing::internal::CaptureStderr();
+    ReadControlFile();
+    testing::internal::GetCapturedStderr();
+    return *ws->params;
+}
+
+TEST(ControlBlocks, GlobalKeywordValues) {
+    const GlobalParams *p = &ReadGlobals("K 2.000001\nD_MINIMUM 3\nY_NORM peak_high_5\nT_MIN/T_MAX x 0.08\n");
+    EXPECT_EQ(p->K, 2);
+    EXPECT_EQ(p->D_MIN, 0.0);
+    EXPECT_EQ(p->yNormType, kRatingPeakHigh5);
+    EXPECT_EQ(p->Y_NORM, 1e41);
+    EXPECT_EQ(p->T_MIN, -1e41);
+    EXPECT_EQ(p->T_MAX, 0.08);
+
+    p = &ReadGlobals("Y_NORM 12.5\nT_MIN/T_MAX 0.01\nEXPORT_CURVES No\nOUTPUT_FORMAT LS-PrePost\n");
+    EXPECT_EQ(p->Y_NORM, 12.5);
+    EXPECT_EQ(p->yNormType, kRatingCorridor);
+    EXPECT_EQ(p->T_MIN, 0.01);
+    EXPECT_EQ(p->T_MAX, 0.0);  // a missing second word reads as 0
+    EXPECT_EQ(p->EXPORT_CURVES, 0);
+    EXPECT_EQ(p->OUTPUT_FORMAT, 4);
+    EXPECT_STREQ(p->curveExtension, ".cur");
+    EXPECT_EQ(WS->noHtml, 0);
+
+    p = &ReadGlobals("EXPORT_CURVES yes\nEXPORT_CURVES 0\nG_V 0\nG_G 0\nG_P 0\nOUTPUT_FORMAT pamview\n"
+                     "ISONAME_1-2/11-12 n N\nFONT_SMALL   12pt;x\nFONT_LARGE 14 px\nWF_NORM no\n"
+                     "DES_MOD  Model A ; comment\na_0/b_0 0.2\nT_MIN/T_MAX automatic 0.1;c\n");
+    EXPECT_EQ(p->EXPORT_CURVES, 1);
+    EXPECT_EQ(p->G_V, 0.0);
+    EXPECT_EQ(p->G_G, 0.0);
+    EXPECT_EQ(p->OUTPUT_FORMAT, 5);
+    EXPECT_STREQ(p->curveExtension, ".pv");
+    EXPECT_EQ(p->maskIsoChars1to2, 1);
+    EXPECT_EQ(p->maskIsoChars11to12, 1);
+    EXPECT_STREQ(p->FONT_SMALL, "12pt");
+    EXPECT_STREQ(p->FONT_LARGE, "14");
+    EXPECT_EQ(p->WF_NORM, 0);
+    EXPECT_STREQ(p->DES_MOD, "Model A");
+    EXPECT_EQ(p->a_0, 0.2);
+    EXPECT_EQ(p->b_0, 0.5);  // a missing second number leaves it
+    EXPECT_EQ(p->T_MIN, -1e41);
+    EXPECT_EQ(p->T_MAX, 0.1);
+
+    p = &ReadGlobals("DIM_WEIGHTS AC 2 1 1 1 3\nDIM_WEIGHTS FO 1 1 2 1 1 0.5\nDIM_WEIGHTS FO 1 1 2 3 1\n"
+                     "DIM_WEIGHTS\nDIM_WEIGHTS DS none\n");  // no number: ignored
+    const UnitTable &out = *WS->outputUnits;
+    EXPECT_EQ(out.dimG_V[2], 0.5);
+    EXPECT_EQ(out.dimG_G[2], 0.25);
+    EXPECT_EQ(out.dimG_P[2], 0.25);
+    EXPECT_EQ(out.dimG_1[2], 0.25);
+    EXPECT_EQ(out.dimG_2[2], 0.75);
+    EXPECT_EQ(out.dimWF[2], -1.0);
+    EXPECT_EQ(out.dimWeightsGiven[2], 1);
+    EXPECT_EQ(out.dimG_1[14], 0.75);  // the later line for the same code
+    EXPECT_EQ(out.dimWF[14], 0.5);
+    EXPECT_EQ(out.dimWeightsGiven[10], 0);
+}
+
+TEST(ControlBlocksDeathTest, ALoadcaseEndingWithTheFileAsksItsQuestions) {
+    TempDir work;
+    WriteFile(work / "ctl.txt", "BEGIN GLOBAL_PARAMETERS\n" + kGlobals + "END GLOBAL_PARAMETERS\nBEGIN LOADCASE\n" +
+                                    "BEGIN SUBLOADCASE\nMETHOD ISO18571\n");
+    ScopedChdir inWork(work.path());
+    std::string controlName = "ctl.txt";
+    Workspace *ws = ConfiguredWorkspace(&controlName);
+    control_test::StdinFrom("0.5 sub subdesc 2 name\n");
+    testing::internal::CaptureStderr();
+    ReadControlFile();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              ".Enter weigth for subloadcase 1 (loadcase 1):\nEnter name for subloadcase 1 (loadcase 1):\n"
+              "Enter description for subloadcase 1 (loadcase 1):\nEnter weigth for loadcase 1:\n"
+              "Enter name for loadcase 1:\nEnter description for loadcase 1:\n");
+    ASSERT_EQ(ws->loadcaseCount, 1);
+    const Loadcase &lc = ws->loadcases[0];
+    EXPECT_EQ(lc.WF_LC, 2.0);
+    EXPECT_STREQ(lc.NAM_LC, "name");
+    EXPECT_STREQ(lc.DES_LC, "");  // nothing left to read: an empty text
+    ASSERT_EQ(lc.subloadcaseCount, 1);
+    EXPECT_EQ(lc.subloadcases[0].WF_LC, 0.5);
+    EXPECT_STREQ(lc.subloadcases[0].NAM_LC, "sub");
+    EXPECT_EQ(lc.subloadcases[0].METHOD, kMethodIso18571);
+}
+
+}  // namespace

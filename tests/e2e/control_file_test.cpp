@@ -1,0 +1,399 @@
+#ifdef VELKRATE_BIN
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ReadFile;
+using e2e::WriteFile;
+
+// Start-up output up to the first line of the control file.
+const std::string kAtControlFile = "*** VELKrate 4.2.0 ***\n.......";
+const std::string kInFile = "In file ctl.txt\n";
+
+// Every global parameter, so that nothing is asked.
+const std::string kGlobals =
+    "BEGIN GLOBAL_PARAMETERS\n"
+    "K 2\nD_MIN 0.0\nD_MAX 0.2\nK_V 1\nK_G 1\nK_P 1\nG_V 1\nG_G 1\nG_P 1\nG_1 0.5\nG_2 0.5\n"
+    "INT_MIN 0.8\nA_THRES 0.1\nB_THRES 0.1\nA_EVAL 0.1\nMIN_NORM 0.1\nOUTPUT_FORMAT E\n"
+    "T_MIN/T_MAX x x\na_0/b_0 0.05 0.5\na_sigma/b_sigma 0 0\nY_NORM extremum\nPreT_LC/PostT_LC 0.1 0.1\n"
+    "ISONAME_1-2/11-12 y y\nB_DELTA_END 0.1\nFONT_SMALL 10\nFONT_LARGE 12\nDES_MOD model\nDES_GLO basis\n"
+    "WF_NORM yes\n";
+const std::string kGlobalsEnd = "END GLOBAL_PARAMETERS\n";
+
+int LinesOf(const std::string &text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// The run ends at this top-level line, so every test ends inside the control file.
+std::string StopAt(int line) {
+    return "Error: Unknown keyword STOP\n in line " + std::to_string(line) + "\n" + kInFile;
+}
+
+struct ControlRun {
+    e2e::TempDir work;
+    e2e::RunResult result;
+
+    ControlRun() {
+        for (const char *name : {"test1.mme", "test2.mme", "sim.mme"}) WriteFile(work / name, "");
+    }
+    const e2e::RunResult &Control(const std::string &text, const std::string &stdinText = "",
+                                  std::vector<std::string> args = {"ctl.txt"}) {
+        WriteFile(work / "ctl.txt", text);
+        e2e::RunOptions options;
+        options.workDir = work.path();
+        options.args = std::move(args);
+        options.stdinText = stdinText;
+        options.env = {{"INST_PATH", e2e::SourceDir().string()}, {"BROWSER", std::nullopt}};
+        result = e2e::Run(VELKRATE_BIN, options);
+        return result;
+    }
+    std::string Messages() const { return ReadFile(work / "VELKrate.msg"); }
+};
+
+TEST(ControlFileGlobals, PromptsReadTheAnswersAsFormattedReads) {
+    ControlRun run;
+    const std::string control = "BEGIN GLOBAL_PARAMETERS\nEND GLOBAL_PARAMETERS\n"
+                                "BEGIN LOADCASE\nBEGIN SUBLOADCASE\nEND SUBLOADCASE\nEND LOADCASE\nSTOP\n";
+    // Formatted answers: the rest of each line is discarded. Words: several on one line.
+    const std::string answers =
+        "2 junk after the number\n0.1\n0.2\n1\n0x2\n010\n1\n1\n1\n0.5\n0.5\n"
+        "0\n"  // INT_MIN 0 is accepted as an answer
+        "0.1\n0.1\n0.1\n0.1\n"
+        "hypergraph\n"
+        "model basis x 0.1 0.05 0.5 0 0 extremum 0.1 0.1 y n 0.01 10 12 y\n"
+        "heavy sub-name sub-description lc-description\n";
+    const auto &r = run.Control(control, answers);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              kAtControlFile +
+                  "Enter exponent K for the corridor method:\n"
+                  "Enter D_MIN for the phase correlation:\n"
+                  "Enter D_MAX for the phase correlation:\n"
+                  "Enter exponent K_V for the progression rating of the cross correlation:\n"
+                  "Enter exponent K_G for the size rating of the cross correlation:\n"
+                  "Enter exponent K_P for the phase rating of the cross correlation:\n"
+                  "Enter factor G_V for the progression rating of the cross correlation:\n"
+                  "Enter factor G_G for the size rating of the cross correlation:\n"
+                  "Enter factor G_P for the phase rating of the cross correlation:\n"
+                  "Enter factor G_1 for the corridor correlation:\n"
+                  "Enter factor G_2 for the cross correlation:\n"
+                  "Enter the minimum time interval INT_MIN for the cross correlation:\n"
+                  "Enter the threshold value A_THRES for the calculation of the start of evaluation interval:\n"
+                  "Enter the threshold value B_THRES for the calculation of the end of the evaluation interval:\n"
+                  "Enter A_EVAL to enlarge the the evaluation interval:\n"
+                  "Enter MIN_NORM to define 'small signals':\n"
+                  "Enter the program used to create the curve images:\n"
+                  "Enter modell description (DES_MOD):\n"
+                  "Enter evaluation basis (DES_GLO):\n"
+                  "Specify global t_min:\n"
+                  "Specify global t_max:\n"
+                  "Specify global inner corridor scale factor a_0:\n"
+                  "Specify global outer corridor scale factor b_0:\n"
+                  "Specify global inner corridor standard deviation factor a_sigma:\n"
+                  "Specify global outer corridor standard deviation factor b_sigma:\n"
+                  "Specify global reference value for the corridor method Y_norm:\n"
+                  "Specify global diagram margin before the evaluation interval PreT_LC:\n"
+                  "Specify global diagram margin after the evaluation interval PostT_LC:\n"
+                  "Ignore testobject and seat position (character 1-2) in iso names (y/n) ?\n"
+                  "Ignore fine location (character 11-12) in iso names (y/n) ?\n"
+                  "Enter the margin to shorten the evaluation interval:\n"
+                  "Enter small font size for html reports:\n"
+                  "Enter large font size for html reports:\n"
+                  "WF_NORM not defined. Should all weighting factors be normalized (y/n) ?\n"
+                  // A word that is no number leaves the weight unread: the next question gets it.
+                  "Enter weigth for subloadcase 1 (loadcase 1):\n"
+                  "Enter name for subloadcase 1 (loadcase 1):\n"
+                  "Enter description for subloadcase 1 (loadcase 1):\n"
+                  "Enter weigth for loadcase 1:\n"
+                  "Enter name for loadcase 1:\n"
+                  "Enter description for loadcase 1:\n" +
+                  StopAt(7));
+
+    // Without answers: no program named, and the fonts are empty texts that the end checks refuse.
+    const auto &empty = run.Control(control, "");
+    EXPECT_NE(empty.err.find("Enter the program used to create the curve images:\nUnknown postprozessor program: !\n"
+                             "Hypergraph, LSPOST and Pamview are supported.\nNo HTML output is created.\n"
+                             "Enter modell description (DES_MOD):\n"),
+              std::string::npos)
+        << empty.err;
+    const std::string fontError = "(y/n) ?\n\nError: global parameter FONT_SMALL <= 0!\nQuitting!\n\n" + kInFile;
+    EXPECT_EQ(empty.err.substr(empty.err.size() - fontError.size()), fontError);
+}
+
+TEST(ControlFileGlobals, KeywordLinesAndEndChecks) {
+    const int end = LinesOf(kGlobals) + 2;  // the line of END GLOBAL_PARAMETERS with one extra line before it
+    const std::string at = std::to_string(end - 1);
+    const struct {
+        std::string line;
+        std::string err;
+        std::string messages;
+    } cases[] = {
+        {"K 2.5", "Error: line " + at + ", parameter K=2.500000 should be integer\n" + kInFile, ""},
+        {"K_V 1.5", "Error: line " + at + ", parameter K_V=1.500000 should be integer\n" + kInFile, ""},
+        {"K 2.000001", StopAt(end + 1), ""},
+        {"K=2", "Error: Unknown keyword: |K=2\n| ... in line " + at + "\n" + kInFile, ""},
+        {"  # indented", "Error: Unknown keyword: |# indented\n| ... in line " + at + "\n" + kInFile, ""},
+        {"INT_MIN 0", "Error: INT_MIN 0.000000 out of bounds (0-1) in line " + at + "\n" + kInFile, ""},
+        {"INT_MIN 1", StopAt(end + 1), ""},
+        // D_MINIMUM is D_MIN, read from one character behind the keyword: "MUM 3" gives 0.
+        {"D_MINIMUM 3", StopAt(end + 1), ""},
+        {"D_MIN 3", "\nError: Global parameter D_MIN > 1.000000\nQuitting\n\n" + kInFile,
+         "\nError: Global parameter D_MIN > 1.000000"},
+        {"A_EVAL -0.5", "\nError: Global parameter A_EVAL < 0.000000\nQuitting\n\n" + kInFile,
+         "\nError: Global parameter A_EVAL < 0.000000"},
+        {"a_0/b_0 0.5 0.5", "\nError: global parameter b0 <= a0!\nQuitting!\n\n" + kInFile, ""},
+        {"FONT_SMALL px12", "\nError: global parameter FONT_SMALL <= 0!\nQuitting!\n\n" + kInFile, ""},
+        {"FONT_LARGE 0", "\nError: global parameter FONT_LARGE <= 0!\nQuitting!\n\n" + kInFile, ""},
+        {"T_UNIT ms", "Error: found deprecated keyword T_UNIT !\n" + kInFile, ""},
+        {"T_MIN/T_MAX soon 0.1",
+         "Error: line " + at + ", T_MIN/T_MAX value 'soon' is neither a number, x nor automatic\n" + kInFile, ""},
+        {"DIM_WEIGHTS AC 1 1", "Error: Wrong number of arguments in DIM_WEIGHTS definition !\n" + kInFile, ""},
+        {"DIM_WEIGHTS AC", "Error: Wrong number of arguments in DIM_WEIGHTS definition !\n" + kInFile, ""},
+        {"DIM_WEIGHTS AC 0 0 0 1 1", "Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !\n" + kInFile, ""},
+        {"DIM_WEIGHTS AC 1 1 1 0 0", "Error: Wrong DIM_WEIGHTS definition g1 + g2 < 0 !\n" + kInFile, ""},
+        {"DIM_WEIGHTS XY 1 1 1 1 1", "Signal type in: 'XY 1 1 1 1 1\n' unknown\n" + StopAt(end + 1),
+         "Signal type in: 'XY 1 1 1 1 1\n' unknown\n"},
+        {"OUTPUT_FORMAT xyz",
+         "Unknown postprozessor program: xyz\n!\nHypergraph, LSPOST and Pamview are supported.\n"
+         "No HTML output is created.\n" +
+             StopAt(end + 1),
+         ""},
+    };
+    for (const auto &c : cases) {
+        ControlRun run;
+        const auto &r = run.Control(kGlobals + c.line + "\n" + kGlobalsEnd + "STOP\n");
+        EXPECT_EQ(r.exitCode, 1) << c.line;
+        EXPECT_EQ(r.err, kAtControlFile + c.err) << c.line;
+        EXPECT_EQ(run.Messages(), c.messages) << c.line;
+    }
+}
+
+TEST(ControlFileLoadcases, BlocksAndTheirLineNumbers) {
+    const std::string signals = "BEGIN SIGNALS\n11HEAD0000H3ACXA 1 x x x x x x x x x x NOTSPEC x x x x\nEND SIGNALS\n";
+    const std::string datafiles = "BEGIN DATAFILES\ntest1.mme 0 mm-kg-ms n\nsim.mme 0\nEND DATAFILES\n";
+    const std::string loadcase = "# a load case\nBEGIN LOADCASE\nNAM_LC a\nDES_LC b\nWF_LC 1\n" + signals +
+                                 datafiles + "\n   \nEND LOADCASE\n# comment\n";
+    const int first = LinesOf(kGlobals + kGlobalsEnd) + 1;
+    const struct {
+        std::string body;
+        std::string err;
+        std::string messages;
+    } cases[] = {
+        // Comment lines, blank lines and the lines of the blocks all count.
+        {loadcase + loadcase + "STOP\n", StopAt(first + 2 * LinesOf(loadcase)), ""},
+        {"BEGIN LOADCASES\nFOO\n", "Error: Unknown keyword FOO\n in the LOADCASE block line " +
+                                       std::to_string(first + 1) + "\n" + kInFile,
+         ""},
+        {"BEGIN LOADCASE\n\tNAM_LC a\n",
+         "Error: Unknown keyword \tNAM_LC a\n in the LOADCASE block line " + std::to_string(first + 1) + "\n" + kInFile,
+         ""},
+        {"BEGIN LOADCASE\nBEGIN SUBLOADCASE\nNAM_LC a\n",
+         "Error: Unknown keyword NAM_LC a\n in the SUBLOADCASE block line " + std::to_string(first + 2) + "\n" +
+             kInFile,
+         ""},
+        {"BEGIN LOADCASE\nMETHOD iso9790\n",
+         "\nError: loadcase parameter:\nMETHOD = iso9790\n\nunkown.\nQuitting\n\n" + kInFile,
+         "\nError: loadcase parameter:\nMETHOD = iso9790\n"},
+        {"BEGIN LOADCASE\nBEGIN SUBLOADCASE\nMETHOD ISO 18571 ; x\n",
+         "\nError: Subloadcase parameter:\nMETHOD = ISO 18571 \nunkown.\nQuitting\n\n" + kInFile,
+         "\nError: Subloadcase parameter:\nMETHOD = ISO 18571 "},
+        {"BEGIN LOADCASE\nMinOrd_LC 0.5\n", "\nError: Loadcase parameter MinOrd_LC < 1.000000\nQuitting\n\n" + kInFile,
+         "\nError: Loadcase parameter MinOrd_LC < 1.000000"},
+        {"BEGIN LOADCASE\nPreT_LC 0.1\nWF_LC -1\nMinOrd_LC automatic\nBEGIN SUBLOADCASE\nPreT_SLC 0.1\n",
+         "\nError: Subloadcase parameter PreT_SLC < 1.000000\nQuitting\n\n" + kInFile,
+         "\nError: Subloadcase parameter PreT_SLC < 1.000000"},
+        {"BEGIN LOADCASE\nBEGIN SUBLOADCASE\nWF_SLC -1\n",
+         "\nError: Subloadcase parameter WF_SLC < 0.000000\nQuitting\n\n" + kInFile,
+         "\nError: Subloadcase parameter WF_SLC < 0.000000"},
+    };
+    for (const auto &c : cases) {
+        ControlRun run;
+        const auto &r = run.Control(kGlobals + kGlobalsEnd + c.body);
+        EXPECT_EQ(r.exitCode, 1) << c.body;
+        EXPECT_EQ(r.err, kAtControlFile + c.err) << c.body;
+        EXPECT_EQ(run.Messages(), c.messages) << c.body;
+    }
+}
+
+TEST(ControlFileLoadcases, SignalLines) {
+    const std::string head = kGlobals + kGlobalsEnd + "BEGIN LOADCASE\nNAM_LC front\nBEGIN SIGNALS\n";
+    const std::string line = std::to_string(LinesOf(head) + 1);
+    const std::string tokens15 = "1 x x x x x x x x x x NOTSPEC x x x";
+    const struct {
+        std::string signal;
+        std::string err;
+    } cases[] = {
+        {"S " + tokens15, "Error: Not enough parameter for signal S, loadcase: front at line " + line + " specified\n"},
+        {"S one x x x x x x x x x x NOTSPEC x x x x",
+         "Error: Not enough parameter for signal S, loadcase: front at line " + line + " specified\n"},
+        {"S " + tokens15 + " x", ""},
+        {"S " + tokens15 + " x c", ""},
+        {"S " + tokens15 + " x 0", ""},
+        {"S " + tokens15 + " x E", "Error: unknow filter class E, signal S, loadcase front, line " + line + "\n"},
+        {"S 1 x 0.05 0.01 x x x x x x x NOTSPEC x x x x",
+         "Error: t_min= 0.050000 > t_max= 0.010000, signal S, loadcase front, line " + line + "\n"},
+        {"S 1 x x x -1 0 0 x x x x NOTSPEC x x x x",
+         "Error: gv = -1.000000 < 0.0, signal S, loadcase front, line " + line + "\n"},
+        {"S 1 x x x x x x 1 -1 x x NOTSPEC x x x x", "\nError: Signal parameter G_2 < 0.000000\nQuitting\n\n"},
+        {"S 1 x x x x x x x x 0.5 0.5 NOTSPEC x x x x", "Error: signal parameter b0 <= a0!\nSignal: S\nQuitting!\n\n"},
+        {"S 1 x x x x x x x x x x NOTSPEC x x 0.5 0.4",
+         "Error: D_min= 0.500000 > D_max= 0.400000, signal S, loadcase front, line " + line + "\n"},
+        // A comment needs its '#' in the first column.
+        {" # x", "Error: Not enough parameter for signal #, loadcase: front at line " + line + " specified\n"},
+    };
+    for (const auto &c : cases) {
+        ControlRun run;
+        const auto &r = run.Control(head + c.signal + "\nEND SIGNALS\nSTOP\n");
+        EXPECT_EQ(r.exitCode, 1) << c.signal;
+        EXPECT_EQ(r.err, kAtControlFile + (c.err.empty() ? "Error: Unknown keyword STOP\n in the LOADCASE block line " +
+                                                               std::to_string(LinesOf(head) + 3) + "\n"
+                                                         : c.err) +
+                             kInFile)
+            << c.signal;
+    }
+    // No signal at all; a name that is still unset is shown as (null).
+    ControlRun run;
+    auto r = run.Control(kGlobals + kGlobalsEnd + "BEGIN LOADCASE\nBEGIN SIGNALS\n\nEND SIGNALS\n");
+    EXPECT_EQ(r.err, kAtControlFile + "Error: No signals for loadcase 1 up to line " +
+                         std::to_string(LinesOf(kGlobals + kGlobalsEnd) + 4) + " found !\n" + kInFile);
+    r = run.Control(kGlobals + kGlobalsEnd + "BEGIN LOADCASE\nBEGIN SIGNALS\nS 1 x\n");
+    EXPECT_EQ(r.err, kAtControlFile + "Error: Not enough parameter for signal S, loadcase: (null) at line " +
+                         std::to_string(LinesOf(kGlobals + kGlobalsEnd) + 3) + " specified\n" + kInFile);
+}
+
+TEST(ControlFileLoadcases, DatafileLines) {
+    const std::string head = kGlobals + kGlobalsEnd + "BEGIN LOADCASE\nBEGIN DATAFILES\n";
+    const std::string first = std::to_string(LinesOf(head) + 1);
+    const std::string stop = "Error: Unknown keyword STOP\n in the LOADCASE block line ";
+    const struct {
+        std::string lines;
+        std::string err;
+    } cases[] = {
+        {"test1.mme 0.0 mm-kg-ms n\nsim.mme 0.5 MM-T-S y\n", stop + std::to_string(LinesOf(head) + 4) + "\n"},
+        {"test1.mme 0\n  \n# c\nsim.mme 0\n", stop + std::to_string(LinesOf(head) + 6) + "\n"},
+        {"test1.mme 0 m-mm-kg-ms n\nsim.mme 0\n", stop + std::to_string(LinesOf(head) + 4) + "\n"},
+        {"test1.mme dummy\n", "Error: Not enough parameter (seperated with blanks) in curve file definition line " +
+                                  first + "\n"},
+        {"test1.mme\n", "Error: Not enough parameter (seperated with blanks) in curve file definition line " +
+                            first + "\n"},
+        {"test1.mme 0 mm-kg-sec n\n", "Error: Unknown time unit SEC for file test1.mme !\n"},
+        {"test1.mme 0 kg-s n\n",
+         "Error: Missing '-' between time and mass unit in the definition of the system of units for file test1.mme !\n"},
+        {"test1.mme 0 mmkgs n\n", "Error: No '-' found in the definition of the system of units for file test1.mme !\n"},
+        {"test1.mme 0 mm-g-s n\n", "Error: Unknown mass unit G for file test1.mme !\n"},
+        {"test1.mme 0 cm-mm-kg-s n\n", "Error: Unknown length unit CM for file test1.mme !\n"},
+        {"missing.mme 0\n", "Error: Can't open curve file missing.mme used in line: " + first + "!\n"},
+        {std::string(4096, 'a') + " 0\n", "Error: line " + first + " of file ctl.txt is longer than 4095 characters\n"},
+        {"sim.mme 0\n", "Error: Loadcase 1 has only one datafile. Can't compare curves!\n\n"},
+        {"", "Error: Specify at least 1 curve file for loadcase 1, line " + std::to_string(LinesOf(head) + 1) + "!\n"},
+    };
+    for (const auto &c : cases) {
+        ControlRun run;
+        const auto &r = run.Control(head + c.lines + "END DATAFILES\nSTOP\n");
+        EXPECT_EQ(r.exitCode, 1) << c.lines;
+        EXPECT_EQ(r.err, kAtControlFile + c.err + kInFile) << c.lines;
+    }
+    // ISO 9790 takes one data file when its METHOD comes before the block.
+    ControlRun run;
+    auto r = run.Control(kGlobals + kGlobalsEnd +
+                         "BEGIN LOADCASE\nMETHOD ISO9790\nBEGIN DATAFILES\nsim.mme 0\nEND DATAFILES\nSTOP\n");
+    EXPECT_EQ(r.err, kAtControlFile + stop + std::to_string(LinesOf(kGlobals + kGlobalsEnd) + 6) + "\n" + kInFile);
+    r = run.Control(kGlobals + kGlobalsEnd +
+                    "BEGIN LOADCASE\nBEGIN DATAFILES\nsim.mme 0\nEND DATAFILES\nMETHOD ISO9790\n");
+    EXPECT_EQ(r.err, kAtControlFile + "Error: Loadcase 1 has only one datafile. Can't compare curves!\n\n" + kInFile);
+}
+
+
+#ifdef VELKRATE_ENCRYPT_BIN
+
+// A parameter file enciphered by the encryption tool of the same installation.
+void Encipher(const ControlRun &run, const std::string &plain, const std::string &name) {
+    WriteFile(run.work / "plain.txt", plain);
+    e2e::RunOptions options;
+    options.workDir = run.work.path();
+    options.args = {"-e", "plain.txt", name, "secret"};
+    options.env = {{"INST_PATH", e2e::SourceDir().string()}};
+    ASSERT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, options).exitCode, 0);
+}
+
+TEST(ControlFileParamFile, DecipheredLinesAreReadWithoutQuestions) {
+    const std::string params = kGlobals.substr(kGlobals.find('\n') + 1);  // without the BEGIN line
+    const int paramLines = LinesOf(params);
+    const struct {
+        std::string plain;
+        int deciphered;  // lines of the enciphered text that are read
+    } texts[] = {
+        {params, paramLines},
+        {"# enciphered comment\n" + params + "END GLOBAL_PARAMETERS\nignored\n", paramLines + 2},
+    };
+    for (const auto &t : texts) {
+        ControlRun run;
+        Encipher(run, t.plain, "params.enc");
+        const std::string control =
+            "# c\nBEGIN GLOBAL_PARAMETERS\n# comment\nPARAM_FILE  params.enc ; note \n\n# c\nEND GLOBAL_PARAMETERS\nSTOP\n";
+        const auto &r = run.Control(control, "");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, kAtControlFile + StopAt(8 + t.deciphered));
+        // The deciphered parameters go to neither the message file nor the log.
+        EXPECT_EQ(run.Messages(), "");
+        EXPECT_EQ(ReadFile(run.work / "VELKrate.log").find("DES_MOD"), std::string::npos);
+    }
+
+    // Values missing from the parameter file are not asked for; the end checks judge the defaults.
+    ControlRun run;
+    Encipher(run, "K 2\n", "params.enc");
+    const auto &r = run.Control("BEGIN GLOBAL_PARAMETERS\nPARAM_FILE params.enc\nEND GLOBAL_PARAMETERS\n");
+    EXPECT_EQ(r.err, kAtControlFile + "\nError: global parameter FONT_SMALL <= 0!\nQuitting!\n\n" + kInFile);
+}
+
+TEST(ControlFileParamFile, Errors) {
+    ControlRun run;
+    const std::string params = kGlobals.substr(kGlobals.find('\n') + 1);
+    Encipher(run, params + "BAD keyword\n", "bad.enc");
+    Encipher(run, params, "params.enc");
+    Encipher(run, "# " + std::string(4094, 'c') + "\n", "long.enc");
+    const std::string encrypted = ReadFile(run.work / "params.enc");
+    WriteFile(run.work / "cut.enc", encrypted.substr(0, 12));
+    WriteFile(run.work / "plain.enc", params);
+    const std::string begin = "BEGIN GLOBAL_PARAMETERS\n";
+    const std::string end = "END GLOBAL_PARAMETERS\n";
+    const struct {
+        std::string control;
+        std::string err;
+    } cases[] = {
+        {begin + "K 2\nPARAM_FILE params.enc\n", "Error: Mixing parameter file and global parameters not allowed !\n"},
+        {begin + "\nPARAM_FILE params.enc\n", "Error: Mixing parameter file and global parameters not allowed !\n"},
+        {begin + "PARAM_FILE nosuch.enc\n", "Error: Can't open crypted parameter file !\n"},
+        {begin + "PARAM_FILE plain.enc\n", "Error: Crypted parameter file has wrong format !\n"},
+        {begin + "PARAM_FILE cut.enc\n", "Error: Crypted parameter file seems to be damaged !\n"},
+        // Deciphered lines count on the one line counter.
+        {"# c\n" + begin + "PARAM_FILE bad.enc\n" + end,
+         "Error: Unknown keyword: |BAD keyword\n| ... in line " + std::to_string(3 + LinesOf(params) + 1) + "\n"},
+        {begin + "PARAM_FILE long.enc\n" + end, "Error: line 3 of file long.enc is longer than 4095 characters\n"},
+        {begin + "PARAM_FILE params.enc\nK 2\n" + end,
+         "Error: Unknown keyword: |K 2\n| ... in line " + std::to_string(2 + LinesOf(params) + 1) + "\n"},
+        // A second parameter block cannot mix plain values into the encrypted ones.
+        {begin + "PARAM_FILE params.enc\n" + end + kGlobals + end,
+         "Error: PARAM_FILE block must be the only GLOBAL_PARAMETERS block\n"},
+    };
+    for (const auto &c : cases) {
+        const auto &r = run.Control(c.control, "");
+        EXPECT_EQ(r.exitCode, 1) << c.control;
+        EXPECT_EQ(r.err, kAtControlFile + c.err + kInFile) << c.control;
+    }
+}
+
+#endif
+
+}  // namespace
+
+#endif

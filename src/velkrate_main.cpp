@@ -10,6 +10,7 @@
 #include "old_results.h"
 #include "phases.h"
 #include "records.h"
+#include "result_file.h"
 #include "startup.h"
 #include "totals.h"
 #include "weight_checks.h"
@@ -40,7 +41,7 @@ int main(int argc, char *argv[]) {
     ComputeTotals();
 
     RemoveOldResults();
-    WriteResults(nullptr, nullptr);          // OutputFile, OutputHtml
+    WriteResults(OutputFile, nullptr);       // OutputHtml
     WriteA4Session(nullptr, kA4Writers);     // WriteCurveFiles
     return FinishRun();
 }

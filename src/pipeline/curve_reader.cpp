@@ -7,6 +7,7 @@
 
 #include "colvane_reader.h"
 #include "curve_file_helpers.h"
+#include "diadem_handoff.h"
 #include "isomme_reader.h"
 #include "memory.h"
 #include "messages.h"
@@ -111,7 +112,13 @@ int ReadCurves(const char *path, Curve **curves, int32_t *count) {
     if (file == nullptr) FailWithPath("Error: Can't open file %s.", path);
 
     const CurveFileFormat format = DetectCurveFileFormat(file);
-    if (format == CurveFileFormat::kUnknown) FailWithPath("Error: Unknown file format: %s", path);
+    if (format == CurveFileFormat::kUnknown) {
+        // Without any keyword of the text formats the file may be a DIAdem header.
+        if (!IsDiademFile(path)) FailWithPath("Error: Unknown file format: %s", path);
+        const int result = ReadDiademCurves(path, curves, count);
+        std::fclose(file);
+        return result;
+    }
 
     std::rewind(file);
     int result = 0;

@@ -141,7 +141,7 @@ void FreeCurveField(Curve *&field) {
 
 // Relative error sum |b - a| / sum |a| turned into a score that falls from 1
 // at no error to 0 at `limit`; a zero reference sum scores 1 only when the
-// error is 0 as well.
+// error is 0 as well, and an error that is no number scores 0.
 double ErrorScore(double difference, double reference, double limit) {
     double e;
     if (reference == 0) {
@@ -151,7 +151,7 @@ double ErrorScore(double difference, double reference, double limit) {
         e = difference / reference;
     }
     if (e <= 0) return 1;
-    if (e > limit) return 0;
+    if (!(e <= limit)) return 0;
     return (limit - e) / limit;
 }
 

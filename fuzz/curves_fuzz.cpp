@@ -13,11 +13,17 @@
 #include <vector>
 
 #include "curve_reader.h"
+#include "diadem_internal.h"
+#include "diadem_memory.h"
 #include "harness_support.h"
+#include "messages.h"
 #include "records.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz::EnterScratchDirectory();
+    // The DIAdem allocator ends the process itself when a count cannot be
+    // allocated (after its message): here that exit comes back like any other.
+    SetMemoryErrorCB([](void *) { VelkExit(1); }, nullptr);
     return 0;
 }
 
@@ -27,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::WriteFile("test.mme", parts[0]);
     for (size_t i = 1; i < parts.size(); i++) fuzz::WriteNamedFile(parts[i]);
 
-    fuzz::RunReader([] {
+    const int outcome = fuzz::RunReader([] {
         CreateWorkspace();
         Curve *curves = nullptr;
         int32_t count = 0;
@@ -36,7 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (int32_t i = 0; i < count; i++)
             if (curves[i].pointCount < 0 || (curves[i].pointCount > 0 && curves[i].points == nullptr))
                 fuzz::Finding("point count out of range");
+        // The DIAdem hand-off leaves the workspace pointing at the curves that
+        // now belong to the caller.
+        if (WS->diademCurves == curves) {
+            WS->diademCurves = nullptr;
+            WS->diademCurveCount = 0;
+        }
         fuzz::FreeCurves(curves, count);
     });
+    // A DIAdem error ends the run from inside the library: the header it was
+    // working on has been released with everything else.
+    if (outcome >= 0) pHdr = nullptr;
     return 0;
 }

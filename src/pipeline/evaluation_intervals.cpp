@@ -1,0 +1,257 @@
+#include "evaluation_intervals.h"
+
+#include <cmath>
+#include <string>
+
+#include "loadcase_preparation.h"
+#include "memory.h"
+#include "prep_text.h"
+#include "resampling.h"
+#include "signal_types.h"
+
+namespace {
+
+using prep::Fatal;
+using prep::Format;
+using prep::Shown;
+
+const char *NameOf(const Loadcase *loadcase) { return Shown(loadcase->NAM_LC); }
+
+// Channels of one measurement differ only in their second-to-last character
+// (the direction): that character is replaced by '_'. A shorter name is its
+// own key.
+std::string GroupKey(const char *name) {
+    std::string key = name;
+    if (key.size() >= 2) key[key.size() - 2] = '_';
+    return key;
+}
+
+void FreeCurve(Curve *&curve) {
+    if (curve == nullptr) return;
+    EmptyCurveRecord(curve);
+    FreeMemo(&curve);
+}
+
+bool HasPoints(const Curve *curve) { return curve != nullptr && curve->pointCount > 0; }
+
+[[noreturn]] void ThresholdNeverReached(const char *which, const Loadcase *loadcase, const Signal *signal) {
+    Fatal(Format("Error: A value of %s * ynorm is never reached for loadcase %s, signal %s -> Can't determine "
+                 "evaluation interval",
+                 which, NameOf(loadcase), Shown(signal->name)));
+}
+
+}  // namespace
+
+void ResampleSignalOntoInterval(Loadcase *loadcase, int s) {
+    Signal *signal = &loadcase->signals[s];
+    FreeCurve(signal->meanCurve);
+    FreeCurve(signal->sigmaCurve);
+    for (int d = 0; d < loadcase->datafileCount; ++d) {
+        Datafile *datafile = &loadcase->datafiles[d];
+        // Methods that kept a single file's curves as read get their grid here.
+        if (datafile->resampledCurves == nullptr) datafile->resampledCurves = GetMemoOf<Curve>(loadcase->signalCount);
+        Curve *target = &datafile->resampledCurves[s];
+        EmptyCurveRecord(target);
+        *target = Curve{};
+        CreateSplineCurve(&datafile->curves[s], target, loadcase->METHOD, signal->t_min, signal->t_inter);
+    }
+    SetReferenceCurves(loadcase, s);
+}
+
+void FindSmallSignals(Loadcase *loadcase) {
+    WriteToLogFile("  Looking for 'small' signals\n");
+    const double minNorm = WS->params->MIN_NORM;
+    if (minNorm == 0) return;
+
+    for (int s = 0; s < loadcase->signalCount; ++s) {
+        Curve *reference = loadcase->signals[s].meanCurve;
+        if (reference == nullptr) continue;
+        double peak = 0;
+        for (int k = 0; k < reference->pointCount; ++k) peak = std::fmax(peak, std::fabs(reference->points[k].y));
+        reference->peakAbs = peak;
+    }
+
+    for (int g = 0; g < loadcase->signalCount; ++g) {
+        Signal *signal = &loadcase->signals[g];
+        const Curve *reference = signal->meanCurve;
+        if (reference == nullptr || reference->matchName == nullptr) continue;
+        const std::string key = GroupKey(reference->matchName);
+        for (int j = 0; j < loadcase->signalCount; ++j) {
+            if (j == g) continue;
+            const Curve *other = loadcase->signals[j].meanCurve;
+            if (other == nullptr || other->matchName == nullptr || GroupKey(other->matchName) != key) continue;
+            const double P = minNorm * other->peakAbs;
+            if (P > reference->peakAbs && P > signal->auxWidth) {
+                signal->auxWidth = P;
+                signal->g_1 = 1.0;
+                signal->g_2 = 0;
+                signal->smallSignalOf = j + 1;
+            }
+        }
+    }
+}
+
+void CalculateEvaluationIntervals(Loadcase *loadcase) {
+    WriteToLogFile("  Calculating the evaluation intervals\n");
+    const GlobalParams *params = WS->params;
+    const char *lcName = NameOf(loadcase);
+    const Signal &first = loadcase->signals[0];
+
+    for (int s = 0; s < loadcase->signalCount; ++s) {
+        Signal *signal = &loadcase->signals[s];
+        if (signal->smallSignalOf != 0) continue;
+        const char *name = Shown(signal->name);
+        const Curve *reference = signal->meanCurve;
+        const Curve *simulation = signal->caeCurve;
+        const CurvePoint *p = reference->points;
+        const int n = reference->pointCount;
+
+        if (signal->tMinMode == -1) signal->t_min = first.t_min;
+        if (signal->tMaxMode == -1) signal->t_max = first.t_max;
+
+        if (IsUnsetHigh(signal->Y_norm)) {
+            // The extremum of the reference curve inside the interval.
+            double peak = 0;
+            for (int k = 0; k < n && p[k].x <= signal->t_max; ++k)
+                if (p[k].x >= signal->t_min) peak = std::fmax(peak, std::fabs(p[k].y));
+            signal->Y_norm = peak;
+        } else if (reference->signalType != kTypeTemperature) {
+            // A width of temperatures is the same in kelvin and degrees Celsius;
+            // the temperature rows hold offsets, not factors.
+            const int type = reference->signalType;
+            signal->Y_norm = signal->Y_norm * WS->internalUnits->scale[type] / WS->outputUnits->scale[type];
+        }
+
+        double ta = 0, tb = 0;
+        const bool automatic = signal->tMinMode == 1 || signal->tMaxMode == 1;
+        if (automatic) {
+            if (n <= 0) ThresholdNeverReached("a_thres", loadcase, signal);
+            const double startLevel = params->A_THRES * signal->Y_norm;
+            int k = 0;
+            while (k < n && !(std::fabs(p[k].y) >= startLevel)) ++k;
+            if (k == n) ThresholdNeverReached("a_thres", loadcase, signal);
+            ta = p[k].x;
+            if (k == 0)
+                prep::Warn(Format("Warning: t_min calculated by A_THRES is first curve value; loadcase %s, signal %s.\n",
+                                  lcName, name));
+            if (IsUnsetHigh(ta)) ThresholdNeverReached("a_thres", loadcase, signal);
+
+            if (n < 2) ThresholdNeverReached("b_thres", loadcase, signal);
+            const double endLevel = params->B_THRES * signal->Y_norm;
+            if (std::fabs(p[n - 1].y) >= endLevel) {
+                tb = p[n - 1].x;
+                prep::Warn(Format("Warning: t_max calculated by B_THRES is last curve value; loadcase %s, signal %s.\n",
+                                  lcName, name));
+            } else {
+                k = n - 2;
+                while (k >= 1 && !(std::fabs(p[k].y) >= endLevel)) --k;
+                if (k < 1) ThresholdNeverReached("b_thres", loadcase, signal);
+                tb = p[k].x;
+            }
+            if (IsUnsetHigh(tb)) ThresholdNeverReached("b_thres", loadcase, signal);
+        }
+
+        auto calculatedMaxBelowMin = [&]() {
+            Fatal(Format("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal->t_max,
+                         signal->t_min, lcName, name));
+        };
+
+        if (signal->tMinMode != 0) {
+            double start = signal->tMinMode == -1 ? first.t_min : ta - (tb - ta) * params->A_EVAL;
+            if (HasPoints(reference)) start = std::fmax(start, p[0].x);
+            if (HasPoints(simulation)) start = std::fmax(start, simulation->points[0].x);
+            signal->t_min = start;
+            if (signal->t_min > signal->t_max)
+                Fatal(Format("Error: Calculated t_min= %f > t_max= %f, loadcase %s, signal %s", signal->t_min,
+                             signal->t_max, lcName, name));
+        }
+
+        if (signal->tMaxMode != 0) {
+            signal->t_max = signal->tMaxMode == -1 ? first.t_max : tb;
+            if (signal->t_min > signal->t_max) calculatedMaxBelowMin();
+
+            // Back over the flat tail of the reference curve to where it last
+            // changed by more than the band.
+            if (std::fabs(params->B_DELTA_END) > 0.00001) {
+                double value = 0;
+                const int right = GetVelkYValue(reference, signal->t_max, &value);
+                if (right != 0) {
+                    const double band = params->B_DELTA_END * signal->Y_norm;
+                    double lo = value, hi = value;
+                    bool cut = false;
+                    for (int k = right - 1; k > 0; --k) {
+                        lo = std::fmin(lo, p[k].y);
+                        hi = std::fmax(hi, p[k].y);
+                        if (hi - lo > band) {
+                            signal->t_max = p[k].x;
+                            cut = true;
+                            break;
+                        }
+                    }
+                    if (!cut)
+                        Fatal(Format("Error: B_DELTA_END reduces time interval to 0, loadcase %s, signal %s", lcName,
+                                     name));
+                }
+            }
+
+            if (automatic) {
+                const double extended = signal->t_max + (tb - ta) * params->A_EVAL;
+                if (HasPoints(reference) && p[n - 1].x > extended) signal->t_max = extended;
+            }
+            if (HasPoints(simulation) && signal->t_max > simulation->points[simulation->pointCount - 1].x)
+                signal->t_max = simulation->points[simulation->pointCount - 1].x;
+            if (signal->t_min > signal->t_max) calculatedMaxBelowMin();
+        }
+
+        const double length = signal->t_max - signal->t_min;
+        if (signal->t_inter > 0 && signal->t_inter > length)
+            Fatal(Format("Error: Calculated evaluation interval (%f) < time step (%f), loadcase %s, signal %s", length,
+                         signal->t_inter, lcName, name));
+        signal->t_inter = CommonTimeStep(length, signal->t_inter, signal, loadcase);
+        ResampleSignalOntoInterval(loadcase, s);
+    }
+}
+
+void AssignSmallSignals(Loadcase *loadcase) {
+    WriteToLogFile("  Assign values for 'small' signals\n");
+    const char *lcName = NameOf(loadcase);
+    for (int s = 0; s < loadcase->signalCount; ++s) {
+        Signal *signal = &loadcase->signals[s];
+        const char *name = Shown(signal->name);
+        if (signal->smallSignalOf != 0) {
+            const Signal &dominating = loadcase->signals[signal->smallSignalOf - 1];
+            signal->Y_norm = signal->auxWidth;
+            bool copied = false;
+            if (signal->tMinMode != 0) {
+                signal->t_min = dominating.t_min;
+                copied = true;
+            }
+            if (signal->tMaxMode != 0) {
+                signal->t_max = dominating.t_max;
+                copied = true;
+            }
+            if (copied) {
+                const double length = signal->t_max - signal->t_min;
+                if (signal->t_inter > 0 && signal->t_inter > length)
+                    Fatal(Format("Error: Calculated evaluation interval  (%f) < time step (%f), loadcase %s, signal %s",
+                                 length, signal->t_inter, lcName, name));
+                signal->t_inter = CommonTimeStep(length, signal->t_inter, signal, loadcase);
+                ResampleSignalOntoInterval(loadcase, s);
+            }
+        }
+
+        for (int d = 0; d < loadcase->datafileCount; ++d) {
+            const Datafile &datafile = loadcase->datafiles[d];
+            const Curve &curve = datafile.curves[s];
+            if (curve.pointCount <= 0) continue;
+            const double start = curve.points[0].x;
+            const double end = curve.points[curve.pointCount - 1].x;
+            if (start > signal->t_min)
+                prep::Warn(Format("%s from file %s has start time %f > t_min = %f\n", name, Shown(datafile.path), start,
+                                  signal->t_min));
+            if (end < signal->t_max)
+                prep::Warn(Format("%s from file %s has end time %f < t_max = %f\n", name, Shown(datafile.path), end,
+                                  signal->t_max));
+        }
+    }
+}

@@ -1,0 +1,387 @@
+#include "loadcase_preparation.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cfc_filter.h"
+#include "curve_reader.h"
+#include "evaluation_intervals.h"
+#include "memory.h"
+#include "prep_text.h"
+#include "resampling.h"
+#include "signal_types.h"
+#include "unit_expressions.h"
+#include "unit_scales.h"
+
+namespace {
+
+constexpr size_t kMatchNameLength = 16;
+constexpr double kCeilingTolerance = 1.1920929e-7;  // 2^-23
+constexpr double kMaxSteps = 1e8;
+
+using prep::Fatal;
+using prep::Format;
+using prep::Shown;
+
+const char *NameOf(const Loadcase *loadcase) { return Shown(loadcase->NAM_LC); }
+
+// A unit text that is empty counts as absent.
+bool HasText(const char *text) { return text != nullptr && text[0] != '\0'; }
+
+void Replace(char *&field, char *text) {
+    FreeMemo(&field);
+    field = text;
+}
+
+// The signal name or a curve's matching name with the masked ISO characters
+// (1-2 and 11-12, counted from 1) replaced by '*'.
+std::string Masked(const char *name) {
+    std::string text = name != nullptr ? name : "";
+    const GlobalParams *params = WS->params;
+    if (params != nullptr && params->maskIsoChars1to2)
+        for (size_t k = 0; k < 2 && k < text.size(); ++k) text[k] = '*';
+    if (params != nullptr && params->maskIsoChars11to12)
+        for (size_t k = 10; k < 12 && k < text.size(); ++k) text[k] = '*';
+    return text;
+}
+
+// Renaming by the name-mapping rows (the last row whose alias equals the
+// curve's name wins), the 16-character cut and the type from the name.
+void NameCurve(Curve *curve) {
+    const char *name = curve->name != nullptr ? curve->name : "";
+    FreeMemo(&curve->matchName);
+    for (int r = 0; r < WS->nameMappingCount; ++r) {
+        const NameMapping &row = WS->nameMappings[r];
+        for (int a = 0; a < row.aliasCount; ++a) {
+            if (row.aliases[a] != nullptr && std::strcmp(row.aliases[a], name) == 0) {
+                FreeMemo(&curve->matchName);
+                curve->matchName = StrDup(row.name);
+            }
+        }
+    }
+    if (curve->matchName == nullptr) curve->matchName = StrDup(name);
+    if (std::strlen(curve->matchName) > kMatchNameLength) curve->matchName[kMatchNameLength] = '\0';
+    if (curve->signalType == 0 && std::strlen(curve->matchName) > 13) curve->signalType = GetSignalType(curve->matchName + 12);
+    if (curve->yName == nullptr) curve->yName = GetSignalNameByType(curve->signalType);
+}
+
+// Abscissas must increase: neighbours with the same time are merged into one
+// point with their mean value; a time that goes back ends the run.
+void CheckIncreasingTimes(Datafile *datafile, const Signal *signal, Curve *curve) {
+    const int n = curve->pointCount;
+    CurvePoint *p = curve->points;
+    int kept = 0;
+    double sum = p[0].y;
+    int group = 1;
+    bool merged = false;
+    for (int r = 1; r < n; ++r) {
+        if (!(p[r].x >= p[kept].x))
+            Fatal(Format("Error: time values of signal %s in file %s are not increasing at point %d", Shown(signal->name),
+                         Shown(datafile->path), r + 1));
+        if (p[r].x == p[kept].x) {
+            sum += p[r].y;
+            ++group;
+            merged = true;
+            continue;
+        }
+        p[kept].y = sum / group;
+        p[++kept] = p[r];
+        sum = p[r].y;
+        group = 1;
+    }
+    p[kept].y = sum / group;
+    curve->pointCount = kept + 1;
+    if (merged)
+        prep::Warn(Format("Warning: signal %s in file %s has points with equal time values, merged into their mean\n",
+                          Shown(signal->name), Shown(datafile->path)));
+}
+
+// Step 1: read one data file and put the signal's curve at the signal's index.
+int ReadAndMatch(Loadcase *loadcase, Datafile *datafile) {
+    const int rc = ReadCurves(datafile->path, &datafile->curves, &datafile->curveCount);
+    if (rc != 0) return rc;
+    if (datafile->curveCount < loadcase->signalCount)
+        Fatal(Format("Error: File %s contains only %d curves (%d signals)", Shown(datafile->path),
+                     datafile->curveCount, loadcase->signalCount));
+
+    for (int c = 0; c < datafile->curveCount; ++c) NameCurve(&datafile->curves[c]);
+
+    for (int s = 0; s < loadcase->signalCount; ++s) {
+        const Signal &signal = loadcase->signals[s];
+        const std::string wanted = Masked(signal.name);
+        const size_t length = signal.name != nullptr ? std::strlen(signal.name) : 0;
+        Curve *found = nullptr;
+        std::string foundName;
+        for (int c = 0; c < datafile->curveCount && found == nullptr; ++c) {
+            std::string candidate = Masked(datafile->curves[c].matchName);
+            if (std::strncmp(wanted.c_str(), candidate.c_str(), length) == 0) {
+                found = &datafile->curves[c];
+                foundName = candidate;
+            }
+        }
+        if (found == nullptr)
+            Fatal(Format("Error: File %s doesn't contain a curve for signal %s ( (sub)loadcase %s ) !",
+                         Shown(datafile->path), Shown(signal.name), NameOf(loadcase)));
+        if (found->signalIndex != kUnmatchedSignal)
+            Fatal(Format("Error: Curve %s used for multiple signals ( (sub)loadcase %s ) !", foundName.c_str(),
+                         NameOf(loadcase)));
+        found->signalIndex = s;
+    }
+
+    std::qsort(datafile->curves, static_cast<size_t>(datafile->curveCount), sizeof(Curve), CurveSort);
+    for (int c = loadcase->signalCount; c < datafile->curveCount; ++c) EmptyCurveRecord(&datafile->curves[c]);
+
+    for (int s = 0; s < loadcase->signalCount; ++s) {
+        Curve *curve = &datafile->curves[s];
+        const Signal *signal = &loadcase->signals[s];
+        if (curve->pointCount <= 0)
+            Fatal(Format("Error: Curve %s of signal %s in file %s has no values", Shown(curve->matchName),
+                         Shown(signal->name), Shown(datafile->path)));
+        // A non-time abscissa (a deflection, say) may go back and forth.
+        if (signal->abscissaCode == nullptr) CheckIncreasingTimes(datafile, signal, curve);
+    }
+    return 0;
+}
+
+// Step 3.2: one curve into the output units, then shifted by the file's time shift.
+void ConvertCurve(Datafile *datafile, const Signal *signal, Curve *curve) {
+    const UnitTable *out = WS->outputUnits;
+    const char *path = datafile->path;
+
+    double xFactor = 1;
+    if (signal->abscissaCode != nullptr) {
+        const int xType = std::strlen(signal->abscissaCode) < 2 ? 0 : GetSignalType(signal->abscissaCode);
+        if (HasText(curve->xUnit)) {
+            xFactor = GetStringUnitsScale(path, curve->xUnit, xType) / out->scale[xType];
+            Replace(curve->xUnit, StrDup(out->unitText[xType]));
+        } else {
+            Replace(curve->xUnit, TypeToUnitString(datafile, xType, &xFactor));
+        }
+        Replace(curve->xPamviewUnit, TypeToPamviewUnitString(xType));
+        Replace(curve->xName, GetSignalNameByType(xType));
+    } else {
+        if (HasText(curve->xUnit)) {
+            xFactor = GetStringUnitsScale(path, curve->xUnit, kTypeTime) / out->scale[kTypeTime];
+        } else {
+            Replace(curve->xPamviewUnit, StrDup("TI"));
+            xFactor = datafile->timeFactor / out->scale[kTypeTime];
+        }
+        Replace(curve->xUnit, StrDup(out->unitText[kTypeTime]));
+    }
+
+    const int type = curve->signalType;
+    double yFactor = 1;
+    std::string unitAsRead;
+    if (HasText(curve->yUnit)) {
+        unitAsRead = curve->yUnit;
+        yFactor = GetStringUnitsScale(path, curve->yUnit, type) / out->scale[type];
+        Replace(curve->yUnit, StrDup(out->unitText[type]));
+    } else {
+        Replace(curve->yUnit, TypeToUnitString(datafile, type, &yFactor));
+        unitAsRead = curve->yUnit;
+    }
+    Replace(curve->yPamviewUnit, TypeToPamviewUnitString(type));
+
+    CurvePoint *p = curve->points;
+    const int n = curve->pointCount;
+    if (type == kTypeTemperature) {
+        // Temperatures move by the difference of the units' offsets to kelvin.
+        const double shift = GetTemperatureUnitScale(path, unitAsRead.c_str(), 0) - out->scale[kTypeTemperature];
+        for (int k = 0; k < n; ++k) {
+            p[k].x *= xFactor;
+            p[k].y += shift;
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            p[k].x *= xFactor;
+            p[k].y *= yFactor;
+        }
+    }
+    for (int k = 0; k < n; ++k) p[k].x += datafile->timeShift;
+}
+
+// Step 3: common signal type, conversion, DIM_WEIGHTS.
+void ConvertUnits(Loadcase *loadcase) {
+    WriteToLogFile("  system of units transformation\n");
+    const int files = loadcase->datafileCount;
+    for (int s = 0; s < loadcase->signalCount; ++s) {
+        Signal *signal = &loadcase->signals[s];
+        const int lastType = loadcase->datafiles[files - 1].curves[s].signalType;
+        int lastKnownType = 0;
+        for (int d = 0; d < files; ++d) {
+            Curve *curve = &loadcase->datafiles[d].curves[s];
+            if (curve->signalType != 0) lastKnownType = curve->signalType;
+            curve->signalType = lastType;
+        }
+        if (lastKnownType != 0)
+            for (int d = 0; d < files; ++d) Replace(loadcase->datafiles[d].curves[s].yName, GetSignalNameByType(lastKnownType));
+
+        for (int d = 0; d < files; ++d) ConvertCurve(&loadcase->datafiles[d], signal, &loadcase->datafiles[d].curves[s]);
+
+        const UnitTable *out = WS->outputUnits;
+        const int type = loadcase->datafiles[0].curves[s].signalType;
+        if (type >= 0 && type < kSignalTypeRows && out->dimWeightsGiven[type]) {
+            signal->g_V = out->dimG_V[type];
+            signal->g_G = out->dimG_G[type];
+            signal->g_P = out->dimG_P[type];
+            signal->g_1 = out->dimG_1[type];
+            signal->g_2 = out->dimG_2[type];
+        }
+    }
+}
+
+// A bound of the control file (internal time units) into output time units.
+double ToOutputTime(double t) { return t * WS->internalUnits->scale[kTypeTime] / WS->outputUnits->scale[kTypeTime]; }
+
+// Step 4: interval bounds, curve extremes and the common time step.
+void DetermineTimeStep(Loadcase *loadcase) {
+    WriteToLogFile("  Determining maximum time increment\n");
+    const char *lcName = NameOf(loadcase);
+    for (int s = 0; s < loadcase->signalCount; ++s) {
+        Signal *signal = &loadcase->signals[s];
+        const char *name = Shown(signal->name);
+        signal->yMin = kUnset;
+        signal->yMax = -kUnset;
+        signal->t_inter = 0;
+
+        if (IsUnsetLow(signal->t_min)) {
+            signal->tMinMode = 1;
+        } else if (IsFromFirstSignal(signal->t_min)) {
+            signal->tMinMode = -1;
+            if (s == 0)
+                Fatal(Format("Error: Can't use t_min from first signal for first signal: %s, loadcase: %s.\n", name,
+                             lcName));
+        } else {
+            signal->tMinMode = 0;
+            signal->t_min = ToOutputTime(signal->t_min);
+        }
+        if (IsUnsetHigh(signal->t_max)) {
+            signal->tMaxMode = 1;
+        } else if (IsFromFirstSignal(signal->t_max)) {
+            signal->tMaxMode = -1;
+            if (s == 0)
+                Fatal(Format("Error: Can't use t_max from first signal for first signal: %s, loadcase: %s.\n", name,
+                             lcName));
+        } else {
+            signal->tMaxMode = 0;
+            signal->t_max = ToOutputTime(signal->t_max);
+        }
+
+        for (int d = 0; d < loadcase->datafileCount; ++d) {
+            Curve *curve = &loadcase->datafiles[d].curves[s];
+            const CurvePoint *p = curve->points;
+            const int n = curve->pointCount;
+            const double first = p[0].x;
+            const double last = p[n - 1].x;
+            if (signal->t_min > last)
+                Fatal(Format("Error: T_min %f of Evaluation interval > end time of signal: %f, %s, loadcase: %s.\n",
+                             signal->t_min, last, name, lcName));
+            if (first > signal->t_max)
+                Fatal(Format("Error: T_max %f of Evaluation interval < start time of signal: %f,  %s, loadcase: %s.\n",
+                             signal->t_max, first, name, lcName));
+            if (first > signal->t_min) signal->t_min = first;
+            if (last < signal->t_max) signal->t_max = last;
+
+            double lo = p[0].y, hi = p[0].y, step = n < 2 ? -1e30 : p[1].x - p[0].x;
+            for (int k = 1; k < n; ++k) {
+                if (p[k].y < lo) lo = p[k].y;
+                if (p[k].y > hi) hi = p[k].y;
+                if (p[k].x - p[k - 1].x > step) step = p[k].x - p[k - 1].x;
+            }
+            curve->yMin = lo;
+            curve->yMax = hi;
+            curve->resampleStep = step;
+            curve->largestReadStep = step;
+            if (step > signal->t_inter) signal->t_inter = step;
+            if (lo < signal->yMin) signal->yMin = lo;
+            if (hi > signal->yMax) signal->yMax = hi;
+        }
+
+        if (loadcase->METHOD == kMethodIso9790 && loadcase->datafileCount <= 1) continue;
+        const double length = signal->t_max - signal->t_min;
+        if (signal->t_inter > 0 && signal->t_inter > length)
+            Fatal(Format("Error: Evaluation interval (%f) < time step (%f), loadcase: %s, signal: %s", length,
+                         signal->t_inter, lcName, name));
+        signal->t_inter = CommonTimeStep(length, signal->t_inter, signal, loadcase);
+    }
+}
+
+// Step 5: every curve onto the grid of its signal.
+void Resample(Loadcase *loadcase) {
+    const int method = loadcase->METHOD;
+    if ((method == kMethodIso9790 || method == kMethodIso18571) && loadcase->datafileCount <= 1) return;
+    WriteToLogFile(method == kMethodIso18571 ? "  Checking time step\n" : "  Spline interpolation\n");
+    for (int d = 0; d < loadcase->datafileCount; ++d) {
+        Datafile *datafile = &loadcase->datafiles[d];
+        datafile->resampledCurves = GetMemoOf<Curve>(loadcase->signalCount);
+        for (int s = 0; s < loadcase->signalCount; ++s) {
+            const Signal &signal = loadcase->signals[s];
+            CreateSplineCurve(&datafile->curves[s], &datafile->resampledCurves[s], method, signal.t_min,
+                              signal.t_inter);
+        }
+    }
+}
+
+}  // namespace
+
+double CommonTimeStep(double length, double step, const Signal *signal, const Loadcase *loadcase) {
+    auto fail = [&]() {
+        Fatal(Format("Error: Can't determine a time step for signal %s, loadcase %s", Shown(signal->name),
+                     NameOf(loadcase)));
+    };
+    if (!(step > 0)) fail();
+    const double ratio = length / step;
+    const double ceiling = std::ceil(ratio);
+    const double count = ceiling - ratio < kCeilingTolerance ? ceiling : std::floor(ratio);
+    if (!(count >= 1) || count > kMaxSteps) fail();
+    return length / count;
+}
+
+void SetReferenceCurves(Loadcase *loadcase, int s) {
+    Signal *signal = &loadcase->signals[s];
+    const int files = loadcase->datafileCount;
+    const bool iso9790 = loadcase->METHOD == kMethodIso9790;
+    if (files > 2 || (iso9790 && files == 2)) {
+        MeanExperimentCurve(loadcase, s, iso9790 ? 0 : 1);
+    } else {
+        const Datafile &first = loadcase->datafiles[0];
+        signal->meanCurve = DuplicateCurve(first.resampledCurves != nullptr ? &first.resampledCurves[s] : &first.curves[s],
+                                           signal->name);
+        signal->sigmaCurve = nullptr;
+    }
+    Datafile &last = loadcase->datafiles[files - 1];
+    signal->caeCurve = last.resampledCurves != nullptr ? &last.resampledCurves[s] : &last.curves[s];
+}
+
+int ReadLoadcaseDatafiles(Loadcase *loadcase) {
+    if (loadcase->signalCount <= 0) return 0;
+    if (loadcase->datafileCount <= 0)
+        Fatal(Format("Error: No curve file for (sub)loadcase %s", NameOf(loadcase)));
+
+    for (int d = 0; d < loadcase->datafileCount; ++d) {
+        const int rc = ReadAndMatch(loadcase, &loadcase->datafiles[d]);
+        if (rc != 0) return rc;
+    }
+
+    for (int s = 0; s < loadcase->signalCount; ++s) {
+        Signal *signal = &loadcase->signals[s];
+        if (signal->cfcClass == 0) continue;
+        for (int d = 0; d < loadcase->datafileCount; ++d)
+            VelkCFCFilter(&loadcase->datafiles[d], signal, &loadcase->datafiles[d].curves[s]);
+    }
+
+    ConvertUnits(loadcase);
+    DetermineTimeStep(loadcase);
+    Resample(loadcase);
+
+    WriteToLogFile("  Calculating mean experiment curve\n");
+    for (int s = 0; s < loadcase->signalCount; ++s) SetReferenceCurves(loadcase, s);
+
+    if (loadcase->METHOD == kMethodIso9790) return 0;
+    FindSmallSignals(loadcase);
+    CalculateEvaluationIntervals(loadcase);
+    AssignSmallSignals(loadcase);
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include "corridor_files.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "prep_world.h"
+
+namespace {
+
+using prepworld::NamedCurve;
+using prepworld::Points;
+using prepworld::World;
+
+constexpr int kTypeMass = 23;  // kg in both unit systems: ordinates pass unchanged
+
+// A (sub)load case with one signal whose reference curve is sampled every
+// 0.5 ms from 0 to 10 ms, and a corridor file of the given curves (abscissas
+// in s, the internal unit; they arrive in ms).
+Loadcase *WithCorridor(World &w, int method, int ratingType, const std::vector<NamedCurve> &curves) {
+    Loadcase *lc = w.NewLoadcase(method, {{"11HEAD0000H3MAXA"}}, {});
+    Signal &s = lc->signals[0];
+    s.corridorFile = StrDup(w.Xydata("corridor.dat", curves).c_str());
+    s.ratingType = ratingType;
+    s.t_min = 0;
+    s.t_max = 9;
+    s.yMin = -40;
+    s.yMax = 60;
+    s.meanCurve = GetMemoOf<Curve>();
+    s.meanCurve->signalType = kTypeMass;
+    const auto grid = Points(21, 0.0, 0.5, [](double) { return 0.0; });
+    s.meanCurve->pointCount = static_cast<int32_t>(grid.size());
+    s.meanCurve->points = GetMemoOf<CurvePoint>(s.meanCurve->pointCount);
+    for (size_t k = 0; k < grid.size(); ++k) s.meanCurve->points[k] = grid[k];
+    return lc;
+}
+
+using Polyline = std::vector<CurvePoint>;
+
+Polyline PointsOf(const Curve &c) { return Polyline(c.points, c.points + c.pointCount); }
+
+MATCHER_P(IsPolyline, expected, "") {
+    const Polyline &actual = arg;
+    if (actual.size() != expected.size()) return false;
+    for (size_t k = 0; k < actual.size(); ++k)
+        if (std::fabs(actual[k].x - expected[k].x) > 1e-9 || std::fabs(actual[k].y - expected[k].y) > 1e-9) return false;
+    return true;
+}
+
+std::vector<std::string> Labels(const Signal &s) {
+    std::vector<std::string> labels;
+    for (int k = 0; k < s.corridorFileCurveCount; ++k) labels.push_back(s.corridorFileCurves[k].label);
+    return labels;
+}
+
+const std::vector<std::string> kLimitNames = {"limit_inn_low", "limit_inn_upp", "limit_out_low", "limit_out_upp"};
+
+TEST(ReadLoadcaseCorridorfiles, Iso9790OneSidedLimitBecomesALevel) {
+    World w;
+    Loadcase *lc = WithCorridor(w, kMethodIso9790, kRatingPeakHigh, {{"limit", {{0.001, 80}, {0.002, 95}, {0.003, 99}}}});
+    lc->signals[0].t_max = 10;
+    ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0);
+    const Signal &s = lc->signals[0];
+    ASSERT_EQ(s.corridorFileCurveCount, 1);
+    EXPECT_THAT(PointsOf(s.corridorFileCurves[0]), IsPolyline(Polyline{{0, 80}, {10, 80}}));
+    EXPECT_STREQ(s.corridorFileCurves[0].label, "corridor");  // the reader's label stays
+    EXPECT_EQ(s.yMax, 80);
+}
+
+TEST(ReadLoadcaseCorridorfiles, Iso9790TimeWindowSpansTheDiagram) {
+    for (bool flat : {false, true}) {
+        World w;
+        Loadcase *lc = WithCorridor(w, kMethodIso9790, kRatingPeak,
+                                    {{"a", {{0.002, -1}, {0.002, 1}}}, {"b", {{0.005, -1}, {0.005, 1}}}});
+        Signal &s = lc->signals[0];
+        if (flat) s.yMin = s.yMax = 0;
+        ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0);
+        const double lo = flat ? -0.5 : -40, hi = flat ? 0.5 : 60;
+        ASSERT_EQ(s.corridorFileCurveCount, 4);
+        EXPECT_EQ(Labels(s), kLimitNames);
+        EXPECT_THAT(PointsOf(s.corridorFileCurves[0]), IsPolyline(Polyline{{2, lo}, {2, hi}}));
+        EXPECT_THAT(PointsOf(s.corridorFileCurves[1]), IsPolyline(Polyline{{5, lo}, {5, hi}}));
+        EXPECT_THAT(PointsOf(s.corridorFileCurves[2]), IsPolyline(Polyline{{-1, lo}, {-1, hi}}));
+        EXPECT_THAT(PointsOf(s.corridorFileCurves[3]), IsPolyline(Polyline{{8, lo}, {8, hi}}));
+        EXPECT_NEAR(s.auxWidth, 3, 1e-12);
+        EXPECT_EQ(s.timeWindow, 1);
+    }
+}
+
+TEST(ReadLoadcaseCorridorfiles, Iso9790LevelWindowAndCorridorPair) {
+    {
+        World w;
+        Loadcase *lc = WithCorridor(w, kMethodIso9790, kRatingPeak,
+                                    {{"lo", {{0.002, 10}, {0.004, 12}}}, {"hi", {{0.001, 30}}}});
+        ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0);
+        const Signal &s = lc->signals[0];
+        // The second curve is filled up with (0, 0), then both span the interval [0, 9].
+        EXPECT_THAT(PointsOf(s.corridorFileCurves[0]), IsPolyline(Polyline{{0, 10}, {9, 10}}));
+        EXPECT_THAT(PointsOf(s.corridorFileCurves[1]), IsPolyline(Polyline{{0, 30}, {9, 30}}));
+        EXPECT_THAT(PointsOf(s.corridorFileCurves[2]), IsPolyline(Polyline{{0, -10}, {9, -10}}));
+        EXPECT_THAT(PointsOf(s.corridorFileCurves[3]), IsPolyline(Polyline{{0, 50}, {9, 50}}));
+        EXPECT_EQ(s.auxWidth, 20);
+        EXPECT_EQ(s.yMin, -40);  // -10 lies inside the range
+        EXPECT_EQ(s.timeWindow, 0);
+    }
+    {
+        World w;
+        Loadcase *lc = WithCorridor(w, kMethodIso9790, kRatingCorridor,
+                                    {{"lo", {{0, 0}, {0.004, 4}, {0.008, 0}}}, {"hi", {{0, 1}, {0.004, 6}, {0.008, 1}}}});
+        ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0);
+        const Signal &s = lc->signals[0];
+        EXPECT_EQ(s.auxWidth, 2);
+        EXPECT_THAT(PointsOf(s.corridorFileCurves[2]), IsPolyline(Polyline{{0, -2}, {4, 2}, {8, -2}}));
+        EXPECT_THAT(PointsOf(s.corridorFileCurves[3]), IsPolyline(Polyline{{0, 3}, {4, 8}, {8, 3}}));
+        EXPECT_EQ(Labels(s), kLimitNames);
+    }
+}
+
+TEST(ReadLoadcaseCorridorfiles, VelkIntervalFitsIntoTheCorridor) {
+    World w;
+    const Polyline span = {{0.0012, 0}, {0.0077, 0}};
+    Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, {{"1", span}, {"2", span}, {"3", span}, {"4", span}});
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0);
+    const std::string path = lc->signals[0].corridorFile;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Start time of corridor 1 in file " + path + " t_start = 1.200000 > t_min = 0.000000\n" +
+                  "Error: End time of corridor 1 in file " + path + " t_end = 7.700000 < t_max = 9.000000\n");
+    EXPECT_EQ(lc->signals[0].t_min, 1.5);
+    EXPECT_EQ(lc->signals[0].t_max, 7.5);
+    EXPECT_EQ(Labels(lc->signals[0]), kLimitNames);
+}
+
+TEST(ReadLoadcaseCorridorfiles, Iso18571TakesFourNamedConvertedCurvesWithoutCoverage) {
+    World w;
+    const Polyline span = {{0.0012, 1}, {0.0077, 2}};
+    Loadcase *lc = WithCorridor(w, kMethodIso18571, kRatingCorridor, {{"1", span}, {"2", span}, {"3", span}, {"4", span}});
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const Signal &s = lc->signals[0];
+    EXPECT_EQ(s.t_min, 0);
+    EXPECT_EQ(Labels(s), kLimitNames);
+    EXPECT_THAT(PointsOf(s.corridorFileCurves[3]), IsPolyline(Polyline{{1.2, 1}, {7.7, 2}}));
+}
+
+TEST(ReadLoadcaseCorridorfilesDeathTest, Failures) {
+    World w;
+    const Polyline late = {{0.012, 0}, {0.02, 0}};
+    struct Case {
+        int method, ratingType;
+        std::vector<NamedCurve> curves;
+        std::string message;  // %s: the corridor file
+    } cases[] = {
+        {kMethodVelk, kRatingCorridor, {{"1", late}, {"2", late}, {"3", late}}, "Error: Corridor file %s contains 3 != 4 curves\n"},
+        {kMethodIso18571, kRatingCorridor, {{"1", late}}, "Error: Corridor file %s contains 1 != 4 curves\n"},
+        {kMethodIso9790, kRatingPeak, {{"1", late}},
+         "Error: Number of corridor curves (1) in file %s doesn't match signal (11HEAD0000H3MAXA) rating method (peak)\n"},
+        {kMethodVelk, kRatingCorridor, {{"1", late}, {"2", late}, {"3", late}, {"4", late}},
+         "Error: Start time of corridor 1 in file %s t_start = 12.000000 > t_min = 0.000000\n\n"},
+    };
+    for (const Case &c : cases) {
+        Loadcase *lc = WithCorridor(w, c.method, c.ratingType, c.curves);
+        std::string message = c.message;
+        message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
+        EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message)) << message;
+    }
+}
+
+}  // namespace

@@ -3,10 +3,12 @@
 // subsystem. A routine that is still null here ends a run that reaches it
 // with "Error: <phase> is not built yet".
 #include "control_file.h"
+#include "corridor_files.h"
 #include "corridor_method.h"
 #include "cross_correlation.h"
 #include "iso18571_rating.h"
 #include "iso9790_rating.h"
+#include "loadcase_preparation.h"
 #include "old_results.h"
 #include "phases.h"
 #include "records.h"
@@ -33,9 +35,9 @@ int main(int argc, char *argv[]) {
     ReadConfiguration();
     ReadControlFile();
 
-    ReadCurveFiles(nullptr);                 // ReadLoadcaseDatafiles
+    ReadCurveFiles(ReadLoadcaseDatafiles);
     CheckWeights(CheckLoadcaseData);
-    ReadCorridorFiles(nullptr);              // ReadLoadcaseCorridorfiles
+    ReadCorridorFiles(ReadLoadcaseCorridorfiles);
     CorridorPass(LoadcaseIsoCorrelation, LoadcaseCorridorCorrelation);
     CrossCorrelationPass(LoadcaseIso18571Correlation, LoadcaseCrossCorrelation);
     ComputeTotals();

@@ -1,0 +1,188 @@
+#ifdef VELKRATE_BIN
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ReadFile;
+using e2e::WriteFile;
+
+const char kQuestion[] = "[A]bort, [N]ormalise or [K]eep ? ";
+
+// Every global parameter given except WF_NORM, which the tests add or leave
+// to its prompt. Numbers are in the units of internal_units.txt, which the
+// runs take equal to the output units (ms, kN).
+const std::string kGlobals =
+    "BEGIN GLOBAL_PARAMETERS\n"
+    "DES_MOD model\n"
+    "DES_GLO basis\n"
+    "K 2\n"
+    "a_0/b_0 0.05 0.5\n"
+    "a_sigma/b_sigma 0 0\n"
+    "K_V 1\nK_G 1\nK_P 1\n"
+    "G_V 1\nG_G 1\nG_P 1\n"
+    "D_MIN 0.01\nD_MAX 0.1\nINT_MIN 0.8\n"
+    "G_1 0.5\nG_2 0.5\n"
+    "T_MIN/T_MAX 0 90\n"
+    "Y_NORM extremum\n"
+    "A_THRES 0.05\nB_THRES 0.1\nA_EVAL 0\nB_DELTA_END 0\nMIN_NORM 0\n"
+    "ISONAME_1-2/11-12 no no\n"
+    "OUTPUT_FORMAT hypergraph\nEXPORT_CURVES no\n"
+    "PreT_LC/PostT_LC 0.1 0.1\n"
+    "FONT_SMALL 12px\nFONT_LARGE 16px\n";
+
+const char kLeft[] = "11FEMRLE00H3FOZ0";
+const char kRight[] = "11FEMRRI00H3FOZ0";
+
+// A force pulse of 101 points over 0 .. 100 ms with its peak `peak` at 40 ms.
+std::string Pulse(const std::string &name, double peak) {
+    std::string text = "XYDATA, " + name + "\n";
+    char line[64];
+    for (int t = 0; t <= 100; ++t) {
+        const double y = peak * std::exp(-((t - 40) / 15.0) * ((t - 40) / 15.0)) * (1 + 0.002 * t);
+        std::snprintf(line, sizeof line, "%d %.17g\n", t, y);
+        text += line;
+    }
+    return text + "ENDATA\n";
+}
+
+std::string SignalLine(const char *name, double weight, const std::string &type = "x",
+                       const std::string &g12 = "x x", const std::string &corridor = "NOTSPEC") {
+    char head[64];
+    std::snprintf(head, sizeof head, "%s %g ", name, weight);
+    return head + type + " x x x x x " + g12 + " x x " + corridor + " x x x x\n";
+}
+
+std::string Datafiles(const std::vector<std::string> &files) {
+    std::string text = "BEGIN DATAFILES\n";
+    for (const auto &file : files) text += file + " 0 mm-kg-ms n\n";
+    return text + "END DATAFILES\n";
+}
+
+struct RatingRun {
+    e2e::TempDir work;
+    RatingRun() {
+        // Control-file numbers in the output units, so that nothing is converted.
+        WriteFile(work / "internal_units.txt", ReadFile(e2e::SourceDir() / "config" / "output_units.txt"));
+        WriteFile(work / "test.dat", Pulse(kLeft, 10) + Pulse(kRight, 6));
+        WriteFile(work / "sim.dat", Pulse(kLeft, 10) + Pulse(kRight, 6));
+    }
+    e2e::RunResult Run(const std::string &control, const std::string &answers) {
+        WriteFile(work / "ctl.txt", control);
+        e2e::RunOptions options;
+        options.workDir = work.path();
+        options.args = {"-p", "ctl.txt"};
+        options.stdinText = answers;
+        options.env = {{"INST_PATH", e2e::SourceDir().string()}, {"BROWSER", std::nullopt}};
+        return e2e::Run(VELKRATE_BIN, options);
+    }
+    std::string Result() const { return ReadFile(work / "result_VELKrate.txt"); }
+};
+
+bool Contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// The prompt for WF_NORM, answered with a word that leaves it unset.
+const char kWfNormPrompt[] = "WF_NORM not defined. Should all weighting factors be normalized (y/n) ?\n";
+
+// VELK: a load case of two subloadcases, each with signal weights 1 and 1.
+// Identical test and simulation curves rate 1 everywhere.
+TEST(RatingRuns, VelkWithSubloadcaseQuestionsNormaliseAndKeep) {
+    RatingRun run;
+    std::string control = kGlobals + "END GLOBAL_PARAMETERS\nBEGIN LOADCASE\nNAM_LC LC1\nDES_LC velk\nWF_LC 1\n";
+    for (const char *sub : {"SUB1", "SUB2"}) {
+        control += std::string("BEGIN SUBLOADCASE\nNAM_SLC ") + sub + "\nDES_SLC part\nWF_SLC 0.5\n";
+        control += "BEGIN SIGNALS\n" + SignalLine(kLeft, 1) + SignalLine(kRight, 1) + "END SIGNALS\n";
+        control += Datafiles({"test.dat", "sim.dat"}) + "END SUBLOADCASE\n";
+    }
+    control += "END LOADCASE\n";
+
+    const auto r = run.Run(control, "- n k\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, kWfNormPrompt));
+    const std::string asked1 = std::string("Sum of weights for (sub)loadcase SUB1 = 2.000000 != 1.0\n") + kQuestion;
+    const std::string asked2 = std::string("Sum of weights for (sub)loadcase SUB2 = 2.000000 != 1.0\n") + kQuestion;
+    ASSERT_TRUE(Contains(r.err, asked1)) << r.err;
+    ASSERT_TRUE(Contains(r.err, asked2)) << r.err;
+    EXPECT_LT(r.err.find(asked1), r.err.find(asked2));
+    EXPECT_FALSE(Contains(r.err, "loadcase LC1 ="));  // the subloadcase weights add up to 1
+
+    const std::string result = run.Result();
+    // SUB1 normalised to 0.5 and 0.5, SUB2 kept at 1 and 1 (the WF column of the parameter rows).
+    const size_t sub1 = result.find("Subloadcase: SUB1"), sub2 = result.find("Subloadcase: SUB2");
+    ASSERT_NE(sub1, std::string::npos);
+    ASSERT_NE(sub2, std::string::npos);
+    EXPECT_TRUE(Contains(result.substr(sub1, sub2 - sub1), std::string(kLeft) + "    0.50 "));
+    EXPECT_TRUE(Contains(result.substr(sub2), std::string(kLeft) + "     1.0 "));
+    EXPECT_TRUE(Contains(result, "Subloadcase Rating:     1.0  \n"));
+    EXPECT_TRUE(Contains(result, "Total Result:     1.0  \n"));
+}
+
+// ISO 9790: one data file, two signals with one-sided limits: 10 points for
+// a peak of 10 under the limit 12, 5 points for a peak of 6 between the
+// limit 5 and twice it. Points add up with the weights.
+std::string Iso9790Control(const std::string &wfNorm) {
+    return kGlobals + wfNorm + "END GLOBAL_PARAMETERS\nBEGIN LOADCASE\nNAM_LC LC1\nDES_LC biofidelity\nWF_LC 1\n"
+           "METHOD ISO9790\nBEGIN SIGNALS\n" +
+           SignalLine(kLeft, 1, "peak_high", "1 0", "limit12.dat") +
+           SignalLine(kRight, 1, "peak_high_5", "1 0", "limit5.dat") + "END SIGNALS\n" + Datafiles({"sim.dat"}) +
+           "END LOADCASE\n";
+}
+
+TEST(RatingRuns, Iso9790PointsKeptOrNormalised) {
+    const struct {
+        std::string answers, rating;
+    } cases[] = {{"- k\n", "   15.0  "}, {"- x\n", "   15.0  "}, {"- N\n", "    7.50 "}};
+    for (const auto &c : cases) {
+        RatingRun run;
+        WriteFile(run.work / "limit12.dat", "XYDATA, level\n0 12\n100 12\nENDATA\n");
+        WriteFile(run.work / "limit5.dat", "XYDATA, level\n0 5\n100 5\nENDATA\n");
+        const auto r = run.Run(Iso9790Control(""), c.answers);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(Contains(r.err, std::string("Sum of weights for (sub)loadcase LC1 = 2.000000 != 1.0\n") + kQuestion))
+            << r.err;
+        const std::string result = run.Result();
+        EXPECT_TRUE(Contains(result, "Loadcase Rating: " + c.rating + "\n")) << c.answers << result;
+        EXPECT_TRUE(Contains(result, "Total Result: " + c.rating + "\n")) << c.answers;
+    }
+}
+
+// ISO/TS 18571: identical curves rate 1; the answer A ends the run before
+// any result is written; WF_NORM yes normalises without asking.
+TEST(RatingRuns, Iso18571AbortAndNormaliseWithoutQuestion) {
+    const std::string body = "END GLOBAL_PARAMETERS\nBEGIN LOADCASE\nNAM_LC LC1\nDES_LC iso\nWF_LC 1\nMETHOD ISO18571\n"
+                             "BEGIN SIGNALS\n" +
+                             SignalLine(kLeft, 1) + SignalLine(kRight, 1) + "END SIGNALS\n" +
+                             Datafiles({"test.dat", "sim.dat"}) + "END LOADCASE\n";
+    {
+        RatingRun run;
+        WriteFile(run.work / "result_VELKrate.txt", "old result\n");
+        const auto r = run.Run(kGlobals + body, "- a\n");
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err.substr(r.err.size() - (sizeof kQuestion - 1)), kQuestion);
+        EXPECT_EQ(run.Result(), "old result\n");  // nothing removed, nothing written
+        EXPECT_FALSE(Contains(ReadFile(run.work / "VELKrate.log"), "successful"));
+    }
+    {
+        RatingRun run;
+        const auto r = run.Run(kGlobals + "WF_NORM yes\n" + body, "");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_FALSE(Contains(r.err, kQuestion));
+        const std::string result = run.Result();
+        EXPECT_TRUE(Contains(result, std::string(kLeft) + "    0.50 ")) << result;
+        EXPECT_TRUE(Contains(result, "   Excellent\n"));
+        EXPECT_TRUE(Contains(result, "Total Result: (    1.0  )\n")) << result;
+    }
+}
+
+}  // namespace
+
+#endif

@@ -36,7 +36,9 @@ B_THRES 0.1
 A_EVAL 0.1
 B_DELTA_END 0
 MIN_NORM 0.05
-ISONAME_1-2/11-12 no no
+# Characters 1-2 (test object, seat) and 11-12 (fine location) of the channel
+# codes count when curves are matched to signals: yes yes (no would ignore them)
+ISONAME_1-2/11-12 yes yes
 WF_NORM yes
 # Report
 OUTPUT_FORMAT hypergraph

@@ -1,0 +1,163 @@
+// The bundled example study rated by the real program: its result file for
+// each rating method against golden files, and the enciphered copy of a run
+// whose parameters come from an encrypted parameter file.
+//
+// The golden files live in tests/e2e/data/example/. After a deliberate change
+// of the results, run the tests once with VELK_UPDATE_GOLDEN=1 to rewrite
+// them, and review the difference before committing it.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+#ifdef VELKRATE_BIN
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const fs::path kGoldenDir = fs::path(VELK_E2E_DATA_DIR) / "example";
+
+RunResult RunVelkrate(const TempDir &dir, const std::vector<std::string> &args) {
+    RunOptions options;
+    options.workDir = dir.path();
+    options.args = args;
+    options.env = {{"INST_PATH", SourceDir().string()}, {"BROWSER", std::nullopt}};
+    return e2e::Run(VELKRATE_BIN, options);
+}
+
+void ExpectGolden(const std::string &actual, const std::string &name) {
+    const fs::path golden = kGoldenDir / name;
+    const char *update = std::getenv("VELK_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        fs::create_directories(kGoldenDir);
+        WriteFile(golden, actual);
+        return;
+    }
+    ASSERT_TRUE(fs::exists(golden)) << golden;
+    EXPECT_EQ(actual, ReadFile(golden)) << "differs from " << golden;
+}
+
+// The example's control file cut into its GLOBAL_PARAMETERS part (with the
+// comments before it) and its load-case blocks.
+struct ControlFile {
+    std::string head;
+    std::vector<std::string> loadcases;
+};
+
+ControlFile SplitControlFile() {
+    const std::string text = ReadFile(kExample / "crash_study.ctl");
+    const std::string mark = "\nBEGIN LOADCASE\n";
+    ControlFile parts;
+    size_t at = text.find(mark);
+    parts.head = text.substr(0, at + 1);
+    while (at != std::string::npos) {
+        const size_t next = text.find(mark, at + 1);
+        parts.loadcases.push_back(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return parts;
+}
+
+struct ExampleCase {
+    const char *golden;
+    std::vector<int> loadcases;  // indices into the example's load cases; empty: the whole example
+};
+
+void PrintTo(const ExampleCase &c, std::ostream *out) { *out << c.golden; }
+
+class ExampleStudy : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ExampleStudy, ResultFileMatchesTheGoldenFile) {
+    TempDir dir;
+    fs::copy(kExample, dir.path(), fs::copy_options::recursive);
+    std::string control = "crash_study.ctl";
+    if (!GetParam().loadcases.empty()) {
+        const ControlFile parts = SplitControlFile();
+        ASSERT_EQ(parts.loadcases.size(), 3u);
+        std::string text = parts.head;
+        for (int i : GetParam().loadcases) text += parts.loadcases[static_cast<size_t>(i)];
+        control = "part.ctl";
+        WriteFile(dir / control, text);
+    }
+    const RunResult run = RunVelkrate(dir, {"-p", control});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+    ExpectGolden(ReadFile(dir / "result_VELKrate.txt"), GetParam().golden);
+    EXPECT_FALSE(fs::exists(dir / "result_VELKrate.enc"));
+    EXPECT_FALSE(fs::exists(dir / "html"));  // -p: no HTML report
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ExampleStudy,
+                         ::testing::Values(ExampleCase{"whole_study.txt", {}},
+                                           ExampleCase{"velk_subloadcases.txt", {0}},
+                                           ExampleCase{"iso18571.txt", {1}},
+                                           ExampleCase{"iso9790.txt", {2}}),
+                         [](const auto &info) {
+                             std::string name = info.param.golden;
+                             std::string id;
+                             for (char c : name.substr(0, name.find('.')))
+                                 if (std::isalnum(static_cast<unsigned char>(c))) id += c;
+                             return id;
+                         });
+
+#ifdef VELKRATE_ENCRYPT_BIN
+
+// The global parameters of the example, enciphered with VELKrate_encrypt,
+// rate the sled load case; the enciphered results, deciphered with the tool
+// and the parameter file's password, are the parameter text and then the
+// result file.
+TEST(ExampleStudyEncrypted, DecipheredResultsHoldTheParametersAndTheResults) {
+    TempDir dir;
+    fs::copy(kExample, dir.path(), fs::copy_options::recursive);
+    const ControlFile parts = SplitControlFile();
+    const std::string begin = "BEGIN GLOBAL_PARAMETERS\n";
+    const std::string end = "END GLOBAL_PARAMETERS\n";
+    const size_t from = parts.head.find(begin) + begin.size();
+    const std::string parameters = parts.head.substr(from, parts.head.find(end) - from);
+    WriteFile(dir / "params.txt", parameters);
+    WriteFile(dir / "study.ctl", begin + "PARAM_FILE params.enc\n" + end + parts.loadcases[1]);
+
+    const std::string password = "crash study 2023";
+    RunOptions tool;
+    tool.workDir = dir.path();
+    tool.env = {{"INST_PATH", SourceDir().string()}};
+    tool.args = {"-e", "params.txt", "params.enc", password};
+    ASSERT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 0);
+
+    const RunResult run = RunVelkrate(dir, {"-p", "study.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("Enter"), std::string::npos) << "no questions after PARAM_FILE: " << run.err;
+    const std::string result = ReadFile(dir / "result_VELKrate.txt");
+    ASSERT_TRUE(fs::exists(dir / "result_VELKrate.enc"));
+
+    tool.args = {"-d", "result_VELKrate.enc", "deciphered.txt", password};
+    const RunResult decipher = e2e::Run(VELKRATE_ENCRYPT_BIN, tool);
+    ASSERT_EQ(decipher.exitCode, 0) << decipher.err;
+
+    const std::string banner = "*** VELKrate 4.2.0 ***\n";
+    ASSERT_EQ(result.rfind(banner, 0), 0u);
+    const std::string dashes = std::string(80, '-') + "\n";
+    EXPECT_EQ(ReadFile(dir / "deciphered.txt"), banner + "Global parameter:\n" + dashes + parameters + dashes +
+                                                     "Results:\n" + dashes + result.substr(banner.size()));
+    EXPECT_EQ(result.find("Global parameter:"), std::string::npos);
+
+    // Another password does not open it.
+    tool.args = {"-d", "result_VELKrate.enc", "other.txt", "crash study 2024"};
+    EXPECT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 13);
+}
+
+#endif  // VELKRATE_ENCRYPT_BIN
+
+}  // namespace
+
+#endif  // VELKRATE_BIN

@@ -139,22 +139,6 @@ void FreeCurveField(Curve *&field) {
     FreeMemo(&field);
 }
 
-// Relative error sum |b - a| / sum |a| turned into a score that falls from 1
-// at no error to 0 at `limit`; a zero reference sum scores 1 only when the
-// error is 0 as well, and an error that is no number scores 0.
-double ErrorScore(double difference, double reference, double limit) {
-    double e;
-    if (reference == 0) {
-        if (difference != 0) return 0;
-        e = 0;
-    } else {
-        e = difference / reference;
-    }
-    if (e <= 0) return 1;
-    if (!(e <= limit)) return 0;
-    return (limit - e) / limit;
-}
-
 // Central differences (one-sided at the ends), smoothed over up to 9 values.
 void SmoothedSlope(const Curve *curve, Curve *slope) {
     const int n = curve->pointCount;
@@ -268,7 +252,7 @@ void RateSignal(Signal *signal, const Loadcase *loadcase, const GlobalParams *pa
         difference += std::fabs(yc - yt);
         reference += std::fabs(yt);
     }
-    const double em = m == 0 ? 0 : ErrorScore(difference, reference, 0.5);
+    const double em = m == 0 ? 0 : Iso18571ErrorScore(difference, reference, 0.5);
 
     // Slope score on the smoothed derivatives.
     double es = 0;
@@ -282,7 +266,7 @@ void RateSignal(Signal *signal, const Loadcase *loadcase, const GlobalParams *pa
             slopeDifference += std::fabs(caeSlope->points[k].y - testSlope->points[k].y);
             slopeReference += std::fabs(testSlope->points[k].y);
         }
-        es = ErrorScore(slopeDifference, slopeReference, 2);
+        es = Iso18571ErrorScore(slopeDifference, slopeReference, 2);
         FreeCurveField(signal->testSlope);
         FreeCurveField(signal->caeSlope);
     }
@@ -295,6 +279,19 @@ void RateSignal(Signal *signal, const Loadcase *loadcase, const GlobalParams *pa
 }
 
 }  // namespace
+
+double Iso18571ErrorScore(double difference, double reference, double limit) {
+    double e;
+    if (reference == 0) {
+        if (difference != 0) return 0;
+        e = 0;
+    } else {
+        e = difference / reference;
+    }
+    if (e <= 0) return 1;
+    if (!(e <= limit)) return 0;
+    return (limit - e) / limit;
+}
 
 int CurveIsoCrossCorrelation(const CurvePoint *p, const CurvePoint *q, int pStart, int qStart, int offset, int n,
                              double *rho) {

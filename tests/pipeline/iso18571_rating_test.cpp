@@ -133,6 +133,20 @@ TEST(Iso18571Rating, MagnitudeAndSlopeScores) {
     }
 }
 
+TEST(Iso18571Rating, ErrorScoresAndZeroReferenceSums) {
+    const struct {
+        double difference, reference, limit, score;
+    } cases[] = {
+        {0.25, 1, 0.5, 0.5}, {0.6, 1, 0.5, 0}, {1, 1, 2, 0.5}, {2.5, 1, 2, 0}, {0, 4, 2, 1},
+        {0, 0, 0.5, 1},  // nothing to compare and no error
+        {3, 0, 0.5, 0},  // an error against a reference sum of 0
+        {std::nan(""), 1, 2, 0},
+    };
+    for (const auto &e : cases)
+        EXPECT_EQ(Iso18571ErrorScore(e.difference, e.reference, e.limit), e.score)
+            << e.difference << " / " << e.reference;
+}
+
 TEST(Iso18571Rating, ConstantCurvesScoreZeroWithAWarning) {
     IsoCase c(std::vector<double>(21, 2.0), std::vector<double>(21, 3.0), 20);
     EXPECT_EQ(c.Rate(), "...Warning: no valid time shift for signal SIGNAL1, loadcase LC\n");

@@ -1,14 +1,21 @@
 // Signal preparation on long curves: CFC filter, spline resampling, the mean
 // of experiment curves and interpolation look-ups.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "cfc_filter.h"
+#include "curve_reader.h"
+#include "loadcase_preparation.h"
 #include "memory.h"
 #include "records.h"
 #include "resampling.h"
+#include "unit_tables.h"
 
 namespace {
 
@@ -98,5 +105,144 @@ void BM_GetVelkYValue(benchmark::State &state) {
     FreeMemo(&c.points);
 }
 BENCHMARK(BM_GetVelkYValue)->Arg(1000000);
+
+// A whole load case on long curves: three XYDATA files (two tests and the
+// simulation) of two signals each, sampled at 100 kHz with a little jitter of
+// their lengths, read, filtered (CFC 180), converted, resampled and averaged,
+// with automatic evaluation intervals.
+class LongLoadcase {
+public:
+    explicit LongLoadcase(int n) {
+        char pattern[] = "/tmp/velk_prep_bench_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        WS = &workspace_;
+        workspace_.params = &params_;
+        workspace_.internalUnits = &internal_;
+        workspace_.outputUnits = &output_;
+        params_.A_THRES = 0.05;
+        params_.B_THRES = 0.1;
+        params_.A_EVAL = 0.1;
+        params_.MIN_NORM = 0.05;
+        Units(&internal_, "TI ; s\nAC ; m/s^2\nFO ; N\n");
+        Units(&output_, "TI ; ms\nAC ; g\nFO ; kN\n");
+        const char *names[2] = {"11HEAD0000H3ACXA", "11FEMRLE00H3FOZA"};
+        for (int f = 0; f < 3; ++f) {
+            const std::string path = dir_ + "/run" + std::to_string(f) + ".dat";
+            FILE *file = std::fopen(path.c_str(), "w");
+            for (const char *name : names) {
+                std::fprintf(file, "XYDATA, %s\n", name);
+                const int points = n + 37 * f;
+                for (int i = 0; i < points; ++i) {
+                    const double t = i * 1e-5;
+                    const double pulse = std::sin(3.14159 * t / (n * 1e-5)) * (1 + 0.05 * f) + 0.02 * std::sin(9000 * t);
+                    std::fprintf(file, "%.8g %.8g\n", t, 500 * pulse);
+                }
+                std::fprintf(file, "ENDATA\n");
+            }
+            std::fclose(file);
+            paths_.push_back(path);
+        }
+    }
+    ~LongLoadcase() {
+        WS = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    Loadcase *Make() {
+        Loadcase *lc = GetMemoOf<Loadcase>();
+        lc->NAM_LC = StrDup("long");
+        for (const char *name : {"11HEAD0000H3ACXA", "11FEMRLE00H3FOZA"}) {
+            Signal *s = AppendElement(lc->signals, lc->signalCount);
+            s->name = StrDup(name);
+            s->t_min = -kUnset;
+            s->t_max = kUnset;
+            s->Y_norm = kUnset;
+            s->cfcClass = 180;
+        }
+        for (const std::string &path : paths_) {
+            Datafile *d = AppendElement(lc->datafiles, lc->datafileCount);
+            InitDatafileDefaults(d);
+            d->path = StrDup(path.c_str());
+            d->lengthFactor = d->length2Factor = d->massFactor = d->timeFactor = 1.0;
+        }
+        return lc;
+    }
+
+    static void Free(Loadcase *lc) {
+        for (int d = 0; d < lc->datafileCount; ++d) {
+            Datafile &f = lc->datafiles[d];
+            for (int i = 0; i < f.curveCount; ++i) EmptyCurveRecord(&f.curves[i]);
+            if (f.resampledCurves != nullptr)
+                for (int i = 0; i < lc->signalCount; ++i) EmptyCurveRecord(&f.resampledCurves[i]);
+            FreeMemo(&f.curves);
+            FreeMemo(&f.resampledCurves);
+            FreeMemo(&f.path);
+        }
+        for (int i = 0; i < lc->signalCount; ++i) {
+            Signal &s = lc->signals[i];
+            for (Curve **c : {&s.meanCurve, &s.sigmaCurve}) {
+                if (*c != nullptr) EmptyCurveRecord(*c);
+                FreeMemo(c);
+            }
+            FreeMemo(&s.name);
+        }
+        FreeMemo(&lc->signals);
+        FreeMemo(&lc->datafiles);
+        FreeMemo(&lc->NAM_LC);
+        FreeMemo(&lc);
+    }
+
+    const std::vector<std::string> &paths() const { return paths_; }
+
+private:
+    static void Units(UnitTable *table, const std::string &text) {
+        FILE *file = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+        ParseUnitsFile(file, table, "units");
+    }
+
+    std::string dir_;
+    std::vector<std::string> paths_;
+    Workspace workspace_{};
+    GlobalParams params_{};
+    UnitTable internal_{};
+    UnitTable output_{};
+};
+
+void BM_ReadLoadcaseDatafiles(benchmark::State &state) {
+    LongLoadcase world(static_cast<int>(state.range(0)));
+    std::FILE *saved = stderr;
+    stderr = std::fopen("/dev/null", "w");  // progress dots
+    for (auto _ : state) {
+        Loadcase *lc = world.Make();
+        ReadLoadcaseDatafiles(lc);
+        benchmark::DoNotOptimize(lc->signals[0].meanCurve);
+        state.PauseTiming();
+        LongLoadcase::Free(lc);
+        state.ResumeTiming();
+    }
+    std::fclose(stderr);
+    stderr = saved;
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 6);
+}
+BENCHMARK(BM_ReadLoadcaseDatafiles)->Arg(20000)->Arg(500000)->Unit(benchmark::kMillisecond);
+
+// The reading alone, for comparison: what the preparation adds is the difference.
+void BM_ReadCurvesOfTheLoadcase(benchmark::State &state) {
+    LongLoadcase world(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const std::string &path : world.paths()) {
+            Curve *curves = nullptr;
+            int32_t count = 0;
+            ReadCurves(path.c_str(), &curves, &count);
+            state.PauseTiming();
+            for (int i = 0; i < count; ++i) EmptyCurveRecord(&curves[i]);
+            FreeMemo(&curves);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 6);
+}
+BENCHMARK(BM_ReadCurvesOfTheLoadcase)->Arg(20000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

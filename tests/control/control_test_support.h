@@ -13,28 +13,11 @@
 #include <vector>
 
 #include "records.h"
+#include "temp_dir.h"
 
 namespace control_test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velk_ctl_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::filesystem::path &path() const { return path_; }
-    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = velk_test::TempDir;
 
 inline void WriteFile(const std::filesystem::path &path, const std::string &text) {
     std::filesystem::create_directories(path.parent_path());

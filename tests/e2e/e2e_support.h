@@ -9,22 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace e2e {
 
-// A fresh directory below the system's temporary directory, removed with
-// everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::filesystem::path &path() const { return path_; }
-    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = velk_test::TempDir;
 
 struct RunResult {
     int exitCode = -1;  // the exit code, or 128 + signal number when killed by a signal

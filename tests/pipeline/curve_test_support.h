@@ -15,37 +15,13 @@
 
 #include "curve_file_helpers.h"
 #include "records.h"
+#include "temp_dir.h"
 
 namespace curvetest {
 
 inline std::string Fixture(const std::string &name) { return std::string(VELK_TEST_DATA_DIR) + "/" + name; }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velk_curves_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-
-    // Writes a file below the directory (creating its parents) and returns its path.
-    std::string Write(const std::string &name, const std::string &content) const {
-        const std::filesystem::path file = path_ / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-        return file.string();
-    }
-    std::string Path(const std::string &name = "") const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = velk_test::TempDir;
 
 // A curve as plain values, for comparisons with EXPECT_EQ.
 struct CurveValues {

@@ -16,6 +16,7 @@
 #include "encrypted_file.h"
 #include "memory.h"
 #include "records.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -28,21 +29,7 @@ std::string ReadText(const fs::path &path) {
     return text.str();
 }
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "velk_result_XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    fs::path operator/(const char *name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using ScratchDir = velk_test::TempDir;
 
 // ---------------------------------------------------------------------------
 // Number texts

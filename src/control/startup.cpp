@@ -11,10 +11,9 @@
 #include "messages.h"
 #include "records.h"
 #include "unit_tables.h"
+#include "version.h"
 
 namespace {
-
-constexpr const char *kVersion = "4.2.0";
 
 FILE *OpenInConfigDir(const char *name) {
     return std::fopen(VelkFormat("%s/config/%s", WS->installDir, name).c_str(), "r");
@@ -47,7 +46,7 @@ void StartUp(int argc, char *argv[]) {
     const char *installDir = std::getenv("INST_PATH");
     if (installDir == nullptr) VelkPrintError("Environement variable  'INST_PATH' not defined !");
     WS->installDir = StrDup(installDir);
-    std::fprintf(stderr, "*** VELKrate %s ***\n", kVersion);
+    std::fprintf(stderr, "*** VELKrate %s ***\n", kVelkVersion);
     WriteToLogFile("Parsing command line arguments\n");
     ParseCommandLine(argc, argv);
 }

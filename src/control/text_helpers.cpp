@@ -69,7 +69,8 @@ char *VelkCatString(char *buffer, const char *text, int32_t *used, int32_t *capa
         buffer = static_cast<char *>(RealloMemo(buffer, 1, requested, *capacity));
         *capacity = requested;
     }
-    if (n > 0) std::strcat(buffer, text);
+    // Append at the known end instead of searching for it: long texts grow in linear time.
+    if (n > 0) std::memcpy(buffer + (*used > 0 ? *used - 1 : 0), text, static_cast<size_t>(n) + 1);
     *used = (*used == 0 ? 1 : *used) + n;
     return buffer;
 }

@@ -11,10 +11,10 @@
 #include "memory.h"
 #include "messages.h"
 #include "text_helpers.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char *kVersion = "4.2.0";
 constexpr const char *kLongDashLine =
     "--------------------------------------------------------------------------------\n";
 constexpr const char *kShortDashLine = "--------------------------------------\n";
@@ -252,7 +252,7 @@ int OutputFile() {
     Writer out{file, nullptr, &used, &capacity};
     const GlobalParams &params = *WS->params;
 
-    out.Put(Format("*** VELKrate %s ***\n", kVersion));
+    out.Put(Format("*** VELKrate %s ***\n", kVelkVersion));
     const bool encrypted = WS->paramsFromEncryptedFile != 0;
     if (encrypted) {
         // The enciphered copy also carries the deciphered parameters, which

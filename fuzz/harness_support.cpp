@@ -3,6 +3,7 @@
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,12 +115,17 @@ struct BlockSet {
 
 BlockSet g_blocks;
 bool g_watching = false;
+pthread_t g_readerThread;
+
+// The hooks run in every thread, libFuzzer's own included; only the blocks
+// and files of the thread that runs the reader belong to the reader.
+bool Watching() { return g_watching && pthread_equal(pthread_self(), g_readerThread) != 0; }
 
 void OnMalloc(const volatile void *block, size_t) {
-    if (g_watching && block != nullptr) g_blocks.Insert(block);
+    if (block != nullptr && Watching()) g_blocks.Insert(block);
 }
 void OnFree(const volatile void *block) {
-    if (g_watching && block != nullptr) g_blocks.Erase(block);
+    if (block != nullptr && Watching()) g_blocks.Erase(block);
 }
 
 // Files opened through fopen while a reader runs and not yet closed.
@@ -128,7 +134,7 @@ FILE *g_openFiles[kMaxOpenFiles];
 int g_openFileCount = 0;
 
 void RememberFile(FILE *file) {
-    if (file == nullptr || !g_watching) return;
+    if (file == nullptr || !Watching()) return;
     if (g_openFileCount == kMaxOpenFiles) Finding("more than 256 files open at once");
     g_openFiles[g_openFileCount++] = file;
 }
@@ -146,7 +152,7 @@ DIR *g_openDirs[kMaxOpenDirs];
 int g_openDirCount = 0;
 
 void RememberDir(DIR *dir) {
-    if (dir == nullptr || !g_watching) return;
+    if (dir == nullptr || !Watching()) return;
     if (g_openDirCount == kMaxOpenDirs) Finding("more than 64 directories open at once");
     g_openDirs[g_openDirCount++] = dir;
 }
@@ -320,6 +326,7 @@ int RunReader(const std::function<void()> &reader) {
     g_blocks.Clear();
     g_openFileCount = 0;
     g_openDirCount = 0;
+    g_readerThread = pthread_self();
     g_watching = true;
     int outcome = -1;
     ChangeDirectory(g_scratch);

@@ -36,7 +36,7 @@ struct Prepared {
 };
 
 // A VELK load case of the given signals, the same file twice (experiment and simulation).
-Prepared Prepare(World &w, const std::vector<prepworld::SignalSpec> &signals, const std::vector<NamedCurve> &curves,
+Prepared Prepare(World &w, const std::vector<prepworld::SignalSetup> &signals, const std::vector<NamedCurve> &curves,
             std::vector<std::vector<NamedCurve>> moreFiles = {}) {
     std::vector<std::string> files = {w.Xydata("exp.dat", curves)};
     for (size_t i = 0; i < moreFiles.size(); ++i) files.push_back(w.Xydata("more" + std::to_string(i) + ".dat", moreFiles[i]));
@@ -156,7 +156,7 @@ TEST(EvaluationIntervals, CoverageMessagesForCurvesShorterThanTheInterval) {
 TEST(EvaluationIntervalsDeathTest, Failures) {
     struct Case {
         double aThres, bThres, bDeltaEnd;
-        prepworld::SignalSpec signal;
+        prepworld::SignalSetup signal;
         std::string message;
     } cases[] = {
         {2.0, 0.1, 0, {kHeadX},

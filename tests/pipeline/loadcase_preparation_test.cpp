@@ -51,7 +51,7 @@ TEST(ReadLoadcaseDatafiles, MatchesCurvesToSignals) {
         w.params().maskIsoChars11to12 = c.mask11to12;
         std::vector<NamedCurve> curves;
         for (const std::string &name : c.fileCurves) curves.push_back({name, Ramp()});
-        std::vector<prepworld::SignalSpec> signals;
+        std::vector<prepworld::SignalSetup> signals;
         for (const std::string &name : c.signals) signals.push_back({name});
         Loadcase *lc = w.NewLoadcase(kMethodIso9790, signals, {w.Xydata("f.dat", curves)});
         if (c.expected.empty()) {
@@ -245,7 +245,7 @@ TEST(ReadLoadcaseDatafilesDeathTest, IntervalFailuresOfTheFirstPass) {
     World w;
     const std::string a = w.Xydata("a.dat", {{kHead, Ramp()}, {kChest, Ramp()}});
     struct Case {
-        std::vector<prepworld::SignalSpec> signals;
+        std::vector<prepworld::SignalSetup> signals;
         std::string message;
     } cases[] = {
         {{{kHead, -8e40}}, "Error: Can't use t_min from first signal for first signal: 11HEAD0000H3ACXA, loadcase: LC1.\n\n"},

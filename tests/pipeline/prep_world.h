@@ -25,7 +25,7 @@ struct NamedCurve {
     std::vector<CurvePoint> points;
 };
 
-struct SignalSpec {
+struct SignalSetup {
     std::string name;
     double t_min = -kUnset;
     double t_max = kUnset;
@@ -118,16 +118,16 @@ public:
 
     // A (sub)load case with the given signals and data files (experiments
     // first, the simulation last), without a unit system of its own.
-    Loadcase *NewLoadcase(int method, const std::vector<SignalSpec> &signals, const std::vector<std::string> &files) {
+    Loadcase *NewLoadcase(int method, const std::vector<SignalSetup> &signals, const std::vector<std::string> &files) {
         Loadcase *lc = GetMemoOf<Loadcase>();
         lc->NAM_LC = StrDup("LC1");
         lc->METHOD = method;
-        for (const SignalSpec &spec : signals) {
+        for (const SignalSetup &setup : signals) {
             Signal *s = AppendElement(lc->signals, lc->signalCount);
-            s->name = StrDup(spec.name.c_str());
-            s->t_min = spec.t_min;
-            s->t_max = spec.t_max;
-            s->Y_norm = spec.Y_norm;
+            s->name = StrDup(setup.name.c_str());
+            s->t_min = setup.t_min;
+            s->t_max = setup.t_max;
+            s->Y_norm = setup.Y_norm;
             s->g_1 = 0.5;
             s->g_2 = 0.5;
             s->D_min = -kUnset;

@@ -480,11 +480,14 @@ extern "C" int __wrap_closedir(DIR *dir) {
     return __real_closedir(dir);
 }
 
-// A request above 256 MB fails as on a machine without that memory: the
-// program's allocators then take their own exhaustion exit (message, exit
-// code 1), which is their designed answer to a count they cannot hold. Larger
-// counts than any real curve file needs would otherwise be reported as
-// out-of-memory by libFuzzer. A smaller quarantine keeps the memory that the
+// A request above 64 MB (8 million values, far more than any crash-test
+// channel holds) fails as on a machine without that memory: the program's
+// allocators then take their own exhaustion exit (message, exit code 1),
+// which is their designed answer to a count they cannot hold. Larger requests
+// would otherwise be reported as out-of-memory by libFuzzer, or take long
+// enough to pass for hangs. A smaller quarantine keeps the memory that the
 // short runs churn through in place (use after free is still caught for the
 // last 64 MB freed).
-extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=256:quarantine_size_mb=64"; }
+extern "C" const char *__asan_default_options() {
+    return "allocator_may_return_null=1:max_allocation_size_mb=64:quarantine_size_mb=64";
+}

@@ -42,12 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (int32_t i = 0; i < count; i++)
             if (curves[i].pointCount < 0 || (curves[i].pointCount > 0 && curves[i].points == nullptr))
                 fuzz::Finding("point count out of range");
-        // The DIAdem hand-off leaves the workspace pointing at the curves that
-        // now belong to the caller.
-        if (WS->diademCurves == curves) {
-            WS->diademCurves = nullptr;
-            WS->diademCurveCount = 0;
-        }
         fuzz::FreeCurves(curves, count);
     });
     // A DIAdem error ends the run from inside the library: the header it was

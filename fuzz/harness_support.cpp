@@ -312,7 +312,8 @@ void FreeWorkspace() {
         std::free(ws->unitMappings);
     }
     for (FILE *file : {ws->logFile, ws->messageFile, ws->a4SessionFile, ws->paramFile}) CloseFile(file);
-    FreeCurves(ws->diademCurves, ws->diademCurveCount);
+    // ws->diademCurves is not freed: after a DIAdem read the array belongs to
+    // the caller of ReadCurves, and the workspace only keeps pointing at it.
     std::free(ws);
 }
 

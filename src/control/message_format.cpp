@@ -3,14 +3,15 @@
 #include <cstdarg>
 #include <cstdio>
 
-std::string VelkFormat(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
+#include "messages.h"
+
+namespace {
+
+std::string FormatList(const char *format, va_list args) {
     va_list again;
     va_copy(again, args);
     char small[512];
     const int length = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
     std::string text;
     if (length < 0) {
         va_end(again);
@@ -24,4 +25,22 @@ std::string VelkFormat(const char *format, ...) {
     }
     va_end(again);
     return text;
+}
+
+}  // namespace
+
+std::string VelkFormat(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatList(format, args);
+    va_end(args);
+    return text;
+}
+
+void VelkFatal(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatList(format, args);
+    va_end(args);
+    VelkPrintError(text.c_str());
 }

@@ -7,5 +7,10 @@
 
 std::string VelkFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// A text for a message: "(null)" while it is unset.
+// Formats like VelkFormat and ends the run through VelkPrintError (exit code 1).
+[[noreturn]] void VelkFatal(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// A text for a terminal message or a message-file line: "(null)" while it is unset.
 inline const char *Shown(const char *text) { return text != nullptr ? text : "(null)"; }
+// A text for a generated file (curve file, page, session, script): empty while it is unset.
+inline const char *OrEmpty(const char *text) { return text != nullptr ? text : ""; }

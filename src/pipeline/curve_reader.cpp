@@ -7,6 +7,7 @@
 
 #include "colvane_reader.h"
 #include "curve_file_helpers.h"
+#include "curve_formats.h"
 #include "diadem_handoff.h"
 #include "isomme_reader.h"
 #include "memory.h"
@@ -99,9 +100,10 @@ CurveFileFormat DetectCurveFileFormat(FILE *file) {
     char line[kCurveLineSize];
     while (ReadCurveLine(file, line)) {
         if (BeginsWith(line, "#$Format") || BeginsWith(line, "#$Legtxt")) return CurveFileFormat::kColvane;
-        if (BeginsWith(line, "XYDATA")) return CurveFileFormat::kXydata;
-        if (BeginsWith(line, "Abs_unit") || BeginsWith(line, "Ord_unit")) return CurveFileFormat::kPamview;
-        if (BeginsWith(line, "Curveplot")) return CurveFileFormat::kCurveplot;
+        if (BeginsWith(line, kXydataKeyword)) return CurveFileFormat::kXydata;
+        if (BeginsWith(line, kPamviewAbscissaUnit) || BeginsWith(line, kPamviewOrdinateUnit))
+            return CurveFileFormat::kPamview;
+        if (BeginsWith(line, kCurveplotKeyword)) return CurveFileFormat::kCurveplot;
         if (IsIsoMmeLine(line)) return CurveFileFormat::kIsoMme;
     }
     return CurveFileFormat::kUnknown;
@@ -157,8 +159,8 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
     char line[kCurveLineSize];
     while (ReadCurveLine(file, line)) {
         if (!inBlock) {
-            if (!BeginsWith(line, "XYDATA")) continue;
-            char *rest = line + 6;
+            if (!BeginsWith(line, kXydataKeyword)) continue;
+            char *rest = line + std::strlen(kXydataKeyword);
             if (*rest == ',') ++rest;
             Curve *curve = AppendCurve(result, resultCount);
             curve->name = StrDup(CleanString(rest));
@@ -168,7 +170,7 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
             points = 0;
             continue;
         }
-        if (BeginsWith(line, "ENDATA")) {
+        if (BeginsWith(line, kXydataEnd)) {
             Curve *curve = &result[resultCount - 1];
             curve->points = ExactCopy(work, points);
             curve->pointCount = points;
@@ -196,14 +198,14 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
 
     char line[kCurveLineSize];
     bool found = false;
-    while (!found && ReadCurveLine(file, line)) found = BeginsWith(line, "Curveplot");
+    while (!found && ReadCurveLine(file, line)) found = BeginsWith(line, kCurveplotKeyword);
     if (!found) return 0;
 
     // Title, abscissa label, ordinate label, empty line.
     std::string xName;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kCurveplotHeadLines; ++i) {
         if (!ReadCurveLine(file, line)) return 0;
-        if (i == 1) xName = CleanString(line);
+        if (i == kCurveplotAbscissaLine) xName = CleanString(line);
     }
 
     const long long fileSize = CurveFileSize(file);
@@ -212,8 +214,8 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
     while (ReadCurveLine(file, line)) {
         if (!inCurve) {
             long announced = 0;
-            if (char *pts = std::strstr(line, "#pts=")) {
-                announced = std::strtol(pts + 5, nullptr, 10);
+            if (char *pts = std::strstr(line, kCurveplotPointsTag)) {
+                announced = std::strtol(pts + std::strlen(kCurveplotPointsTag), nullptr, 10);
                 *pts = '\0';
             }
             Curve *curve = AppendCurve(result, resultCount);
@@ -228,7 +230,7 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
             inCurve = true;
             continue;
         }
-        if (BeginsWith(line, "endcurve")) {
+        if (BeginsWith(line, kCurveplotEnd)) {
             inCurve = false;
             continue;
         }
@@ -255,9 +257,11 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
         if (line[0] == '$' || IsEmptyString(line)) continue;
 
         // Count line: points in columns 1-5, name in 6-17, header lines in 18-22.
-        const std::string pointsField = ColumnField(line, 1, 5);
-        std::string nameField = ColumnField(line, 6, 17);
-        const std::string headerField = ColumnField(line, 18, 22);
+        const std::string pointsField =
+            ColumnField(line, kPamviewPointCountColumns.first, kPamviewPointCountColumns.last);
+        std::string nameField = ColumnField(line, kPamviewNameColumns.first, kPamviewNameColumns.last);
+        const std::string headerField =
+            ColumnField(line, kPamviewHeaderCountColumns.first, kPamviewHeaderCountColumns.last);
         int headerLines = 0;
         if (std::sscanf(headerField.c_str(), "%d", &headerLines) != 1)
             FailWithPath("Error: Can't determine the number of header lines in Pamview file %s.", path);
@@ -277,17 +281,17 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
                 VelkPrintError(
                     FormatMessage("Error: Pamview file %s ends while reading the header line %d.", shownPath, i + 1)
                         .c_str());
-            if (char *at = std::strstr(line, "Title")) {
-                const char *title = CleanString(at + 5);
+            if (char *at = std::strstr(line, kPamviewTitle)) {
+                const char *title = CleanString(at + std::strlen(kPamviewTitle));
                 if (*title != '\0') {
                     ReplaceText(curve->name, title);
                     titled = true;
                 }
-            } else if (char *at = std::strstr(line, "Abs_unit")) {
-                const char *unit = CleanString(at + 8);
-                SetUnit(curve->xUnit, std::strcmp(unit, "TI") == 0 ? "" : unit);
-            } else if (char *at = std::strstr(line, "Ord_unit")) {
-                SetUnit(curve->yUnit, CleanString(at + 8));
+            } else if (char *at = std::strstr(line, kPamviewAbscissaUnit)) {
+                const char *unit = CleanString(at + std::strlen(kPamviewAbscissaUnit));
+                SetUnit(curve->xUnit, std::strcmp(unit, kPamviewTimeDimension) == 0 ? "" : unit);
+            } else if (char *at = std::strstr(line, kPamviewOrdinateUnit)) {
+                SetUnit(curve->yUnit, CleanString(at + std::strlen(kPamviewOrdinateUnit)));
             } else {
                 const char *text = CleanString(line);
                 if (otherLines == 1) {
@@ -309,8 +313,8 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
                                   shownPath, curveIndex + 1, i + 1, pointCount)
                         .c_str());
             double x = 0, y = 0;
-            std::sscanf(ColumnField(line, 1, 20).c_str(), "%lE", &x);
-            std::sscanf(ColumnField(line, 21, 40).c_str(), "%lE", &y);
+            std::sscanf(ColumnField(line, kPamviewXColumns.first, kPamviewXColumns.last).c_str(), "%lE", &x);
+            std::sscanf(ColumnField(line, kPamviewYColumns.first, kPamviewYColumns.last).c_str(), "%lE", &y);
             curve->points[i] = {x, y};
         }
     }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,13 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the test body inside a fresh working directory with curves/ in it.
 class InWorkDir {
@@ -283,7 +276,8 @@ TEST(WriteCurveFiles, SingleDataFileStartsTheResFileWithTheSimulationAndItsHead)
     EXPECT_EQ(ReadWithProgramReader("curves/lc1_sig1_exp.cur").names,
               (std::vector<std::string>{"only", "cc_reference", "limit_inn_low", "limit_inn_upp", "limit_out_low",
                                         "limit_out_upp", "t_min", "t_max"}));
-    const std::string res = ReadText("curves/lc1_sig1_res.cur");
+    std::ifstream in("curves/lc1_sig1_res.cur");
+    const std::string res((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(res.substr(0, res.find("#pts=")), "Curveplot\n\nTime [ms]\nAcceleration [g]\n\nonly ");
     EXPECT_EQ(lc->datafiles[0].curves[0].a4Number, 9);  // the exp file's 8 curves come first
 }

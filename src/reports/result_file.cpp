@@ -77,13 +77,6 @@ std::string NameCell(const Signal &signal, int nameWidth, bool padToHead) {
     return cell;
 }
 
-const char *GradeOf(double rating) {
-    if (rating > 0.94) return "   Excellent";
-    if (rating > 0.8) return "   Good";
-    if (rating > 0.58) return "   Fair";
-    return "   Poor";
-}
-
 void WriteIso18571Tables(Writer &out, const Loadcase &loadcase, const std::string &nameHead, int nameWidth) {
     out.Put(nameHead);
     out.Put("     WF      T_norm     t_min     t_max       w_z       w_p       w_m       w_s       a_0       b_0"
@@ -103,7 +96,7 @@ void WriteIso18571Tables(Writer &out, const Loadcase &loadcase, const std::strin
         const Signal &s = loadcase.signals[i];
         out.Put(NameCell(s, nameWidth, true));
         for (double v : {s.a_0 * s.Y_norm, s.b_0 * s.Y_norm, s.C1, s.K, s.m0, s.P, s.G, s.V, s.C3}) out.Field(v);
-        out.Put(GradeOf(s.C3));
+        out.Put(GradeWord(s.C3));
         out.Put("\n");
     }
 }
@@ -292,4 +285,11 @@ int OutputFile() {
     if (encrypted) WriteEncryptedCopy(out.copy);
     FreeMemo(&out.copy);
     return 0;
+}
+
+const char *GradeWord(double rating) {
+    if (rating > 0.94) return "   Excellent";
+    if (rating > 0.8) return "   Good";
+    if (rating > 0.58) return "   Fair";
+    return "   Poor";
 }

@@ -12,6 +12,11 @@
 // Buffer size that PrintResult needs at least.
 inline constexpr int kPrintResultBuffer = 16;
 
+// The grade word of a rating, three blanks in front: above 0.94 "Excellent",
+// above 0.8 "Good", above 0.58 "Fair", else "Poor" (a threshold takes the
+// lower grade). The result file and the HTML signal pages share it.
+const char *GradeWord(double rating);
+
 // Formats a rating or parameter value as the reports show it: 8 characters
 // with 4 decimals for magnitudes below 1e-20 or in [0.001, 1e6), else 4
 // significant digits in 8 characters; trailing zeros of the decimals are cut

@@ -1,0 +1,266 @@
+#include "reports/html_report.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "reports/html_escape.h"
+#include "reports/html_fill.h"
+#include "reports/html_signal_pages.h"
+#include "reports/print_page.h"
+#include "reports/text_escapes.h"
+
+namespace {
+
+constexpr mode_t kDirectoryMode = 0750;
+std::optional<std::time_t> g_fixedTime;
+
+std::string TemplatePath(const char *name) { return VelkFormat("%s/html/%s", OrEmpty(WS->installDir), name); }
+
+// A template other than the main page's; the ones already open are closed first.
+FILE *OpenTemplate(const char *name, std::vector<FILE *> &open) {
+    const std::string path = TemplatePath(name);
+    FILE *tpl = std::fopen(path.c_str(), "r");
+    if (tpl == nullptr) {
+        for (FILE *f : open) std::fclose(f);
+        HtmlFileError(VelkFormat("Template file %s can't be opened", path.c_str()));
+    }
+    open.push_back(tpl);
+    return tpl;
+}
+
+FILE *CreatePage(const std::string &path) {
+    FILE *page = std::fopen(path.c_str(), "w");
+    if (page == nullptr) HtmlFileError(VelkFormat("Error: File %s can't be created", path.c_str()));
+    return page;
+}
+
+std::string MainLink() {
+    return "<a href=\"" + HtmlEscape(PercentEncode(OrEmpty(WS->htmlFile)).c_str()) + "\">Up to Summary</a>";
+}
+
+void CopySortScript() {
+    const std::string source = TemplatePath("sorttable.js");
+    FILE *in = std::fopen(source.c_str(), "rb");
+    if (in == nullptr) return;
+    // A copy that cannot be created is skipped like a missing script.
+    FILE *out = std::fopen("html/sorttable.js", "wb");
+    if (out != nullptr) {
+        char buffer[8192];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+        std::fclose(out);
+    }
+    std::fclose(in);
+}
+
+bool IsIso18571(const Loadcase &lc) { return lc.METHOD == kMethodIso18571; }
+
+void WriteMainPage() {
+    WriteToLogFile("Writing HTML main page\n");
+    const std::string tplPath = TemplatePath("mainTPL.html");
+    FILE *tpl = std::fopen(tplPath.c_str(), "r");
+    if (tpl == nullptr) {
+        VelkPrintMessage("Template file can't be opened: ");
+        VelkPrintError(tplPath.c_str());
+    }
+    const std::string pagePath = VelkFormat("html/%s", OrEmpty(WS->htmlFile));
+    FILE *page = std::fopen(pagePath.c_str(), "w");
+    if (page == nullptr) {
+        std::fclose(tpl);
+        VelkPrintMessage("Error: Can't create file ");
+        VelkPrintError(pagePath.c_str());
+    }
+    const std::string date = HtmlDateText(g_fixedTime ? *g_fixedTime : std::time(nullptr));
+    std::snprintf(WS->dateText, sizeof WS->dateText, "%s", date.c_str());
+
+    const GlobalParams &p = *WS->params;
+    bool listIso = false;
+    double weightSum = 0.0;
+    const std::vector<HtmlWord> words = {
+        {"DES_MOD", HtmlEscape(p.DES_MOD)},
+        {"DES_GLO", HtmlEscape(p.DES_GLO)},
+        {"DATUM", WS->dateText},
+    };
+    const std::vector<HtmlTable> tables = {
+        {"TABELLE_LC",
+         [&](FILE *out) {
+             for (int l = 0; l < WS->loadcaseCount; ++l) {
+                 const Loadcase &lc = WS->loadcases[l];
+                 if (IsIso18571(lc)) listIso = true;
+                 const std::string link = VelkFormat("><a href=\"loadcase%d.html\">", l + 1) +
+                                          HtmlEscape(lc.NAM_LC) + "</a></th>\n";
+                 WriteHtmlListRow(out, l + 1, link, lc.rating, IsIso18571(lc), lc.WF_LC);
+                 weightSum += lc.WF_LC;
+             }
+         }},
+        {"TABELLE_RATING", [&](FILE *out) { WriteHtmlRatingRow(out, p.totalResult, listIso, weightSum); }},
+    };
+    FillHtmlTemplate(tpl, page, words, tables);
+    std::fclose(page);
+    std::fclose(tpl);
+}
+
+// The load-case page (sub < 0) or the page of subloadcase sub of load case l.
+// Returns whether it listed subloadcases.
+bool WriteCasePage(FILE *tpl, int l, int sub) {
+    const Loadcase &owner = WS->loadcases[l];
+    const bool isSub = sub >= 0;
+    const Loadcase &lc = isSub ? owner.subloadcases[sub] : owner;
+    const int L = l + 1;
+    const int k = sub + 1;
+    const int count = isSub ? owner.subloadcaseCount : WS->loadcaseCount;
+    const int number = isSub ? k : L;
+    const bool listsSubcases = !isSub && lc.signalCount == 0;
+    const std::string path =
+        isSub ? VelkFormat("html/lc%d_sub%d.html", L, k) : VelkFormat("html/loadcase%d.html", L);
+    std::rewind(tpl);
+    FILE *page = CreatePage(path);
+
+    std::string prev, next;
+    if (number > 1)
+        prev = isSub ? VelkFormat("<a href=\"lc%d_sub%d.html\">Previous Experiment</a>", L, k - 1)
+                     : VelkFormat("<a href=\"loadcase%d.html\">Previous Loadcase</a>", L - 1);
+    if (number < count)
+        next = isSub ? VelkFormat("<a href=\"lc%d_sub%d.html\">Next Experiment</a>", L, k + 1)
+                     : VelkFormat("<a href=\"loadcase%d.html\">Next Loadcase</a>", L + 1);
+
+    double weightSum = 0.0;
+    const std::vector<HtmlWord> words = {
+        {"DES_MOD", HtmlEscape(WS->params->DES_MOD)},
+        {"NAM_LC", HtmlEscape(lc.NAM_LC)},
+        {"DES_LC", HtmlEscape(lc.DES_LC)},
+        {"DATUM", WS->dateText},
+        {"EXP_SIG", lc.signalCount == 0 ? "Experiment" : "Signals"},
+        {"EXPERIMENT", VelkFormat("%d", number)},
+        {"LOADCASE", VelkFormat("%d", L)},
+        {"LINK_PREV_LC", prev},
+        {"LINK_NEXT_LC", next},
+        {"LINK_UP", isSub ? VelkFormat("<a href=\"loadcase%d.html\">Up to Loadcase</a>", L) : std::string()},
+        {"LINK_MAIN", MainLink()},
+    };
+    const std::vector<HtmlTable> tables = {
+        {"TABELLE_SIGNAL",
+         [&](FILE *out) {
+             if (listsSubcases) {
+                 for (int s = 0; s < lc.subloadcaseCount; ++s) {
+                     const Loadcase &slc = lc.subloadcases[s];
+                     const std::string link =
+                         VelkFormat("><a href=\"lc%d_sub%d.html\">", L, s + 1) + HtmlEscape(slc.NAM_LC) + "</a></th>\n";
+                     WriteHtmlListRow(out, s + 1, link, slc.rating, IsIso18571(slc), slc.WF_LC);
+                     weightSum += slc.WF_LC;
+                 }
+                 return;
+             }
+             for (int s = 0; s < lc.signalCount; ++s) {
+                 const Signal &sig = lc.signals[s];
+                 const std::string target = isSub ? VelkFormat("lc%d_sub%d_sig%d.html", L, k, s + 1)
+                                                  : VelkFormat("lc%d_sig%d.html", L, s + 1);
+                 const std::string link = "><a href=\"" + target + "\">" + HtmlEscape(sig.name) + "</a></th>\n";
+                 WriteHtmlListRow(out, s + 1, link, sig.C3, false, sig.WF);
+                 weightSum += sig.WF;
+             }
+         }},
+        {"TABELLE_LC_RATING", [&](FILE *out) { WriteHtmlRatingRow(out, lc.rating, IsIso18571(lc), weightSum); }},
+    };
+    FillHtmlTemplate(tpl, page, words, tables);
+    std::fclose(page);
+    return listsSubcases && lc.subloadcaseCount > 0;
+}
+
+void WriteSignalPage(FILE *const templates[3], const Loadcase &lc, int l, int sub, int s) {
+    const std::string path = sub >= 0 ? VelkFormat("html/lc%d_sub%d_sig%d.html", l + 1, sub + 1, s + 1)
+                                      : VelkFormat("html/lc%d_sig%d.html", l + 1, s + 1);
+    FILE *page = CreatePage(path);
+    FILE *tpl = lc.METHOD == kMethodIso9790 ? templates[1] : IsIso18571(lc) ? templates[2] : templates[0];
+    std::rewind(tpl);
+    ParseHtmlSignalPages(&lc, l, sub, s, &lc.signals[s], tpl, page);
+    std::fclose(page);
+}
+
+}  // namespace
+
+std::string HtmlDateText(std::time_t when) {
+    // The program never leaves the C locale, so "%b" gives the C month names
+    // and "%e" the day behind a blank when it has one digit: the text that
+    // ctime shows between weekday and clock time.
+    std::tm local{};
+    if (localtime_r(&when, &local) == nullptr) return "";
+    char text[64];
+    const size_t length = std::strftime(text, sizeof text, "%b %e %Y", &local);
+    return std::string(text, length);
+}
+
+void SetHtmlReportTimeForTests(std::optional<std::time_t> when) { g_fixedTime = when; }
+
+std::string HtmlMainPageCollision() {
+    const std::string name = OrEmpty(WS->htmlFile);
+    std::set<std::string> own = {"all_pages.html"};
+    for (int l = 0; l < WS->loadcaseCount; ++l) {
+        const Loadcase &lc = WS->loadcases[l];
+        const int L = l + 1;
+        own.insert(VelkFormat("loadcase%d.html", L));
+        for (int s = 0; s < lc.signalCount; ++s) own.insert(VelkFormat("lc%d_sig%d.html", L, s + 1));
+        for (int k = 0; k < lc.subloadcaseCount; ++k) {
+            own.insert(VelkFormat("lc%d_sub%d.html", L, k + 1));
+            for (int s = 0; s < lc.subloadcases[k].signalCount; ++s)
+                own.insert(VelkFormat("lc%d_sub%d_sig%d.html", L, k + 1, s + 1));
+        }
+    }
+    return own.count(name) != 0 ? name : std::string();
+}
+
+void WriteHtmlPages() {
+    const std::string collision = HtmlMainPageCollision();
+    if (!collision.empty()) VelkFatal("Error: HTML page name %s is used by the report", collision.c_str());
+    mkdir("html", kDirectoryMode);
+    mkdir("images", kDirectoryMode);
+    CopySortScript();
+
+    WriteMainPage();
+
+    WriteToLogFile("Writing HTML loadcase pages\n");
+    std::vector<FILE *> open;
+    FILE *lcTpl = OpenTemplate("loadcaseTPL.html", open);
+    bool needSubcasePages = false;
+    for (int l = 0; l < WS->loadcaseCount; ++l) needSubcasePages |= WriteCasePage(lcTpl, l, -1);
+    std::fclose(lcTpl);
+    open.clear();
+
+    if (needSubcasePages) {
+        WriteToLogFile("Writing HTML subcase pages\n");
+        FILE *subTpl = OpenTemplate("subcaseTPL.html", open);
+        for (int l = 0; l < WS->loadcaseCount; ++l) {
+            const Loadcase &lc = WS->loadcases[l];
+            if (lc.signalCount != 0) continue;  // its subloadcases were never read
+            for (int k = 0; k < lc.subloadcaseCount; ++k) WriteCasePage(subTpl, l, k);
+        }
+        std::fclose(subTpl);
+        open.clear();
+    }
+
+    WriteToLogFile("Writing HTML signal pages\n");
+    FILE *templates[3];
+    templates[0] = OpenTemplate("signalTPL.html", open);
+    templates[1] = OpenTemplate("biofidelityTPL.html", open);
+    templates[2] = OpenTemplate("iso18571TPL.html", open);
+    for (int l = 0; l < WS->loadcaseCount; ++l) {
+        const Loadcase &lc = WS->loadcases[l];
+        if (lc.signalCount != 0) {
+            for (int s = 0; s < lc.signalCount; ++s) WriteSignalPage(templates, lc, l, -1, s);
+            continue;
+        }
+        for (int k = 0; k < lc.subloadcaseCount; ++k) {
+            const Loadcase &sub = lc.subloadcases[k];
+            for (int s = 0; s < sub.signalCount; ++s) WriteSignalPage(templates, sub, l, k, s);
+        }
+    }
+    for (FILE *f : open) std::fclose(f);
+
+    WriteHtmlPrintPage();
+}

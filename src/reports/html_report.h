@@ -1,0 +1,28 @@
+// The HTML report pass: output directories, the table-sorting script, the
+// curve export files, the main, load-case, subloadcase and signal pages from
+// the installation's templates, the print page, and at the end the diagram
+// images or the configured post-processor's sessions.
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+// The whole pass. Every file error ends the program.
+void OutputHtml();
+
+// The pages alone (the directories html and images, sorttable.js, every page
+// and the print page), without curve files, post-processor output or images.
+void WriteHtmlPages();
+
+// The run date as the pages show it: month, day (a one-digit day behind two
+// blanks) and year, "Dec  5 2026", in the C locale's names.
+std::string HtmlDateText(std::time_t when);
+
+// Tests fix the time that the report's date is made from; nullopt restores
+// the clock.
+void SetHtmlReportTimeForTests(std::optional<std::time_t> when);
+
+// The main page's name when it collides with a page that the report writes
+// itself (all_pages.html, loadcase%d.html, lc%d_...), else empty.
+std::string HtmlMainPageCollision();

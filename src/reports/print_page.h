@@ -1,0 +1,20 @@
+// The print page html/all_pages.html: the bodies of every page of the report
+// in reading order, without their navigation lines, with a page break after
+// each page but the last, so that the whole report prints in one go.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Writes the line unless it names the neighbouring load cases or experiments
+// or the print page itself.
+void PrintHtmlLine(FILE *print, const char *line);
+
+// Copies the body of one page into the print file. The ordinary form puts the
+// page break into the first body line that holds "text-align:"; the last
+// page's form (lastPage) does not.
+void ParseHtmlFile(FILE *page, FILE *print, bool lastPage = false);
+
+// Assembles html/all_pages.html from the pages of the run (in the working
+// directory). Ends the program on a page that cannot be read.
+void WriteHtmlPrintPage();

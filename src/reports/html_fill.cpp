@@ -33,16 +33,21 @@ void FillHtmlPiece(const char *piece, FILE *page, const std::vector<HtmlWord> &w
              hit = std::strstr(hit + 1, tables[t].word))
             lastAt[t] = hit - piece;
     }
+    // Placeholders are upper-case words; most positions start none of them.
+    bool starts[256] = {};
+    for (const HtmlWord &w : words)
+        if (!w.word.empty()) starts[static_cast<unsigned char>(w.word[0])] = true;
     size_t written = 0;
     size_t at = 0;
     while (at < length) {
         const HtmlWord *match = nullptr;
-        for (const HtmlWord &w : words) {
-            if (std::strncmp(piece + at, w.word.c_str(), w.word.size()) == 0) {
-                match = &w;
-                break;
+        if (starts[static_cast<unsigned char>(piece[at])])
+            for (const HtmlWord &w : words) {
+                if (std::strncmp(piece + at, w.word.c_str(), w.word.size()) == 0) {
+                    match = &w;
+                    break;
+                }
             }
-        }
         if (match != nullptr) {
             std::fwrite(piece + written, 1, at - written, page);
             std::fwrite(match->text.data(), 1, match->text.size(), page);

@@ -194,7 +194,7 @@ TEST_F(SignalPageTest, ShowsTheCorridorFileAndItsRatingTypeForIso9790) {
         WS->loadcases[2].signals[0].ratingType = t.type;
         EXPECT_EQ(Fill("METHOD\n", 2, -1, 0), t.text) << t.type;
     }
-    WS->loadcases[2].signals[0].corridorFile = StrDup("plain_name.txt");
+    html_test::SetText(WS->loadcases[2].signals[0].corridorFile, "plain_name.txt");
     EXPECT_EQ(Fill("FUNCTION_A\n", 2, -1, 0), "plain_name.txt\n");
 }
 

@@ -359,12 +359,12 @@ TEST(HtmlTemplates, EachPlaceholderStandsWhereItIsMeantAndNowhereElse) {
 
 TEST_F(HtmlPagesTest, OutsideTextAppearsOnlyEscaped) {
     Loadcase &frontal = WS->loadcases[0];
-    frontal.NAM_LC = StrDup("<script>alert('x')</script>");
-    frontal.datafiles[0].curves[0].label = StrDup("a&b<\"c>");
-    frontal.signals[0].name = StrDup("11HEAD<i>X");
+    html_test::SetText(frontal.NAM_LC, "<script>alert('x')</script>");
+    html_test::SetText(frontal.datafiles[0].curves[0].label, "a&b<\"c>");
+    html_test::SetText(frontal.signals[0].name, "11HEAD<i>X");
     std::snprintf(WS->params->FONT_SMALL, sizeof WS->params->FONT_SMALL, "small\"><b>");
-    WS->params->DES_MOD = StrDup("Model \"A\" & <B>");
-    WS->htmlFile = StrDup("my \"report\" & co.html");
+    html_test::SetText(WS->params->DES_MOD, "Model \"A\" & <B>");
+    html_test::SetText(WS->htmlFile, "my \"report\" & co.html");
     WriteHtmlPages();
     for (const std::string &name : kStudyPages) {
         const std::string page = Page(name == "result_VELKrate.html" ? "my \"report\" & co.html" : name);
@@ -395,16 +395,16 @@ TEST_F(HtmlPagesTest, ALoadcaseWithSignalsNeverReachesItsSubloadcases) {
 
 TEST_F(HtmlPagesTest, AMainPageNamedLikeAReportPageEndsTheRunFirst) {
     for (const char *name : {"all_pages.html", "loadcase3.html", "lc1_sig2.html", "lc2_sub2.html", "lc2_sub1_sig1.html"}) {
-        WS->htmlFile = StrDup(name);
+        html_test::SetText(WS->htmlFile, name);
         EXPECT_EXIT(WriteHtmlPages(), ::testing::ExitedWithCode(1),
                     std::string("Error: HTML page name ") + name + " is used by the report\n")
             << name;
         EXPECT_FALSE(fs::exists(work_.path() / "html")) << name;
     }
     // Names that the run does not write are free.
-    WS->htmlFile = StrDup("loadcase5.html");
+    html_test::SetText(WS->htmlFile, "loadcase5.html");
     EXPECT_EQ(HtmlMainPageCollision(), "");
-    WS->htmlFile = StrDup("lc1_sub1.html");
+    html_test::SetText(WS->htmlFile, "lc1_sub1.html");
     EXPECT_EQ(HtmlMainPageCollision(), "");
 }
 
@@ -420,11 +420,11 @@ std::string InstallationWithout(const fs::path &root, std::initializer_list<cons
 
 TEST_F(HtmlPagesTest, TemplateAndPageErrorsEndTheRunWithTheirMessages) {
     velk_test::TempDir other;
-    WS->installDir = StrDup(InstallationWithout(other.path(), {"biofidelityTPL.html"}).c_str());
+    html_test::SetText(WS->installDir, InstallationWithout(other.path(), {"biofidelityTPL.html"}).c_str());
     EXPECT_EXIT(WriteHtmlPages(), ::testing::ExitedWithCode(1),
                 "Template file " + std::string(WS->installDir) + "/html/biofidelityTPL.html can't be opened$");
 
-    WS->installDir = StrDup(InstallationWithout(other.path() / "b", {"mainTPL.html"}).c_str());
+    html_test::SetText(WS->installDir, InstallationWithout(other.path() / "b", {"mainTPL.html"}).c_str());
     EXPECT_EXIT(WriteHtmlPages(), ::testing::ExitedWithCode(1),
                 "Template file can't be opened: " + std::string(WS->installDir) + "/html/mainTPL.html\n");
 
@@ -432,7 +432,7 @@ TEST_F(HtmlPagesTest, TemplateAndPageErrorsEndTheRunWithTheirMessages) {
     // sorttable.js the copy is skipped.
     fs::remove_all(work_.path() / "html");  // what the ended runs left
     velk_test::TempDir plain;
-    WS->installDir = StrDup(InstallationWithout(plain.path(), {"subcaseTPL.html", "sorttable.js"}).c_str());
+    html_test::SetText(WS->installDir, InstallationWithout(plain.path(), {"subcaseTPL.html", "sorttable.js"}).c_str());
     WS->loadcases[1].subloadcaseCount = 0;
     WriteHtmlPages();
     EXPECT_TRUE(fs::exists(work_.path() / "html" / "all_pages.html"));

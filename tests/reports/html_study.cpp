@@ -12,6 +12,11 @@ namespace html_test {
 
 std::filesystem::path SourceRoot() { return std::filesystem::path(VELK_TEST_DATA_DIR).parent_path().parent_path().parent_path(); }
 
+void SetText(char *&field, const char *text) {
+    FreeMemo(&field);
+    field = StrDup(text);
+}
+
 void NewWorkspace() {
     static std::vector<Workspace *> earlier;
     if (WS != nullptr) earlier.push_back(WS);

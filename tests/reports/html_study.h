@@ -16,6 +16,9 @@ namespace html_test {
 // The repository root: an installation directory with the shipped templates.
 std::filesystem::path SourceRoot();
 
+// Replaces a text field of the records, freeing the old text.
+void SetText(char *&field, const char *text);
+
 // Makes a fresh workspace (earlier ones stay reachable for the process).
 void NewWorkspace();
 

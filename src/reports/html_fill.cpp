@@ -4,7 +4,10 @@
 
 #include "control/message_format.h"
 #include "control/messages.h"
+#include "control/records.h"
+#include "reports/html_escape.h"
 #include "reports/result_file.h"
+#include "reports/text_escapes.h"
 
 const char *const kHtmlCell10 =
     "<td style=\"width: 10%; text-align: center; font-weight: normal; border-width:1px; border-color:#000000; "
@@ -105,6 +108,10 @@ void WriteHtmlRatingRow(FILE *page, double rating, bool parenthesised, double we
     std::string row = std::string("            ") + kHtmlHeadBold + RatingCell(rating, parenthesised, "</td>\n");
     row += std::string("            ") + kHtmlHeadNormal + ">" + ResultText(weightSum) + "</td>\n";
     Put(page, row);
+}
+
+std::string HtmlMainPageLink() {
+    return "<a href=\"" + HtmlEscape(PercentEncode(OrEmpty(WS->htmlFile)).c_str()) + "\">Up to Summary</a>";
 }
 
 [[noreturn]] void HtmlFileError(const std::string &text) {

@@ -54,6 +54,9 @@ void WriteHtmlListRow(FILE *page, int number, const std::string &linkCell, doubl
 // One rating row: the rating (in parentheses when asked) and the weight sum.
 void WriteHtmlRatingRow(FILE *page, double rating, bool parenthesised, double weightSum);
 
+// The link to the main page (LINK_MAIN): its name percent-encoded, then escaped.
+std::string HtmlMainPageLink();
+
 // File errors of the HTML pass: the text on standard error without a line
 // feed, then exit code 1.
 [[noreturn]] void HtmlFileError(const std::string &text);

@@ -13,7 +13,6 @@
 #include "reports/html_fill.h"
 #include "reports/html_signal_pages.h"
 #include "reports/print_page.h"
-#include "reports/text_escapes.h"
 
 namespace {
 
@@ -38,25 +37,6 @@ FILE *CreatePage(const std::string &path) {
     FILE *page = std::fopen(path.c_str(), "w");
     if (page == nullptr) HtmlFileError(VelkFormat("Error: File %s can't be created", path.c_str()));
     return page;
-}
-
-std::string MainLink() {
-    return "<a href=\"" + HtmlEscape(PercentEncode(OrEmpty(WS->htmlFile)).c_str()) + "\">Up to Summary</a>";
-}
-
-void CopySortScript() {
-    const std::string source = TemplatePath("sorttable.js");
-    FILE *in = std::fopen(source.c_str(), "rb");
-    if (in == nullptr) return;
-    // A copy that cannot be created is skipped like a missing script.
-    FILE *out = std::fopen("html/sorttable.js", "wb");
-    if (out != nullptr) {
-        char buffer[8192];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
-        std::fclose(out);
-    }
-    std::fclose(in);
 }
 
 bool IsIso18571(const Loadcase &lc) { return lc.METHOD == kMethodIso18571; }
@@ -142,7 +122,7 @@ bool WriteCasePage(FILE *tpl, int l, int sub) {
         {"LINK_PREV_LC", prev},
         {"LINK_NEXT_LC", next},
         {"LINK_UP", isSub ? VelkFormat("<a href=\"loadcase%d.html\">Up to Loadcase</a>", L) : std::string()},
-        {"LINK_MAIN", MainLink()},
+        {"LINK_MAIN", HtmlMainPageLink()},
     };
     const std::vector<HtmlTable> tables = {
         {"TABELLE_SIGNAL",
@@ -215,13 +195,39 @@ std::string HtmlMainPageCollision() {
     return own.count(name) != 0 ? name : std::string();
 }
 
-void WriteHtmlPages() {
+void CheckHtmlMainPageName() {
     const std::string collision = HtmlMainPageCollision();
     if (!collision.empty()) VelkFatal("Error: HTML page name %s is used by the report", collision.c_str());
+}
+
+void MakeHtmlDirectories() {
     mkdir("html", kDirectoryMode);
     mkdir("images", kDirectoryMode);
-    CopySortScript();
+}
 
+void CopyHtmlSortScript() {
+    const std::string source = TemplatePath("sorttable.js");
+    FILE *in = std::fopen(source.c_str(), "rb");
+    if (in == nullptr) return;
+    // A copy that cannot be created is skipped like a missing script.
+    FILE *out = std::fopen("html/sorttable.js", "wb");
+    if (out != nullptr) {
+        char buffer[8192];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+        std::fclose(out);
+    }
+    std::fclose(in);
+}
+
+void WriteHtmlPages() {
+    CheckHtmlMainPageName();
+    MakeHtmlDirectories();
+    CopyHtmlSortScript();
+    WriteHtmlPageSet();
+}
+
+void WriteHtmlPageSet() {
     WriteMainPage();
 
     WriteToLogFile("Writing HTML loadcase pages\n");

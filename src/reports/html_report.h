@@ -15,6 +15,17 @@ void OutputHtml();
 // and the print page), without curve files, post-processor output or images.
 void WriteHtmlPages();
 
+// The pass's steps, in their order. A main page named like a page of the
+// report ends the run before anything is written.
+void CheckHtmlMainPageName();
+// Creates html and images (mode 0750; an existing directory is no error).
+void MakeHtmlDirectories();
+// Copies the installation's html/sorttable.js when it can be read; a copy
+// that cannot be created is skipped like a missing script.
+void CopyHtmlSortScript();
+// Main, load-case, subloadcase and signal pages, then the print page.
+void WriteHtmlPageSet();
+
 // The run date as the pages show it: month, day (a one-digit day behind two
 // blanks) and year, "Dec  5 2026", in the C locale's names.
 std::string HtmlDateText(std::time_t when);

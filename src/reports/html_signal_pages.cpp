@@ -9,7 +9,6 @@
 #include "reports/html_escape.h"
 #include "reports/html_fill.h"
 #include "reports/result_file.h"
-#include "reports/text_escapes.h"
 
 namespace {
 
@@ -226,7 +225,7 @@ void ParseHtmlSignalPages(const Loadcase *loadcase, int loadcaseIndex, int sublo
         {"LINK_NEXT", s >= loadcase->signalCount ? std::string()
                                                  : "<a href=\"" + SignalPageName(L, k, s + 1) + "\">Next Signal</a>"},
         {"LINK_UP", linkUp},
-        {"LINK_MAIN", "<a href=\"" + HtmlEscape(PercentEncode(OrEmpty(WS->htmlFile)).c_str()) + "\">Up to Summary</a>"},
+        {"LINK_MAIN", HtmlMainPageLink()},
         {"METHOD", MethodText(loadcase->METHOD, g.ratingType)},
         {"NAM_SIG", HtmlEscape(g.name)},
         {"SIGNAL", VelkFormat("%d", s)},

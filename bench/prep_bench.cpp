@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cfc_filter.h"
+#include "corridor_method.h"
+#include "cross_correlation.h"
 #include "curve_reader.h"
 #include "loadcase_preparation.h"
 #include "memory.h"
@@ -112,7 +114,7 @@ BENCHMARK(BM_GetVelkYValue)->Arg(1000000);
 // with automatic evaluation intervals.
 class LongLoadcase {
 public:
-    explicit LongLoadcase(int n) {
+    explicit LongLoadcase(int n, int signals = 2) {
         char pattern[] = "/tmp/velk_prep_bench_XXXXXX";
         dir_ = mkdtemp(pattern);
         WS = &workspace_;
@@ -125,12 +127,16 @@ public:
         params_.MIN_NORM = 0.05;
         Units(&internal_, "TI ; s\nAC ; m/s^2\nFO ; N\n");
         Units(&output_, "TI ; ms\nAC ; g\nFO ; kN\n");
-        const char *names[2] = {"11HEAD0000H3ACXA", "11FEMRLE00H3FOZA"};
+        for (int k = 0; k < signals; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, k < 2 ? (k == 0 ? "11HEAD0000H3ACXA" : "11FEMRLE00H3FOZA") : "11HEAD00%02dH3ACXA", k);
+            names_.push_back(name);
+        }
         for (int f = 0; f < 3; ++f) {
             const std::string path = dir_ + "/run" + std::to_string(f) + ".dat";
             FILE *file = std::fopen(path.c_str(), "w");
-            for (const char *name : names) {
-                std::fprintf(file, "XYDATA, %s\n", name);
+            for (const std::string &name : names_) {
+                std::fprintf(file, "XYDATA, %s\n", name.c_str());
                 const int points = n + 37 * f;
                 for (int i = 0; i < points; ++i) {
                     const double t = i * 1e-5;
@@ -152,9 +158,9 @@ public:
     Loadcase *Make() {
         Loadcase *lc = GetMemoOf<Loadcase>();
         lc->NAM_LC = StrDup("long");
-        for (const char *name : {"11HEAD0000H3ACXA", "11FEMRLE00H3FOZA"}) {
+        for (const std::string &name : names_) {
             Signal *s = AppendElement(lc->signals, lc->signalCount);
-            s->name = StrDup(name);
+            s->name = StrDup(name.c_str());
             s->t_min = -kUnset;
             s->t_max = kUnset;
             s->Y_norm = kUnset;
@@ -185,6 +191,9 @@ public:
                 if (*c != nullptr) EmptyCurveRecord(*c);
                 FreeMemo(c);
             }
+            if (s.corridorCurves != nullptr)
+                for (int k = 0; k < 4; ++k) EmptyCurveRecord(&s.corridorCurves[k]);
+            FreeMemo(&s.corridorCurves);
             FreeMemo(&s.name);
         }
         FreeMemo(&lc->signals);
@@ -202,6 +211,7 @@ private:
     }
 
     std::string dir_;
+    std::vector<std::string> names_;
     std::vector<std::string> paths_;
     Workspace workspace_{};
     GlobalParams params_{};
@@ -226,6 +236,46 @@ void BM_ReadLoadcaseDatafiles(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * 6);
 }
 BENCHMARK(BM_ReadLoadcaseDatafiles)->Arg(20000)->Arg(500000)->Unit(benchmark::kMillisecond);
+
+// A VELK load case as the driver runs it: the preparation, the corridor and
+// the cross-correlation method, for 20 signals in three files.
+void BM_VelkLoadcase(benchmark::State &state) {
+    LongLoadcase world(static_cast<int>(state.range(0)), 20);
+    GlobalParams &params = *WS->params;
+    params.K = 2;
+    params.K_V = 2;
+    params.K_G = params.K_P = 1;
+    params.D_MIN = 0.01;
+    params.D_MAX = 0.1;
+    params.INT_MIN_ = 0.8;
+    params.envelopeTests = 1;
+    std::FILE *saved = stderr;
+    stderr = std::fopen("/dev/null", "w");  // progress dots
+    for (auto _ : state) {
+        Loadcase *lc = world.Make();
+        for (int i = 0; i < lc->signalCount; ++i) {
+            Signal &s = lc->signals[i];
+            s.a_0 = 0.05;
+            s.b_0 = 0.5;
+            s.a_sigma = 0.5;
+            s.b_sigma = 1.0;
+            s.D_min = -kUnset;
+            s.D_max = kUnset;
+            s.g_V = s.g_G = s.g_P = 1.0 / 3;
+        }
+        ReadLoadcaseDatafiles(lc);
+        LoadcaseCorridorCorrelation(lc);
+        LoadcaseCrossCorrelation(lc);
+        benchmark::DoNotOptimize(lc->signals[0].C2);
+        state.PauseTiming();
+        LongLoadcase::Free(lc);
+        state.ResumeTiming();
+    }
+    std::fclose(stderr);
+    stderr = saved;
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 60);
+}
+BENCHMARK(BM_VelkLoadcase)->Arg(20001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reading alone, for comparison: what the preparation adds is the difference.
 void BM_ReadCurvesOfTheLoadcase(benchmark::State &state) {

@@ -196,7 +196,7 @@ void BM_TimeWarping(benchmark::State &state) {
 }
 
 void Sizes(benchmark::internal::Benchmark *b) {
-    b->Arg(2000)->Arg(10000)->Arg(32768)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(2000)->Arg(4096)->Arg(10000)->Arg(32768)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_CrossCorrelation)->Apply(Sizes);

@@ -8,6 +8,7 @@
 #include "double_pairs.h"
 #include "messages.h"
 #include "rating_helpers.h"
+#include "shift_search.h"
 
 namespace {
 
@@ -125,6 +126,31 @@ bool Consider(Signal *signal, int k, const ShiftSums &sums, int minPairs) {
     return true;
 }
 
+// The best shift from the estimates of all shifts kmin .. kmax, with the rule
+// of Consider. Returns false when the caller must search directly.
+bool SearchShiftsFast(Signal *signal, const ShiftSearch &search, int kmin, int kmax, int minPairs, bool *taken) {
+    static thread_local std::vector<ShiftEstimate> estimates;
+    if (!CosineShiftEstimates(search.ref, search.refCount, search.sim + search.c, search.pairs, search.p, kmin, kmax,
+                              minPairs, estimates))
+        return false;
+    auto exact = [&](int s, double *rho) {
+        const ShiftSums sums = SumsOfShift(search, kmin + s);
+        const double v0 = std::sqrt(sums.q * sums.r);
+        if (!(v0 > 1e-20) || sums.n < minPairs) return false;
+        *rho = sums.s / v0;
+        return true;
+    };
+    const double initialM0 = signal->m0;
+    auto tieAllowed = [&](int s, int best) {
+        return std::abs(kmin + s) < std::fabs(best < 0 ? initialM0 : static_cast<double>(kmin + best));
+    };
+    double rho = 0;
+    const int best = ReplayShiftSearch(estimates, signal->K, exact, tieAllowed, &rho);
+    if (best == -2) return false;
+    if (best >= 0) *taken = Consider(signal, kmin + best, SumsOfShift(search, kmin + best), minPairs);
+    return true;
+}
+
 void RateSignal(Signal *signal, const Loadcase *loadcase, const GlobalParams *params) {
     const double dt = signal->t_inter;
     PhaseLimits(signal, loadcase, params);
@@ -160,6 +186,9 @@ void RateSignal(Signal *signal, const Loadcase *loadcase, const GlobalParams *pa
     bool taken = false;
     ShiftSums block[kLanes];
     int k = kmin;
+    if (kmax >= kmin && UseFastShiftSearch(static_cast<long long>(kmax) - kmin + 1, search.pairs) &&
+        SearchShiftsFast(signal, search, kmin, kmax, maxShift, &taken))
+        k = kmax + 1;  // searched
     while (k <= kmax) {
         const bool wholeBlock = k + kLanes - 1 <= kmax && static_cast<long long>(p) + k >= 0 &&
                                 static_cast<long long>(p) + k + kLanes - 1 + search.pairs <= refCount;

@@ -8,6 +8,7 @@
 #include "resampling.h"
 #include "memory.h"
 #include "rating_helpers.h"
+#include "shift_search.h"
 #include "time_warping.h"
 
 namespace {
@@ -26,6 +27,29 @@ Correlation FromSums(double m, double t, double o) {
     const double spread = std::sqrt(m * t);
     if (!(spread > 1e-20)) return {};
     return {true, o / spread};
+}
+
+// The Pearson coefficient of the n values a(j) and b(j), summed as
+// CurveIsoCrossCorrelation sums them (every path of the search uses this order).
+template <class A, class B>
+Correlation Pearson(int n, A a, B b) {
+    if (n <= 0) return {};
+    double sp = 0, sq = 0;
+    for (int j = 0; j < n; ++j) {
+        sp += a(j);
+        sq += b(j);
+    }
+    const double pm = sp / n;
+    const double qm = sq / n;
+    double m = 0, t = 0, o = 0;
+    for (int j = 0; j < n; ++j) {
+        const double dp = a(j) - pm;
+        const double dq = b(j) - qm;
+        m += dp * dp;
+        t += dq * dq;
+        o += dp * dq;
+    }
+    return FromSums(m, t, o);
 }
 
 // Coefficients of the shifts o0 .. o0 + kLanes - 1 of `shifted` against
@@ -107,6 +131,43 @@ void SearchShifts(const CurvePoint *shifted, const std::vector<double> &shiftedY
     }
 }
 
+// The best shift from the estimates of all shifts, with the rule of the two
+// direct passes (the second pass may replace a forward test shift by a
+// smaller one within 1e-6). Returns false when the caller must search directly.
+bool SearchShiftsFast(Signal *signal, const std::vector<double> &testY, int e, const std::vector<double> &simY, int c,
+                      int count, int maxShift, bool *taken) {
+    const int shifts = std::min(maxShift, count - 1);  // a larger shift has no points
+    static thread_local std::vector<ShiftEstimate> estimates;
+    if (!PearsonShiftEstimates(testY.data() + e, simY.data() + c, count, shifts, estimates)) return false;
+    const double *test = testY.data() + e;
+    const double *sim = simY.data() + c;
+    auto exact = [&](int s, double *rho) {
+        const bool forward = s <= shifts;  // the test shifted forward
+        const int o = forward ? s : s - shifts - 1;
+        const double *a = forward ? test + o : sim + o;
+        const double *b = forward ? sim : test;
+        const Correlation r = Pearson(count - o, [a](int j) { return a[j]; }, [b](int j) { return b[j]; });
+        *rho = r.rho;
+        return r.valid;
+    };
+    const double initialM0 = signal->m0;
+    auto shiftOf = [&](int s) { return s <= shifts ? s : -(s - shifts - 1); };
+    auto tieAllowed = [&](int s, int best) {
+        if (s <= shifts) return false;
+        return s - shifts - 1 < std::fabs(best < 0 ? initialM0 : shiftOf(best));
+    };
+    double rho = 0;
+    const int best = ReplayShiftSearch(estimates, signal->K, exact, tieAllowed, &rho);
+    if (best == -2) return false;
+    if (best >= 0) {
+        signal->K = rho;
+        signal->m0 = shiftOf(best);
+        signal->shiftPoints = count - std::abs(shiftOf(best));
+        *taken = true;
+    }
+    return true;
+}
+
 int PointCount(const Curve *curve) {
     return curve != nullptr && curve->points != nullptr ? std::max(curve->pointCount, 0) : 0;
 }
@@ -183,22 +244,27 @@ void RateSignal(Signal *signal, const Loadcase *loadcase, const GlobalParams *pa
     const std::vector<double> testY = Ordinates(test);
     const std::vector<double> simY = Ordinates(simulation);
     bool taken = false;
-    SearchShifts(test->points, testY, e, simulation->points, simY, c, count, maxShift, [&](int i, double rho) {
-        if (rho > signal->K) {
-            signal->K = rho;
-            signal->shiftPoints = count - i;
-            signal->m0 = i;
-            taken = true;
-        }
-    });
-    SearchShifts(simulation->points, simY, c, test->points, testY, e, count, maxShift, [&](int k, double rho) {
-        if (rho > signal->K || (std::fabs(rho - signal->K) < 1e-6 && k < std::fabs(signal->m0))) {
-            signal->K = rho;
-            signal->shiftPoints = count - k;
-            signal->m0 = -k;
-            taken = true;
-        }
-    });
+    const bool fast = count >= 1 && maxShift >= 0 &&
+                      UseFastShiftSearch(2LL * (std::min(maxShift, count - 1) + 1), count) &&
+                      SearchShiftsFast(signal, testY, e, simY, c, count, maxShift, &taken);
+    if (!fast) {
+        SearchShifts(test->points, testY, e, simulation->points, simY, c, count, maxShift, [&](int i, double rho) {
+            if (rho > signal->K) {
+                signal->K = rho;
+                signal->shiftPoints = count - i;
+                signal->m0 = i;
+                taken = true;
+            }
+        });
+        SearchShifts(simulation->points, simY, c, test->points, testY, e, count, maxShift, [&](int k, double rho) {
+            if (rho > signal->K || (std::fabs(rho - signal->K) < 1e-6 && k < std::fabs(signal->m0))) {
+                signal->K = rho;
+                signal->shiftPoints = count - k;
+                signal->m0 = -k;
+                taken = true;
+            }
+        });
+    }
 
     if (!taken) {
         // Neither curve varies over the window: nothing to compare, the
@@ -298,22 +364,7 @@ int CurveIsoCrossCorrelation(const CurvePoint *p, const CurvePoint *q, int pStar
     if (n <= 0) return 0;
     const CurvePoint *a = p + pStart + offset;
     const CurvePoint *b = q + qStart;
-    double sp = 0, sq = 0;
-    for (int j = 0; j < n; ++j) {
-        sp += a[j].y;
-        sq += b[j].y;
-    }
-    const double pm = sp / n;
-    const double qm = sq / n;
-    double m = 0, t = 0, o = 0;
-    for (int j = 0; j < n; ++j) {
-        const double dp = a[j].y - pm;
-        const double dq = b[j].y - qm;
-        m += dp * dp;
-        t += dq * dq;
-        o += dp * dq;
-    }
-    const Correlation result = FromSums(m, t, o);
+    const Correlation result = Pearson(n, [a](int j) { return a[j].y; }, [b](int j) { return b[j].y; });
     if (!result.valid) return 0;
     *rho = result.rho;
     return 1;

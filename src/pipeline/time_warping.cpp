@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "double_pairs.h"
 #include "memory.h"
@@ -55,33 +56,56 @@ struct Band {
     int Hi(int s) const { return std::min({n - 1, s, (s + w) >> 1}); }
 };
 
+// Vectors of 4 and 8 doubles for the processors that have them, with their
+// comparison masks and the direction bytes they narrow to. Every operation
+// works lane by lane with the rounding of single doubles, so the totals are
+// the same at every width.
+using Double4 = double __attribute__((vector_size(32)));
+using Mask4 = long long __attribute__((vector_size(32)));
+using Bytes4 = unsigned char __attribute__((vector_size(4)));
+using Double8 = double __attribute__((vector_size(64)));
+using Mask8 = long long __attribute__((vector_size(64)));
+using Bytes8 = unsigned char __attribute__((vector_size(8)));
+using Bytes2 = unsigned char __attribute__((vector_size(2)));
+
 // Totals of the anti-diagonal s from those of s - 1 and s - 2 (rows indexed
 // from -1, kOutsidePath beside their band cells); with `directions` also the
 // step back from each cell, at (i - j + w) / 2 rounded down. The cells of one
 // anti-diagonal do not depend on each other, and a cell's total does not
 // depend on the order in which cells are computed. Returns whether every
 // total stays below the outside cost, so that no cell outside the band could
-// have taken part.
-bool Advance(const Band &band, int s, const double *__restrict a, const double *__restrict reversedB,
-             const double *__restrict previous, const double *__restrict beforePrevious, double *__restrict current,
-             unsigned char *__restrict directions) {
+// have taken part. V holds the cells done together, M its masks, B its bytes.
+template <class V, class M, class B>
+inline __attribute__((always_inline)) bool AdvanceWith(const Band &band, int s, const double *__restrict a,
+                                                       const double *__restrict reversedB,
+                                                       const double *__restrict previous,
+                                                       const double *__restrict beforePrevious,
+                                                       double *__restrict current,
+                                                       unsigned char *__restrict directions) {
+    constexpr int kWidth = static_cast<int>(sizeof(V) / sizeof(double));
     const int lo = band.Lo(s), hi = band.Hi(s);
     const int bOffset = band.n - 1 - s;  // simulation point s - i is reversedB[bOffset + i]
     int i = lo;
     bool inside = true;
+    const V zero = {};
     if (directions == nullptr) {
-        MaskPair insidePairs = {-1, -1};
-        for (; i < hi; i += 2) {  // two cells at a time
-            const DoublePair d = LoadPair(reversedB + bOffset + i) - LoadPair(a + i);
-            const DoublePair left = LoadPair(previous + i), up = LoadPair(previous + i - 1);
-            const DoublePair diagonal = LoadPair(beforePrevious + i - 1);
-            DoublePair low = up < left ? up : left;
+        M insideAll = zero == zero;
+        const V outside = zero + kOutsideCost;
+        for (; i + kWidth - 1 <= hi; i += kWidth) {
+            V b, x, left, up, diagonal;
+            std::memcpy(&b, reversedB + bOffset + i, sizeof b);
+            std::memcpy(&x, a + i, sizeof x);
+            std::memcpy(&left, previous + i, sizeof left);
+            std::memcpy(&up, previous + i - 1, sizeof up);
+            std::memcpy(&diagonal, beforePrevious + i - 1, sizeof diagonal);
+            const V d = b - x;
+            V low = up < left ? up : left;
             low = diagonal < low ? diagonal : low;
-            const DoublePair sum = d * d + low;
-            StorePair(current + i, sum);
-            insidePairs &= sum < PairOf(kOutsideCost);
+            const V sum = d * d + low;
+            std::memcpy(current + i, &sum, sizeof sum);
+            insideAll &= sum < outside;
         }
-        inside = insidePairs[0] != 0 && insidePairs[1] != 0;
+        for (int l = 0; l < kWidth; ++l) inside = inside && insideAll[l] != 0;
         for (; i <= hi; ++i) {
             const double d = reversedB[bOffset + i] - a[i];
             const double sum = d * d + Minimum(Minimum(previous[i], previous[i - 1]), beforePrevious[i - 1]);
@@ -90,22 +114,28 @@ bool Advance(const Band &band, int s, const double *__restrict a, const double *
         }
     } else {
         const int offset = (band.w - s) >> 1;
-        const MaskPair stepUp = {kUp, kUp}, stepDiagonal = {kDiagonal, kDiagonal};
-        for (; i < hi; i += 2) {
-            const DoublePair d = LoadPair(reversedB + bOffset + i) - LoadPair(a + i);
-            const DoublePair left = LoadPair(previous + i), up = LoadPair(previous + i - 1);
-            const DoublePair diagonal = LoadPair(beforePrevious + i - 1);
-            MaskPair step = {kLeft, kLeft};
-            DoublePair best = left;
-            const MaskPair upSmaller = up < best;
+        const M stepLeft = (zero == zero) & kLeft, stepUp = (zero == zero) & kUp,
+                stepDiagonal = (zero == zero) & kDiagonal;
+        for (; i + kWidth - 1 <= hi; i += kWidth) {
+            V b, x, left, up, diagonal;
+            std::memcpy(&b, reversedB + bOffset + i, sizeof b);
+            std::memcpy(&x, a + i, sizeof x);
+            std::memcpy(&left, previous + i, sizeof left);
+            std::memcpy(&up, previous + i - 1, sizeof up);
+            std::memcpy(&diagonal, beforePrevious + i - 1, sizeof diagonal);
+            const V d = b - x;
+            M step = stepLeft;
+            V best = left;
+            const M upSmaller = up < best;
             step = upSmaller ? stepUp : step;
             best = upSmaller ? up : best;
-            const MaskPair diagonalSmaller = diagonal < best;
+            const M diagonalSmaller = diagonal < best;
             step = diagonalSmaller ? stepDiagonal : step;
             best = diagonalSmaller ? diagonal : best;
-            StorePair(current + i, d * d + best);
-            directions[offset + i] = static_cast<unsigned char>(step[0]);
-            directions[offset + i + 1] = static_cast<unsigned char>(step[1]);
+            const V sum = d * d + best;
+            std::memcpy(current + i, &sum, sizeof sum);
+            const B bytes = __builtin_convertvector(step, B);
+            std::memcpy(directions + offset + i, &bytes, sizeof bytes);
         }
         for (; i <= hi; ++i) {
             const double d = reversedB[bOffset + i] - a[i];
@@ -119,6 +149,38 @@ bool Advance(const Band &band, int s, const double *__restrict a, const double *
     return inside;
 }
 
+using AdvanceFunction = bool (*)(const Band &, int, const double *, const double *, const double *, const double *,
+                                 double *, unsigned char *);
+
+bool Advance2(const Band &band, int s, const double *a, const double *reversedB, const double *previous,
+              const double *beforePrevious, double *current, unsigned char *directions) {
+    return AdvanceWith<DoublePair, MaskPair, Bytes2>(band, s, a, reversedB, previous, beforePrevious, current,
+                                                     directions);
+}
+
+__attribute__((target("avx2"))) bool Advance4(const Band &band, int s, const double *a, const double *reversedB,
+                                              const double *previous, const double *beforePrevious, double *current,
+                                              unsigned char *directions) {
+    return AdvanceWith<Double4, Mask4, Bytes4>(band, s, a, reversedB, previous, beforePrevious, current, directions);
+}
+
+__attribute__((target("avx512f"))) bool Advance8(const Band &band, int s, const double *a, const double *reversedB,
+                                                 const double *previous, const double *beforePrevious, double *current,
+                                                 unsigned char *directions) {
+    return AdvanceWith<Double8, Mask8, Bytes8>(band, s, a, reversedB, previous, beforePrevious, current, directions);
+}
+
+int forcedLanes = 0;  // 0: the widest the processor has
+
+AdvanceFunction ChooseAdvance() {
+    int lanes = forcedLanes;
+    if (lanes == 0) {
+        __builtin_cpu_init();
+        lanes = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 2;
+    }
+    return lanes == 8 ? Advance8 : lanes == 4 ? Advance4 : Advance2;
+}
+
 struct Full {
     int n;
 };
@@ -130,10 +192,13 @@ unsigned char FullDirection(int i, int j, const void *context) {
 
 }  // namespace
 
+void SetTimeWarpLanes(int lanes) { forcedLanes = lanes; }
+
 int WarpBandWidth(int n) { return IntegerPart(std::ceil(0.1 * n)) - 1; }
 
 std::vector<WarpCell> TimeWarpPath(const CurvePoint *test, const CurvePoint *simulation, int n) {
     if (n <= 0) return {};
+    const AdvanceFunction Advance = ChooseAdvance();
     const Band band(n, WarpBandWidth(n));
     const int diagonals = 2 * n - 1;
     const size_t stride = static_cast<size_t>(band.w) + 1;

@@ -27,5 +27,10 @@ int WarpBandWidth(int n);
 // and the whole matrix decides as the rule says.
 std::vector<WarpCell> TimeWarpPath(const CurvePoint *test, const CurvePoint *simulation, int n);
 
+// The cells of one anti-diagonal are computed 2, 4 or 8 at a time, as wide
+// as the processor allows (the totals are the same at every width); tests
+// may fix the width (0: the widest available).
+void SetTimeWarpLanes(int lanes);
+
 // The same path computed over the whole n x n matrix (8 n^2 + n^2 bytes).
 std::vector<WarpCell> TimeWarpPathFullMatrix(const CurvePoint *test, const CurvePoint *simulation, int n);

@@ -55,22 +55,29 @@ TEST(TimeWarping, TiesPreferLeftThenUpThenDiagonal) {
 // and on curves whose costs reach the outside cost, the path is the one of
 // the whole matrix.
 TEST(TimeWarping, BandGivesThePathOfTheWholeMatrix) {
-    std::mt19937 random(5);
-    for (int trial = 0; trial < 62; ++trial) {
-        // Mostly short curves, and two long ones that span many recomputed blocks.
-        const int n = trial >= 60 ? 500 + trial : 1 + static_cast<int>(random() % 120);
-        const double scale = trial % 10 == 9 ? 1e20 : 1.0;
-        std::uniform_int_distribution<int> level(0, trial % 2 == 0 ? 3 : 1000);
-        std::vector<double> a(n), b(n);
-        for (int k = 0; k < n; ++k) {
-            a[k] = scale * level(random);
-            b[k] = scale * level(random);
+    __builtin_cpu_init();
+    for (int lanes : {2, 4, 8}) {
+        if ((lanes == 4 && !__builtin_cpu_supports("avx2")) || (lanes == 8 && !__builtin_cpu_supports("avx512f")))
+            continue;
+        SetTimeWarpLanes(lanes);
+        std::mt19937 random(5);
+        for (int trial = 0; trial < 62; ++trial) {
+            // Mostly short curves, and two long ones that span many recomputed blocks.
+            const int n = trial >= 60 ? 500 + trial : 1 + static_cast<int>(random() % 120);
+            const double scale = trial % 10 == 9 ? 1e20 : 1.0;
+            std::uniform_int_distribution<int> level(0, trial % 2 == 0 ? 3 : 1000);
+            std::vector<double> a(n), b(n);
+            for (int k = 0; k < n; ++k) {
+                a[k] = scale * level(random);
+                b[k] = scale * level(random);
+            }
+            const auto test = Grid(0, 1, a), simulation = Grid(0, 1, b);
+            EXPECT_EQ(Cells(TimeWarpPath(test.data(), simulation.data(), n)),
+                      Cells(TimeWarpPathFullMatrix(test.data(), simulation.data(), n)))
+                << "trial " << trial << ", n " << n << ", lanes " << lanes;
         }
-        const auto test = Grid(0, 1, a), simulation = Grid(0, 1, b);
-        EXPECT_EQ(Cells(TimeWarpPath(test.data(), simulation.data(), n)),
-                  Cells(TimeWarpPathFullMatrix(test.data(), simulation.data(), n)))
-            << "trial " << trial << ", n " << n;
     }
+    SetTimeWarpLanes(0);
 }
 
 }  // namespace

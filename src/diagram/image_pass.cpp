@@ -1,0 +1,289 @@
+#include "diagram/image_pass.h"
+
+#include <GL/gl.h>
+#include <GL/osmesa.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "control/memory.h"
+#include "control/message_format.h"
+#include "diagram/axis_range.h"
+#include "diagram/diagram_layout.h"
+#include "diagram/image_state.h"
+
+OsMesaState *OS = nullptr;
+
+namespace {
+
+constexpr int32_t kBigWidth = 1000;
+constexpr int32_t kBigHeight = 800;
+constexpr int32_t kSmallWidth = 400;
+constexpr int32_t kSmallHeight = 250;
+
+// Grows a buffer to at least `bytes`; the contents need not survive.
+void EnsureCapacity(uint8_t **buffer, size_t *capacity, size_t bytes) {
+    if (bytes <= *capacity) return;
+    std::free(*buffer);
+    *buffer = nullptr;
+    *capacity = 0;
+    if (bytes > static_cast<size_t>(INT32_MAX)) VelkFatal("Error in GetMemo: Can't allocate memory: %d !", -1);
+    *buffer = static_cast<uint8_t *>(GetMemo(1, static_cast<int>(bytes)));
+    *capacity = bytes;
+}
+
+// Writes the rows (bottom row first, as read back) top first. Only plain
+// locals live across the setjmp; returns 0 or 14030 after a libpng error.
+int EncodeRows(png_structp png, png_infop info, FILE *file, const uint8_t *rgb, int32_t width, int32_t height) {
+    if (setjmp(png_jmpbuf(png))) return 14030;
+    png_init_io(png, file);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_packing(png);
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    for (int32_t row = height - 1; row >= 0; --row) {
+        png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(row) * rowBytes));
+    }
+    png_write_end(png, nullptr);
+    return 0;
+}
+
+// Removes a partly written image, but only a regular file that is still the
+// one that was opened (never a device or a file put in its place).
+void RemovePartialFile(const char *path, const struct stat &opened) {
+    struct stat now {};
+    if (!S_ISREG(opened.st_mode)) return;
+    if (lstat(path, &now) != 0 || !S_ISREG(now.st_mode)) return;
+    if (now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) return;
+    unlink(path);
+}
+
+void ReadBack(int32_t width, int32_t height) {
+    glReadBuffer(GL_FRONT);
+    glPixelTransferf(GL_RED_SCALE, 1.0f);
+    glPixelTransferf(GL_GREEN_SCALE, 1.0f);
+    glPixelTransferf(GL_BLUE_SCALE, 1.0f);
+    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+    glFlush();
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, OS->readBuffer);
+}
+
+void SetOpenGlState(const Workspace *ws) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (GLenum off : {GL_DEPTH_TEST, GL_ALPHA_TEST, GL_DITHER, GL_COLOR_MATERIAL, GL_CULL_FACE, GL_FOG,
+                       GL_COLOR_LOGIC_OP, GL_STENCIL_TEST, GL_TEXTURE_2D}) {
+        glDisable(off);
+    }
+    glAlphaFunc(GL_EQUAL, 1.0f);
+    glDrawBuffer(GL_FRONT);
+    glPixelTransferi(GL_MAP_COLOR, 0);
+    for (GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE}) glPixelTransferf(scale, 1.0f);
+    for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS}) glPixelTransferf(bias, 0.0f);
+    const DiagramConfig *config = ws->config;
+    const int32_t row = config->backgroundcolor;
+    if (config->colors != nullptr && row >= 0 && row < config->colorCount) {
+        const ColorDef &c = config->colors[row];
+        glClearColor(c.r, c.g, c.b, c.a);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+// One image of the current picture: size, font, legend, line widths, drawing
+// and the file.
+void DrawAndWrite(Workspace *ws, bool big, const char *path) {
+    Diagram *diagram = OS->diagram;
+    const DiagramConfig &config = *ws->config;
+    const int32_t lineWidth = big ? config.linewidth_large : config.linewidth_small;
+    for (int32_t i = 0; i < diagram->curveCount; ++i) diagram->curves[i].lineWidth = static_cast<float>(lineWidth);
+    diagram->pointSize = big ? config.pointsize_large : config.pointsize_small;
+    OsmesaResize(big ? kBigWidth : kSmallWidth, big ? kBigHeight : kSmallHeight);
+    OS->fontSelector = big ? 1 : 0;
+    OS->fontHeight = big ? 12 : 10;
+    diagram->showLegend = big ? 1 : 0;
+    if (!OS->bound) return;  // the resize or bind has said why
+    OGLDrawDiagram(ws);
+    WritePNG(path, OS->width, OS->height);
+}
+
+std::string ImageName(bool big, int32_t lcIndex, int32_t subIndex, int32_t signalIndex, const char *picture) {
+    const char *prefix = big ? "big_" : "";
+    if (subIndex < 0) return VelkFormat("images/%slc%d_sig%d_%s.png", prefix, lcIndex + 1, signalIndex + 1, picture);
+    return VelkFormat("images/%slc%d_sub%d_sig%d_%s.png", prefix, lcIndex + 1, subIndex + 1, signalIndex + 1, picture);
+}
+
+}  // namespace
+
+void OsmesaResize(int32_t width, int32_t height) {
+    OS->width = width;
+    OS->height = height;
+    OS->bound = 0;
+    GLint maxWidth = 0;
+    GLint maxHeight = 0;
+    OSMesaGetIntegerv(OSMESA_MAX_WIDTH, &maxWidth);
+    OSMesaGetIntegerv(OSMESA_MAX_HEIGHT, &maxHeight);
+    if (OS->width > maxWidth) {
+        std::fprintf(stderr, "Error: Requested width (%d) exeeds max. width (%d), set to max.\n", OS->width, maxWidth);
+        OS->width = maxWidth;
+    }
+    if (OS->height > maxHeight) {
+        std::fprintf(stderr, "Error: Requested height (%d) exeeds max. height (%d), set to max.\n", OS->height,
+                     maxHeight);
+        OS->height = maxHeight;
+    }
+    if (OS->width <= 0 || OS->height <= 0) {
+        std::fprintf(stderr, "Realloc image buffer failed!\n");
+        return;
+    }
+    // One buffer for the largest image, rebound at every size: a failed
+    // OSMesaMakeCurrent keeps the old binding, so a buffer freed here would
+    // still be drawn into.
+    const size_t pixels = static_cast<size_t>(OS->width) * static_cast<size_t>(OS->height);
+    EnsureCapacity(&OS->imageBuffer, &OS->imageCapacity, pixels * 4);
+    EnsureCapacity(&OS->readBuffer, &OS->readCapacity, pixels * 3);
+    std::memset(OS->imageBuffer, 0, pixels * 4);
+    if (!OSMesaMakeCurrent(OS->context, OS->imageBuffer, GL_UNSIGNED_BYTE, OS->width, OS->height)) {
+        std::fprintf(stderr, "OSMesaMakeCurrent failed!\n");
+        return;
+    }
+    OS->bound = 1;
+    glViewport(0, 0, OS->width, OS->height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+int WritePNG(const char *path, int32_t width, int32_t height) {
+    FILE *file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "Can't open file %s !\n", path);
+        return 14000;
+    }
+    struct stat opened {};
+    fstat(fileno(file), &opened);
+    EnsureCapacity(&OS->readBuffer, &OS->readCapacity, static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    ReadBack(width, height);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) {
+        std::fclose(file);
+        return 14010;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(file);
+        return 14020;
+    }
+    int result = EncodeRows(png, info, file, OS->readBuffer, width, height);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0) result = 14030;
+    if (result != 0) RemovePartialFile(path, opened);
+    return result;
+}
+
+void CreateLoadcaseMesaImages(Workspace *ws, Loadcase *lc, int32_t lcIndex, int32_t subIndex, int32_t signalIndex) {
+    Signal *signal = &lc->signals[signalIndex];
+    Diagram *diagram = OS->diagram;
+
+    FillPicture(ws, lc, signalIndex, Picture::kExp);
+    SetDiagramAxisRange(diagram, lc, signal, signal->meanCurve);
+    SetAxisTitles(signal->caeCurve);
+    DrawAndWrite(ws, true, ImageName(true, lcIndex, subIndex, signalIndex, "exp").c_str());
+    DrawAndWrite(ws, false, ImageName(false, lcIndex, subIndex, signalIndex, "exp").c_str());
+    ReleasePicture(diagram);
+    if (lc->METHOD == kMethodIso9790) return;
+
+    FillPicture(ws, lc, signalIndex, Picture::kRes);
+    const Curve *bound = signal->meanCurve;
+    const double tMin = signal->t_min;
+    const double tMax = signal->t_max;
+    if (lc->METHOD == kMethodIso18571) {
+        FreeMemo(&diagram->xAxes[0].title);
+        FreeMemo(&diagram->yAxes[0].title);
+        diagram->xAxes[0].title = StrDup("");
+        diagram->yAxes[0].title = StrDup("Warpage");
+        signal->t_min = 1.0;
+        // A warped curve of no points keeps t_max and, as a missing bounding
+        // curve, the ranges of the "exp" picture.
+        if (signal->warpedTest != nullptr && signal->warpedTest->pointCount > 0) {
+            signal->t_max = signal->warpedTest->pointCount;
+        }
+        bound = signal->warpedTest;
+    }
+    SetDiagramAxisRange(diagram, lc, signal, bound);
+    DrawAndWrite(ws, true, ImageName(true, lcIndex, subIndex, signalIndex, "res").c_str());
+    DrawAndWrite(ws, false, ImageName(false, lcIndex, subIndex, signalIndex, "res").c_str());
+    ReleasePicture(diagram);
+    if (lc->METHOD == kMethodIso18571) {
+        signal->t_min = tMin;
+        signal->t_max = tMax;
+    }
+}
+
+void OpenImageContext(Workspace *ws) {
+    // A second pass in one process reuses the state of the first.
+    if (OS == nullptr) OS = GetMemoOf<OsMesaState>();
+    const DiagramConfig *config = ws->config;
+    const int32_t fg = config->foregroundcolor;
+    if (config->colors != nullptr && fg >= 0 && fg < config->colorCount) {
+        const ColorDef &c = config->colors[fg];
+        const float foreground[4] = {c.r, c.g, c.b, c.a};
+        std::memcpy(OS->foreground, foreground, sizeof foreground);
+    }
+    EnsureCapacity(&OS->readBuffer, &OS->readCapacity, static_cast<size_t>(kBigWidth) * kBigHeight * 3);
+    EnsureCapacity(&OS->imageBuffer, &OS->imageCapacity, static_cast<size_t>(kBigWidth) * kBigHeight * 4);
+    OS->context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+    OsmesaResize(kBigWidth, kBigHeight);
+    SetOpenGlState(ws);
+    if (OS->diagram == nullptr) {
+        const float origin[2] = {0.2f, 0.2f};
+        const float size[2] = {0.7f, 0.7f};
+        OS->diagram = CreateDiagram(origin, size);
+    }
+}
+
+void CloseImageContext() {
+    // The context goes before the buffer it draws into.
+    if (OS->context != nullptr) {
+        if (OS->bound) glFinish();
+        OSMesaDestroyContext(OS->context);
+    }
+    OS->context = nullptr;
+    OS->bound = 0;
+    FreeMemo(&OS->readBuffer);
+    FreeMemo(&OS->imageBuffer);
+    OS->readCapacity = 0;
+    OS->imageCapacity = 0;
+}
+
+void VelkMesaImages() {
+    Workspace *ws = WS;
+    OpenImageContext(ws);
+    for (int32_t l = 0; l < ws->loadcaseCount; ++l) {
+        Loadcase *lc = &ws->loadcases[l];
+        if (lc->signalCount > 0) {
+            for (int32_t s = 0; s < lc->signalCount; ++s) {
+                std::fputs(".", stderr);
+                CreateLoadcaseMesaImages(ws, lc, l, -1, s);
+            }
+            continue;
+        }
+        for (int32_t u = 0; u < lc->subloadcaseCount; ++u) {
+            Loadcase *sub = &lc->subloadcases[u];
+            for (int32_t s = 0; s < sub->signalCount; ++s) {
+                std::fputs(".", stderr);
+                CreateLoadcaseMesaImages(ws, sub, l, u, s);
+            }
+        }
+    }
+    CloseImageContext();
+}

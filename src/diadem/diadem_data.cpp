@@ -1,6 +1,7 @@
 // The channel data reader: fills every channel of a scanned header with its
 // values, generated from start and step (implicit channels) or read from a
 // data file next to the header, as text lines or fixed-size binary values.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "diadem_internal.h"
 #include "diadem_memory.h"
@@ -95,14 +97,36 @@ void ReadImplicit(DiademChannel *channel) {
     }
 }
 
-void ReadAscii(FILE *file, DiademChannel *channel) {
+// The first blank-separated field of a text, for messages.
+std::string FirstField(const char *text) {
+    while (*text == ' ') ++text;
+    const char *end = text;
+    while (*end != '\0' && *end != ' ') ++end;
+    return std::string(text, end);
+}
+
+// Drops every value of a channel whose data cannot be trusted.
+void DropValues(DiademChannel *channel) {
+    FreeMemory_Base(&channel->data, nullptr, 0);
+    channel->count = 0;
+}
+
+void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *channel) {
     if (channel->count == 0) return;
+    // Every value takes a line of at least one byte: a file smaller than the
+    // count ends early, and the channel gets no values, without asking for
+    // storage that a damaged count would make huge.
+    if (channel->count > 0 && channel->count > fileSize) {
+        channel->count = 0;
+        return;
+    }
     channel->data = NewValues(channel->count);
     char *line = static_cast<char *>(GetMemory_Base(1, kDiademLineLength + 1, nullptr, 0));
     bool complete = true;
     for (int32_t skipped = 0; complete && skipped < channel->first_value; ++skipped) {
         complete = pcReadLine(file, line) != nullptr;
     }
+    const long long firstLine = channel->first_value > 0 ? channel->first_value : 0;
     for (int32_t k = 0; complete && k < channel->count; ++k) {
         if (pcReadLine(file, line) == nullptr) {
             complete = false;
@@ -113,35 +137,51 @@ void ReadAscii(FILE *file, DiademChannel *channel) {
         if (end == line) {
             DiademSendMessage(ExportMessageError, "Reading value %d of curve \"%s\" failed", k, DiademShown(channel->name));
             channel->data[k] = 0.0;
+        } else if (!std::isfinite(value)) {
+            // nan, inf or an overflow such as 1e999: no value to rate with.
+            DiademSendMessage(ExportMessageError, "Error: line %lld of file %s: value '%s' is not a finite number",
+                              firstLine + k + 1, path, FirstField(line).c_str());
+            complete = false;
         } else {
             channel->data[k] = value;
         }
     }
     FreeMemory_Base(&line, nullptr, 0);
-    if (!complete) {
-        // A file that ends early gives no values at all.
-        FreeMemory_Base(&channel->data, nullptr, 0);
-        channel->count = 0;
-    }
+    // A file that ends early gives no values at all.
+    if (!complete) DropValues(channel);
 }
 
-void ReadBinary(FILE *file, DiademChannel *channel) {
+void ReadBinary(FILE *file, const char *path, long long fileSize, DiademChannel *channel) {
     const bool reverse = pHdr->byte_order != nullptr && std::strcmp(pHdr->byte_order, "Low -> High") == 0;
     if (channel->count == 0) return;
-    channel->data = NewValues(channel->count);
     const BinaryType *type = FindBinaryType(channel->data_type);
     if (type == nullptr) {
+        channel->data = NewValues(channel->count);
         DiademSendMessage(ExportMessageError, "unsupported format %s", DiademShown(channel->data_type));
         return;
     }
+    if (channel->count < 0) {
+        // Takes the allocator's exhaustion path, as any count that no memory can hold.
+        channel->data = NewValues(channel->count);
+        return;
+    }
+    // Value positions count from 1; a position of 0 or below starts at the first byte.
+    const long long start = channel->first_value <= 0
+                                ? 0
+                                : (static_cast<long long>(channel->first_value) - 1) * static_cast<long long>(type->size);
+    // The count is held against what the file holds before any storage is
+    // taken: a file that ends early gives the values it has, and says so.
+    const long long held = fileSize > start ? (fileSize - start) / static_cast<long long>(type->size) : 0;
+    if (held < channel->count) {
+        DiademSendMessage(ExportMessageWarn, "Warning: channel file %s ends after %d of %ld values\n", path,
+                          static_cast<int>(held), static_cast<long>(channel->count));
+        channel->count = static_cast<int32_t>(held);
+        if (channel->count == 0) return;
+    }
+    channel->data = NewValues(channel->count);
     const size_t count = static_cast<size_t>(channel->count);
     unsigned char *raw = static_cast<unsigned char *>(GetMemory_Base(type->size, count, nullptr, 0));
-    // Value positions count from 1; a position of 0 or below starts at the first byte.
-    const int64_t start = channel->first_value <= 0
-                              ? 0
-                              : (static_cast<int64_t>(channel->first_value) - 1) * static_cast<int64_t>(type->size);
     if (fseeko(file, static_cast<off_t>(start), SEEK_SET) == 0) {
-        // A file that ends early leaves the remaining raw values 0.
         (void)std::fread(raw, 1, type->size * count, file);
     }
     for (size_t k = 0; k < count; ++k) {
@@ -153,7 +193,15 @@ void ReadBinary(FILE *file, DiademChannel *channel) {
                 bytes[hi] = swap;
             }
         }
-        channel->data[k] = RawValue(bytes, type->type) * channel->step_factor + channel->start_offset;
+        const double value = RawValue(bytes, type->type) * channel->step_factor + channel->start_offset;
+        if (!std::isfinite(value)) {
+            // A NaN or infinite real, or a factor that overflows the value.
+            DiademSendMessage(ExportMessageError, "Error: value %lld of file %s is not a finite number",
+                              start / static_cast<long long>(type->size) + static_cast<long long>(k) + 1, path);
+            DropValues(channel);
+            break;
+        }
+        channel->data[k] = value;
     }
     FreeMemory_Base(&raw, nullptr, 0);
 }
@@ -167,14 +215,23 @@ void ReadExplicit(DiademChannel *channel) {
     strg *path = strg_news_Base(pHdr->directory, nullptr, 0);
     strg_cats_Base(path, channel->file_name, nullptr, 0);
     FILE *file = openfile(strg2cstring(path));
-    strg_free(&path);
-    if (file == nullptr) return;
-    if (channel->data_type != nullptr && std::strstr(channel->data_type, "ASCII") != nullptr) {
-        ReadAscii(file, channel);
-    } else {
-        ReadBinary(file, channel);
+    if (file != nullptr) {
+        struct stat status {};
+        if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+            // A directory opens for reading but holds no values.
+            DiademSendMessage(ExportMessageError, "Error: Data file %s of curve \"%s\" is not a regular file",
+                              strg2cstring(path), DiademShown(channel->name));
+        } else if (status.st_size == 0 && channel->count != 0) {
+            DiademSendMessage(ExportMessageError, "Error: Data file %s of curve \"%s\" is empty", strg2cstring(path),
+                              DiademShown(channel->name));
+        } else if (channel->data_type != nullptr && std::strstr(channel->data_type, "ASCII") != nullptr) {
+            ReadAscii(file, strg2cstring(path), static_cast<long long>(status.st_size), channel);
+        } else {
+            ReadBinary(file, strg2cstring(path), static_cast<long long>(status.st_size), channel);
+        }
+        std::fclose(file);
     }
-    std::fclose(file);
+    strg_free(&path);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -366,7 +367,9 @@ TEST_F(Reader, SixByteReals) {
 
 TEST_F(Reader, TheSameBytesAsEveryBinaryType) {
     EXPECT_EQ(ReadAll("words.dat"), 0);
-    EXPECT_EQ(events, (Events{"error: unsupported format REAL16", "error: unsupported format (null)", "curve 1",
+    // A file that ends early gives the values it holds, never zeros in place of the rest.
+    EXPECT_EQ(events, (Events{"error: unsupported format REAL16", "error: unsupported format (null)",
+                              "warn: Warning: channel file " + kDir + "words.bin ends after 4 of 6 values\n", "curve 1",
                               "curve 2", "curve 3", "curve 4", "curve 5", "curve 6", "curve 7", "curve 8", "curve 9",
                               "curve 10", "curve 11", "curve 12"}));
     const std::pair<const char *, Values> expected[] = {
@@ -379,7 +382,7 @@ TEST_F(Reader, TheSameBytesAsEveryBinaryType) {
         {"R32_NO_FACTOR", {7.5}},  // no factor key: factor 0, every value is the offset
         {"R16", {0, 0}},
         {"NO_TYPE", {0, 0}},
-        {"I16_SHORT_FILE", {1, 0, -1, -1, 0, 0}},
+        {"I16_SHORT_FILE", {1, 0, -1, -1}},
         {"W16_FIRST_0", {1}},
         {"W16_FIRST_NEG", {1}},
     };
@@ -480,6 +483,51 @@ TEST_F(Reader, ChannelProblemsAreReportedAndTheOthersGoOn) {
     EXPECT_EQ(events, (Events{"error: x-Axis of Curve \"Y\" doesn't contain any data",
                               "error: x-Axis of Curve \"Z\" doesn't contain any data",
                               "error: y-Axis of Curve \"Z\" doesn't contain any data"}));
+}
+
+TEST_F(Reader, DamagedDataFilesAreErrorsNeverZerosOrNumbersThatAreNone) {
+    EXPECT_EQ(ReadAll("damaged.dat"), 0);
+    EXPECT_EQ(events, (Events{
+                          "error: Error: Data file " + kDir + "empty.bin of curve \"EMPTYFILE\" is empty",
+                          "error: Error: Data file " + kDir + "empty.bin of curve \"EMPTYASCII\" is empty",
+                          "error: Error: Data file " + kDir + "adir of curve \"DIRECTORY\" is not a regular file",
+                          "error: Error: line 1 of file " + kDir + "nonfinite.asc: value 'nan' is not a finite number",
+                          "error: Error: line 2 of file " + kDir + "nonfinite.asc: value '-inf' is not a finite number",
+                          "error: Error: line 3 of file " + kDir + "nonfinite.asc: value '1e999' is not a finite number",
+                          "error: Error: value 2 of file " + kDir + "inf.r64 is not a finite number",
+                          "error: Error: value 1 of file " + kDir + "inf.r64 is not a finite number",
+                          "error: y-Axis of Curve \"EMPTYFILE\" doesn't contain any data",
+                          "error: y-Axis of Curve \"EMPTYASCII\" doesn't contain any data",
+                          "error: y-Axis of Curve \"DIRECTORY\" doesn't contain any data",
+                          "error: y-Axis of Curve \"NAN\" doesn't contain any data",
+                          "error: y-Axis of Curve \"MINUS_INF\" doesn't contain any data",
+                          "error: y-Axis of Curve \"OVERFLOW\" doesn't contain any data",
+                          "curve 7",
+                          "error: y-Axis of Curve \"INF_REAL64\" doesn't contain any data",
+                          "error: y-Axis of Curve \"FACTOR_OVERFLOW\" doesn't contain any data",
+                      }));
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].y.data, (Values{2.5}));
+}
+
+// A count far beyond the data file takes no storage for values the file
+// cannot hold: the read also runs in a child process whose address space is
+// limited far below what the count would ask for.
+TEST_F(Reader, ACountFarBeyondItsFileTakesNoMemoryForIt) {
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory needs far more address space
+    auto readUnderLimit = [this]() {
+        const rlimit limit = {256ul << 20, 256ul << 20};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+        ReadAll("farcount.dat");
+        std::_Exit(curves.size() == 1 && curves[0].y.data.size() == 4 ? 0 : 2);
+    };
+    EXPECT_EXIT(readUnderLimit(), ::testing::ExitedWithCode(0), "");
+#endif
+    EXPECT_EQ(ReadAll("farcount.dat"), 0);
+    EXPECT_EQ(events, (Events{"warn: Warning: channel file " + kDir + "words.bin ends after 4 of 2147483647 values\n",
+                              "curve 1", "error: y-Axis of Curve \"FARASCII\" doesn't contain any data"}));
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].y.data, (Values{1, 0, -1, -1}));
 }
 
 TEST_F(Reader, RegistrationsOutliveCallsUntilReplaced) {

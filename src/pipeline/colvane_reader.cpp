@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control/number_checks.h"
 #include "curve_file_helpers.h"
 #include "memory.h"
 #include "text_helpers.h"
@@ -71,7 +72,8 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
     };
 
     char line[kCurveLineSize];
-    while (ReadCurveLine(file, line)) {
+    CurveLinePosition position;
+    while (ReadCurveLine(file, line, position)) {
         if (line[0] == '\0' || line[0] == '\n' || line[0] == '\r') continue;
         if (IsMarker(line[0], "#$%")) {
             if (!IsMarker(line[1], "#$") || line[2] == '\0') continue;
@@ -110,6 +112,7 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
         if (fields.empty()) continue;
         double x = previousX;
         if (std::sscanf(fields[0].c_str(), "%lE", &x) != 1) x = previousX;
+        CheckFinite(x, fields[0].c_str(), path, position.number);
         previousX = x;
         if (block.curveCount == 0) continue;  // a table without ordinates keeps no rows
 
@@ -124,6 +127,7 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
             double y = 0;
             const size_t column = static_cast<size_t>(i) + 1;
             if (column < fields.size() && std::sscanf(fields[column].c_str(), "%lE", &y) != 1) y = 0;
+            if (column < fields.size()) CheckFinite(y, fields[column].c_str(), path, position.number);
             result[block.first + i].points[block.rows] = {x, y};
         }
         ++block.rows;

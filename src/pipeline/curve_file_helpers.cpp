@@ -16,6 +16,14 @@ bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize]) {
     return false;
 }
 
+bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], CurveLinePosition &position) {
+    if (!ReadCurveLine(file, buffer)) return false;
+    if (!position.inLine) ++position.number;
+    const size_t length = std::strlen(buffer);
+    position.inLine = length > 0 && buffer[length - 1] != '\n';
+    return true;
+}
+
 char *CurveLabelFromPath(const char *path) {
     if (path == nullptr) return nullptr;
     const char *slash = std::strrchr(path, '/');

@@ -15,6 +15,16 @@ inline constexpr int kCurveLineSize = 4096;
 // Reads the next line (or piece of a line) into buffer; false at the end of the file.
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize]);
 
+// The number of the line that the last piece read belongs to, counted from 1,
+// for messages about a value of that line.
+struct CurveLinePosition {
+    int number = 0;
+    bool inLine = false;  // the last piece ended before its line end
+};
+
+// ReadCurveLine that also counts the lines.
+bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], CurveLinePosition &position);
+
 // The base name of a path (after its last '/') up to its first '.', as a new text.
 char *CurveLabelFromPath(const char *path);
 

@@ -1,11 +1,13 @@
 #include "curve_reader.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "colvane_reader.h"
+#include "control/number_checks.h"
 #include "curve_file_helpers.h"
 #include "curve_formats.h"
 #include "diadem_handoff.h"
@@ -52,6 +54,19 @@ bool IsPlausiblePointCount(long announced, long long fileSize) {
     if (announced <= 0 || announced > INT32_MAX) return false;
     if (fileSize < 0) return announced <= 1000000;
     return announced <= (fileSize + 1) / 4;
+}
+
+// A point read with "%lf %lf" from the start of a line: nan, inf and
+// overflows such as 1e999 would carry into every rating of the curve.
+void CheckPointFinite(double x, double y, const char *line, const char *path, int lineNumber) {
+    CheckFinite(x, line, path, lineNumber);
+    if (!std::isfinite(y)) {
+        // The second field of the line.
+        const char *rest = line;
+        while (*rest != '\0' && c_isspace(static_cast<unsigned char>(*rest))) ++rest;
+        while (*rest != '\0' && !c_isspace(static_cast<unsigned char>(*rest))) ++rest;
+        CheckFinite(y, rest, path, lineNumber);
+    }
 }
 
 [[noreturn]] void FailWithPath(const char *format, const char *path) {
@@ -157,7 +172,8 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
     bool inBlock = false;
 
     char line[kCurveLineSize];
-    while (ReadCurveLine(file, line)) {
+    CurveLinePosition position;
+    while (ReadCurveLine(file, line, position)) {
         if (!inBlock) {
             if (!BeginsWith(line, kXydataKeyword)) continue;
             char *rest = line + std::strlen(kXydataKeyword);
@@ -179,6 +195,7 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
         }
         double x = 0, y = 0;
         if (std::sscanf(line, "%lf %lf", &x, &y) == 2) {
+            CheckPointFinite(x, y, line, path, position.number);
             GrowPoints(work, capacity, points, kPointStep);
             work[points++] = {x, y};
         }
@@ -197,21 +214,22 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
     *count = 0;
 
     char line[kCurveLineSize];
+    CurveLinePosition position;
     bool found = false;
-    while (!found && ReadCurveLine(file, line)) found = BeginsWith(line, kCurveplotKeyword);
+    while (!found && ReadCurveLine(file, line, position)) found = BeginsWith(line, kCurveplotKeyword);
     if (!found) return 0;
 
     // Title, abscissa label, ordinate label, empty line.
     std::string xName;
     for (int i = 0; i < kCurveplotHeadLines; ++i) {
-        if (!ReadCurveLine(file, line)) return 0;
+        if (!ReadCurveLine(file, line, position)) return 0;
         if (i == kCurveplotAbscissaLine) xName = CleanString(line);
     }
 
     const long long fileSize = CurveFileSize(file);
     int32_t capacity = 0;
     bool inCurve = false;
-    while (ReadCurveLine(file, line)) {
+    while (ReadCurveLine(file, line, position)) {
         if (!inCurve) {
             long announced = 0;
             if (char *pts = std::strstr(line, kCurveplotPointsTag)) {
@@ -236,6 +254,7 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
         }
         double x = 0, y = 0;
         if (std::sscanf(line, "%lf %lf", &x, &y) == 2) {
+            CheckPointFinite(x, y, line, path, position.number);
             Curve *curve = &result[resultCount - 1];
             GrowPoints(curve->points, capacity, curve->pointCount, kPointStep);
             curve->points[curve->pointCount++] = {x, y};
@@ -253,7 +272,8 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
     const char *shownPath = path != nullptr ? path : "(null)";
 
     char line[kCurveLineSize];
-    while (ReadCurveLine(file, line)) {
+    CurveLinePosition position;
+    while (ReadCurveLine(file, line, position)) {
         if (line[0] == '$' || IsEmptyString(line)) continue;
 
         // Count line: points in columns 1-5, name in 6-17, header lines in 18-22.
@@ -277,7 +297,7 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
         bool titled = false;
         int otherLines = 0;
         for (int i = 0; i < headerLines; ++i) {
-            if (!ReadCurveLine(file, line))
+            if (!ReadCurveLine(file, line, position))
                 VelkPrintError(
                     FormatMessage("Error: Pamview file %s ends while reading the header line %d.", shownPath, i + 1)
                         .c_str());
@@ -307,14 +327,18 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
         if (!titled) curve->name = StrDup(CleanString(nameField.data()));
 
         for (int i = 0; i < pointCount; ++i) {
-            if (!ReadCurveLine(file, line))
+            if (!ReadCurveLine(file, line, position))
                 VelkPrintError(
                     FormatMessage("Error: Unexpected end of Pamview file %s, curve %d, reading value %d of %d",
                                   shownPath, curveIndex + 1, i + 1, pointCount)
                         .c_str());
             double x = 0, y = 0;
-            std::sscanf(ColumnField(line, kPamviewXColumns.first, kPamviewXColumns.last).c_str(), "%lE", &x);
-            std::sscanf(ColumnField(line, kPamviewYColumns.first, kPamviewYColumns.last).c_str(), "%lE", &y);
+            const std::string xField = ColumnField(line, kPamviewXColumns.first, kPamviewXColumns.last);
+            const std::string yField = ColumnField(line, kPamviewYColumns.first, kPamviewYColumns.last);
+            std::sscanf(xField.c_str(), "%lE", &x);
+            std::sscanf(yField.c_str(), "%lE", &y);
+            CheckFinite(x, xField.c_str(), path, position.number);
+            CheckFinite(y, yField.c_str(), path, position.number);
             curve->points[i] = {x, y};
         }
     }

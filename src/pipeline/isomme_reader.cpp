@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "control/message_format.h"
+#include "control/number_checks.h"
 #include "curve_file_helpers.h"
 #include "memory.h"
 #include "messages.h"
@@ -212,14 +214,17 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
     const long long fileSize = CurveFileSize(file);
 
     char line[kCurveLineSize];
-    while (ReadCurveLine(file, line)) {
+    CurveLinePosition position;
+    while (ReadCurveLine(file, line, position)) {
         const bool slashKey = line[0] == '/';
         if (!slashKey && !IsAsciiLetter(line[0])) {
             if (IsEmptyString(line)) continue;
             // A data line: the announced number of values ends the reading.
             if (valuesRead >= announced) break;
             GrowPoints(curve->points, capacity, valuesRead, kSampleStep);
-            curve->points[valuesRead++].y = std::strtod(line, nullptr);
+            const double y = std::strtod(line, nullptr);
+            CheckFinite(y, line, channelPath, position.number);
+            curve->points[valuesRead++].y = y;
             continue;
         }
         const char *key = slashKey ? line + 1 : line;
@@ -230,14 +235,23 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
         if (slashKey && keyIs("SAMPLING RATE")) {
             // Samples per second.
             const double rate = std::strtod(value, nullptr);
+            CheckFinite(rate, value, channelPath, position.number);
             if (rate > 0) interval = 1.0 / rate;
         } else if (!slashKey && keyIs("SAMPLING INTERVAL")) {
             interval = std::strtod(value, nullptr);
+            CheckFinite(interval, value, channelPath, position.number);
         } else if (keyIs("UNIT")) {
             FreeMemo(&curve->yUnit);
             curve->yUnit = StrDup(CleanString(colon + 1));
         } else if (keyIs("TIME OF FIRST SAMPLE")) {
-            firstTime = std::strtod(value, nullptr);
+            // Every x value stands on it: a value that is no number would
+            // silently move the whole curve, so it ends the run.
+            char *end = nullptr;
+            firstTime = std::strtod(value, &end);
+            if (end == value || *end == ',')
+                VelkFatal("Error: Invalid time of first sample '%s' in channel file %s", CleanString(colon + 1),
+                          Shown(channelPath));
+            CheckFinite(firstTime, value, channelPath, position.number);
         } else if (keyIs("NUMBER OF SAMPLES")) {
             const long number = std::strtol(value, nullptr, 10);
             if (number < 0 || number > INT32_MAX)

@@ -1,0 +1,34 @@
+#include "control/number_checks.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "control/message_format.h"
+#include "control/text_helpers.h"
+
+void FailNotANumber(const char *fileName, int lineNumber, const char *value) {
+    VelkFatal("Error: line %d of file %s: value '%s' is not a number", lineNumber, Shown(fileName), Shown(value));
+}
+
+void FailNotFinite(const char *fileName, int lineNumber, const char *value) {
+    VelkFatal("Error: line %d of file %s: value '%s' is not a finite number", lineNumber, Shown(fileName),
+              Shown(value));
+}
+
+std::string NumberField(const char *text) {
+    if (text == nullptr) return std::string();
+    auto isSpace = [](char c) { return c_isspace(static_cast<unsigned char>(c)); };
+    while (*text != '\0' && isSpace(*text)) ++text;
+    const char *end = text;
+    while (*end != '\0' && !isSpace(*end)) ++end;
+    return std::string(text, end);
+}
+
+double ReadFiniteNumber(const char *text, const char *fileName, int lineNumber, const char **end) {
+    char *after = nullptr;
+    const double value = std::strtod(text, &after);
+    if (after == text || *after == ',') FailNotANumber(fileName, lineNumber, NumberField(text).c_str());
+    if (!std::isfinite(value)) FailNotFinite(fileName, lineNumber, NumberField(text).c_str());
+    if (end != nullptr) *end = after;
+    return value;
+}

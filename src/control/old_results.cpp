@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "control/message_format.h"
 #include "records.h"
 
 void RemoveOldResults() {
@@ -21,4 +22,14 @@ void RemoveOldResults() {
         std::error_code ignored;
         std::filesystem::remove_all(name, ignored);
     }
+}
+
+void CheckWorkingDirectoryIsNotInstallation() {
+    struct stat work {};
+    struct stat install {};
+    if (WS->installDir == nullptr || stat(".", &work) != 0 || stat(WS->installDir, &install) != 0) return;
+    if (work.st_dev != install.st_dev || work.st_ino != install.st_ino) return;
+    std::error_code ignored;
+    const std::string shown = std::filesystem::current_path(ignored).string();
+    VelkFatal("Error: The working directory %s is the installation directory", shown.c_str());
 }

@@ -9,6 +9,7 @@
 #include "memory.h"
 #include "message_format.h"
 #include "messages.h"
+#include "old_results.h"
 #include "records.h"
 #include "unit_tables.h"
 #include "version.h"
@@ -49,6 +50,7 @@ void StartUp(int argc, char *argv[]) {
     std::fprintf(stderr, "*** VELKrate %s ***\n", kVelkVersion);
     WriteToLogFile("Parsing command line arguments\n");
     ParseCommandLine(argc, argv);
+    CheckWorkingDirectoryIsNotInstallation();
 }
 
 void ReadConfiguration() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "resampling.h"
 #include "memory.h"
@@ -17,13 +18,22 @@ int PointCount(const Curve *curve) {
     return curve != nullptr && curve->points != nullptr ? std::max(curve->pointCount, 0) : 0;
 }
 
-// The value of a curve at x by linear interpolation; found is false where
-// the curve does not reach x.
-double ValueAt(const Curve *curve, double x, bool *found) {
-    double y = 0;
-    *found = PointCount(curve) >= 2 && GetVelkYValue(curve, x, &y) != 0;
-    return *found ? y : 0;
-}
+// The values of a curve by linear interpolation at the reference curve's
+// increasing times; found is false where the curve does not reach x.
+class Lookup {
+public:
+    explicit Lookup(const Curve *curve) : usable_(PointCount(curve) >= 2), cursor_(usable_ ? curve : &kEmpty) {}
+    double ValueAt(double x, bool *found) {
+        double y = 0;
+        *found = usable_ && cursor_.ValueAt(x, &y) != 0;
+        return *found ? y : 0;
+    }
+
+private:
+    static constexpr Curve kEmpty{};
+    bool usable_;
+    CurveCursor cursor_;
+};
 
 void WidenLow(Signal *signal, double value) { signal->yMin = std::min(signal->yMin, value); }
 void WidenHigh(Signal *signal, double value) { signal->yMax = std::max(signal->yMax, value); }
@@ -60,13 +70,14 @@ Curve *NewLimitCurves(Signal *signal) {
 
 void CorridorFromFile(Signal *signal, Curve *limits) {
     const int count = PointCount(signal->meanCurve);
+    std::vector<Lookup> fileCurves;
+    for (int k = 0; k < 4; ++k)  // a curve the file does not have gives 0
+        fileCurves.emplace_back(k < signal->corridorFileCurveCount ? &signal->corridorFileCurves[k] : nullptr);
     for (int i = 0; i < count; ++i) {
         const double x = signal->meanCurve->points[i].x;
         for (int k = 0; k < 4; ++k) {
-            // A curve the file does not have, or that does not reach x, gives 0.
-            const Curve *fileCurve = k < signal->corridorFileCurveCount ? &signal->corridorFileCurves[k] : nullptr;
             bool found;
-            limits[k].points[i].y = ValueAt(fileCurve, x, &found);
+            limits[k].points[i].y = fileCurves[k].ValueAt(x, &found);
         }
         WidenLow(signal, limits[kOuterLow].points[i].y);
         WidenHigh(signal, limits[kOuterUpp].points[i].y);
@@ -109,13 +120,18 @@ void GeneratedCorridor(Signal *signal, int index, const Loadcase *loadcase, Curv
     // The outer corridor takes in every experiment.
     if (loadcase->METHOD != kMethodIso18571 && loadcase->datafileCount > 2 && WS->params->envelopeTests &&
         signal->b_0 > 0) {
+        std::vector<Lookup> tests;
+        for (int f = 0; f < loadcase->datafileCount - 1; ++f) {
+            const Datafile &file = loadcase->datafiles[f];
+            tests.emplace_back(index >= file.curveCount || file.curves == nullptr ? nullptr : &file.curves[index]);
+        }
         for (int i = 0; i < count; ++i) {
             const double x = reference->points[i].x;
             for (int f = 0; f < loadcase->datafileCount - 1; ++f) {
                 const Datafile &file = loadcase->datafiles[f];
                 if (index >= file.curveCount || file.curves == nullptr) continue;
                 bool found;
-                const double v = ValueAt(&file.curves[index], x, &found);
+                const double v = tests[static_cast<size_t>(f)].ValueAt(x, &found);
                 if (!found) continue;
                 if (v < limits[kOuterLow].points[i].y) {
                     limits[kOuterLow].points[i].y = v;

@@ -78,6 +78,40 @@ Curve *DuplicateCurve(const Curve *source, const char *label) {
     return copy;
 }
 
+namespace {
+
+// The value at x on the segment from point mid to point mid + 1.
+double InterpolateInInterval(const CurvePoint *p, int mid, double x) {
+    const double w = p[mid + 1].x - p[mid].x;
+    if (std::fabs(w) > 1e-10) return p[mid].y + (x - p[mid].x) * (p[mid + 1].y - p[mid].y) / w;
+    return (p[mid].y + p[mid + 1].y) / 2;
+}
+
+}  // namespace
+
+CurveCursor::CurveCursor(const Curve *curve) : curve_(curve), increasing_(curve->pointCount >= 2) {
+    const CurvePoint *p = curve->points;
+    for (int i = 0; increasing_ && i + 1 < curve->pointCount; ++i)
+        increasing_ = std::isfinite(p[i].x) && std::isfinite(p[i + 1].x) && p[i].x < p[i + 1].x;
+}
+
+int CurveCursor::ValueAt(double x, double *y) {
+    if (!increasing_) return GetVelkYValue(curve_, x, y);
+    const CurvePoint *p = curve_->points;
+    const int n = curve_->pointCount;
+    if (!(x >= p[0].x && x <= p[n - 1].x)) {
+        *y = 0;
+        return 0;
+    }
+    if (x < p[interval_].x) interval_ = 0;  // gone back: walk again from the start
+    while (p[interval_ + 1].x < x) ++interval_;
+    // Strictly inside, only this interval holds x, and the search finds it;
+    // on a point of the curve it is the search's path that picks the side.
+    if (!(x > p[interval_].x && x < p[interval_ + 1].x)) return GetVelkYValue(curve_, x, y);
+    *y = InterpolateInInterval(p, interval_, x);
+    return interval_ + 1;
+}
+
 int GetVelkYValue(const Curve *curve, double x, double *y) {
     *y = 0;
     const int n = curve->pointCount;
@@ -93,11 +127,7 @@ int GetVelkYValue(const Curve *curve, double x, double *y) {
             if (lo == mid) return 0;
             hi = mid;
         } else if (x <= p[mid + 1].x) {
-            const double w = p[mid + 1].x - p[mid].x;
-            if (std::fabs(w) > 1e-10)
-                *y = p[mid].y + (x - p[mid].x) * (p[mid + 1].y - p[mid].y) / w;
-            else
-                *y = (p[mid].y + p[mid + 1].y) / 2;
+            *y = InterpolateInInterval(p, mid, x);
             return mid + 1;
         } else {
             if (hi == mid) return 0;

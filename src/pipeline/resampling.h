@@ -17,6 +17,21 @@ int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double
 // interval that holds x (at least 1) with *y the interpolated value.
 int GetVelkYValue(const Curve *curve, double x, double *y);
 
+// GetVelkYValue at a run of increasing abscissas: the same results, bit for
+// bit, found by walking forward through a curve with strictly increasing
+// abscissas instead of searching anew (other curves, abscissas on a point of
+// the curve and abscissas that go back are searched as before).
+class CurveCursor {
+public:
+    explicit CurveCursor(const Curve *curve);
+    int ValueAt(double x, double *y);
+
+private:
+    const Curve *curve_;
+    int interval_ = 0;     // the interval of the last look-up
+    bool increasing_;      // strictly increasing finite abscissas, at least 2 points
+};
+
 // Mean and population standard deviation of the resampled curves of signal
 // `signalIndex` over the first (datafileCount - leaveOut) data files, into
 // new Signal.meanCurve and Signal.sigmaCurve records.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "curve_fixtures.h"
 #include "memory.h"
@@ -174,6 +175,37 @@ struct MeanFixture {
     const Curve &mean() const { return *lc.signals[0].meanCurve; }
     const Curve &sigma() const { return *lc.signals[0].sigmaCurve; }
 };
+
+// The cursor's look-ups at increasing abscissas give GetVelkYValue's results,
+// bit for bit: inside intervals, on points (where the search picks the side),
+// outside, going back, and on curves that are not strictly increasing.
+TEST(CurveCursor, SameResultsAsTheSearch) {
+    std::vector<std::vector<CurvePoint>> curves = {
+        {{0, 1}, {1, 2}},
+        {{0, 10}, {1, 20}, {1, 30}, {2, 50}, {4, 0}},  // a repeated abscissa
+        {{0, 0}, {2, 1}, {1, 5}, {3, 2}},              // not sorted
+        {{0, 0}, {NAN, 1}, {3, 2}},
+        {{5, 5}},
+    };
+    std::vector<CurvePoint> grid;
+    for (int i = 0; i < 2001; ++i) grid.push_back({i * 1e-5, std::sin(i * 0.01)});
+    curves.push_back(grid);
+    std::vector<double> queries = {-1, 0, 1e-6, 0.5, 1, 1.0000001, 2, 2.5, 3, 1.5, 4, 4.5, NAN, 0.01, 0.02};
+    for (int i = -3; i < 2100; ++i) queries.push_back(i * 1e-5);         // on the grid's points
+    for (int i = 0; i < 4000; ++i) queries.push_back(i * 0.5e-5 + 3e-7);  // between them
+    for (const auto &points : curves) {
+        fixtures::OwnedCurve c;
+        SetPoints(&c, points);
+        CurveCursor cursor(&c);
+        for (int pass = 0; pass < 2; ++pass)
+            for (double x : queries) {
+                double expected = -1, y = -1;
+                const int index = GetVelkYValue(&c, x, &expected);
+                EXPECT_EQ(cursor.ValueAt(x, &y), index) << "x " << x << ", " << points.size() << " points";
+                EXPECT_EQ(std::memcmp(&y, &expected, sizeof y), 0) << "x " << x << ", " << points.size() << " points";
+            }
+    }
+}
 
 TEST(MeanExperimentCurve, MeanAndPopulationDeviation) {
     MeanFixture f({{{0, 1}, {1, 1}}, {{0, 2}, {1, 3}}, {{0, 6}, {1, 5}}}, 1.0);

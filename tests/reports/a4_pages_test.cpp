@@ -20,10 +20,10 @@ using a4_test::SessionWriter;
 // A (sub)load case with one signal, `datafiles` data files whose curves of
 // the signal are numbered 11, 12, ... (the last one, the simulation, 20), a
 // mean curve numbered 13 and generated corridor limits numbered 15 to 18.
-Loadcase MakeRecord(int datafiles, int method) {
-    Loadcase record{};
-    record.NAM_LC = StrDup("Head_Chest");
-    record.DES_LC = StrDup("Head impact");
+Loadcase &MakeRecord(int datafiles, int method) {
+    Loadcase &record = a4_test::Kept<Loadcase>();
+    a4_test::SetText(record.NAM_LC, "Head_Chest");
+    a4_test::SetText(record.DES_LC, "Head impact");
     record.METHOD = method;
     record.MinOrd_LC = -kUnset;
     record.MaxOrd_LC = kUnset;
@@ -39,13 +39,13 @@ Loadcase MakeRecord(int datafiles, int method) {
     record.signals = GetMemoOf<Signal>();
     record.signalCount = 1;
     Signal &s = record.signals[0];
-    s.name = StrDup("11HEAD0000H3ACXA");
+    a4_test::SetText(s.name, "11HEAD0000H3ACXA");
     s.meanCurve = a4_test::NewCurves(1);
     *s.meanCurve = MakeCurve("average", 13, {{0, 1}, {50, 2}, {100, 3}});
-    s.meanCurve->xName = StrDup("Time");
-    s.meanCurve->xUnit = StrDup("ms");
-    s.meanCurve->yName = StrDup("Acceleration");
-    s.meanCurve->yUnit = StrDup("g");
+    a4_test::SetText(s.meanCurve->xName, "Time");
+    a4_test::SetText(s.meanCurve->xUnit, "ms");
+    a4_test::SetText(s.meanCurve->yName, "Acceleration");
+    a4_test::SetText(s.meanCurve->yUnit, "g");
     s.caeCurve = &record.datafiles[datafiles - 1].curves[0];
     s.corridorCurves = a4_test::NewCurves(4);
     const char *limits[] = {"limit_inn_low", "limit_inn_upp", "limit_out_low", "limit_out_upp"};
@@ -70,7 +70,7 @@ void SetGlobals() {
 
 TEST(A4ReaderLines, ExpAndResFilesPerSignalOnlyExpForIso9790) {
     SessionWriter session;
-    WS->params->curveExtension = StrDup(".dat");
+    a4_test::SetText(WS->params->curveExtension, ".dat");
     ReadLoadcaseCurveFiles(kMethodVelk, 2, 1, 0);
     EXPECT_EQ(session.Take(),
               "rea c2d XYCurve curves/lc1_sig1_exp.dat C=\"unknown\" F=\"xy-curve\" I=all\n"
@@ -122,12 +122,12 @@ std::string RatingOf(const std::string &text) {
 TEST(A4MainPage, TwoLoadCasesWithTotalWeightOne) {
     SessionWriter session;
     GlobalParams &p = *WS->params;
-    p.DES_MOD = StrDup("Compact sedan FE model");
-    p.DES_GLO = StrDup("Tests of 2023");
+    a4_test::SetText(p.DES_MOD, "Compact sedan FE model");
+    a4_test::SetText(p.DES_GLO, "Tests of 2023");
     p.totalResult = 0.8123;
     for (const char *name : {"Frontal", "Sled"}) {
         Loadcase *lc = AppendElement(WS->loadcases, WS->loadcaseCount);
-        lc->NAM_LC = StrDup(name);
+        a4_test::SetText(lc->NAM_LC, name);
     }
     WS->loadcases[0].rating = 0.85, WS->loadcases[0].WF_LC = 0.6;
     WS->loadcases[1].rating = 0.7556, WS->loadcases[1].WF_LC = 0.3;  // weights need not sum to 1
@@ -200,22 +200,22 @@ TEST(A4MainPage, WithoutModelDescriptionTheHeadHasNoRatingLine) {
 // A load case made of two subloadcases, then its second subloadcase's page.
 TEST(A4LoadcasePage, LoadCaseOfSubloadcasesAndASubloadcasePage) {
     SessionWriter session;
-    Loadcase lc{};
-    lc.NAM_LC = StrDup("Frontal_FW56");
-    lc.DES_LC = StrDup("Full-width barrier");
+    Loadcase &lc = a4_test::Kept<Loadcase>();
+    a4_test::SetText(lc.NAM_LC, "Frontal_FW56");
+    a4_test::SetText(lc.DES_LC, "Full-width barrier");
     lc.rating = 0.8;
     lc.WF_LC = 0.5;
     for (const char *name : {"Head_Chest", "Femurs"}) {
         Loadcase *sub = AppendElement(lc.subloadcases, lc.subloadcaseCount);
-        sub->NAM_LC = StrDup(name);
+        a4_test::SetText(sub->NAM_LC, name);
     }
     lc.subloadcases[0].rating = 0.9, lc.subloadcases[0].WF_LC = 0.7;
     lc.subloadcases[1].rating = 0.5667, lc.subloadcases[1].WF_LC = 0.3;
     Loadcase &femurs = lc.subloadcases[1];
-    femurs.DES_LC = StrDup("Axial forces");
+    a4_test::SetText(femurs.DES_LC, "Axial forces");
     for (const char *name : {"11FEMRLE00H3FOZA", "11FEMRRI00H3FOZA"}) {
         Signal *s = AppendElement(femurs.signals, femurs.signalCount);
-        s->name = StrDup(name);
+        a4_test::SetText(s->name, name);
         s->WF = 0.5;
     }
     femurs.signals[0].C3 = 0.6;
@@ -303,13 +303,13 @@ cal tab D5TAB1= "  0.30"
 
 TEST(A4AxisTitles, EachGroupOnlyWithItsText) {
     SessionWriter session;
-    Curve curve{};
-    curve.xName = StrDup("Time");
-    curve.yName = StrDup("Force");
+    Curve &curve = a4_test::Kept<Curve>();
+    a4_test::SetText(curve.xName, "Time");
+    a4_test::SetText(curve.yName, "Force");
     SetPlotAxisTitlesA4(&curve);  // no unit texts: only the title groups
     EXPECT_EQ(session.Take(), Session("use axi 1 1\nedi obj tit\nset str Time\nedi off\n"
                                       "use axi 2 1\nedi obj tit\nset str Force\nedi off\n"));
-    curve.yUnit = StrDup("kN");
+    a4_test::SetText(curve.yUnit, "kN");
     FreeMemo(&curve.xName);
     SetPlotAxisTitlesA4(&curve);
     EXPECT_EQ(session.Take(), Session("use axi 2 1\nedi obj tit\nset str Force\nedi off\n"
@@ -390,7 +390,7 @@ std::string IntervalCurvesAdded() {
 TEST(A4SignalPage, SubloadcaseSignalWithThreeDataFilesAndGeneratedLimits) {
     SessionWriter session;
     SetGlobals();
-    Loadcase record = MakeRecord(3, kMethodVelk);
+    Loadcase &record = MakeRecord(3, kMethodVelk);
     WriteVelkA4SignalPage(&record, 0, 1, 0);
     const std::string limitFirstPlot = "use cur -1 1\ndel obj tit\nsel cur -1 1\n";
     EXPECT_EQ(session.Take(), Session("add pag\n" + Head("Signal") + RatingOf("Head impact") + R"(add txt Report of signal 1 of experiment 2: 11HEAD0000H3ACXA
@@ -663,7 +663,7 @@ bool Has(const std::string &text, const std::string &compact) { return text.find
 
 TEST(A4SignalPage, LoadCaseSignalTitleAndIntervalCurveNames) {
     SessionWriter session;
-    Loadcase record = MakeRecord(3, kMethodVelk);
+    Loadcase &record = MakeRecord(3, kMethodVelk);
     WriteVelkA4SignalPage(&record, 0, -1, 0);
     const std::string text = session.Take();
     EXPECT_TRUE(Has(text, "add txt Report of signal 1 of load case 1: 11HEAD0000H3ACXA\n"));
@@ -680,7 +680,7 @@ TEST(A4SignalPage, PlotPlacementFollowsTheDataFileCount) {
     for (const Case &c : {Case{2, "0.634000", "0.196000"}, Case{4, "0.634000", "0.196000"},
                           Case{5, "0.658000", "0.172000"}, Case{6, "0.682000", "0.148000"}}) {
         SessionWriter session;
-        Loadcase record = MakeRecord(c.datafiles, kMethodVelk);
+        Loadcase &record = MakeRecord(c.datafiles, kMethodVelk);
         WriteVelkA4SignalPage(&record, 0, -1, 0);
         const std::string text = session.Take();
         const std::string first = std::string("set pos 0.15 ") + c.top + "\nset siz 0.375 " + c.height + "\n";
@@ -693,7 +693,7 @@ TEST(A4SignalPage, PlotPlacementFollowsTheDataFileCount) {
 TEST(A4SignalPage, TestCurvesTakeTheCurveColoursInTurn) {
     {
         SessionWriter session;
-        Loadcase record = MakeRecord(2, kMethodVelk);  // one test curve, in the first colour of the list
+        Loadcase &record = MakeRecord(2, kMethodVelk);  // one test curve, in the first colour of the list
         WriteVelkA4SignalPage(&record, 0, -1, 0);
         const std::string text = session.Take();
         EXPECT_TRUE(Has(text, "add cur -1 11\nsel cur -1 1\nset col for 0.000000 0.000000 1.000000 0.500000\n"
@@ -702,7 +702,7 @@ TEST(A4SignalPage, TestCurvesTakeTheCurveColoursInTurn) {
     }
     {
         SessionWriter session;
-        Loadcase record = MakeRecord(5, kMethodVelk);  // four tests: the two colours twice
+        Loadcase &record = MakeRecord(5, kMethodVelk);  // four tests: the two colours twice
         WriteVelkA4SignalPage(&record, 0, -1, 0);
         const std::string text = session.Take();
         const std::string blue = "set col for 0.000000 0.000000 1.000000 0.500000\n";
@@ -715,9 +715,9 @@ TEST(A4SignalPage, TestCurvesTakeTheCurveColoursInTurn) {
 
 TEST(A4SignalPage, CorridorFileCurvesReplaceTheGeneratedLimits) {
     SessionWriter session(1.0);
-    Loadcase record = MakeRecord(3, kMethodVelk);
+    Loadcase &record = MakeRecord(3, kMethodVelk);
     Signal &s = record.signals[0];
-    s.corridorFile = StrDup("corridors/head.dat");
+    a4_test::SetText(s.corridorFile, "corridors/head.dat");
     s.corridorFileCurves = a4_test::NewCurves(4);
     s.corridorFileCurveCount = 4;
     for (int c = 0; c < 4; ++c) s.corridorFileCurves[c] = MakeCurve("limit", 31 + c);
@@ -733,7 +733,7 @@ TEST(A4SignalPage, CorridorFileCurvesReplaceTheGeneratedLimits) {
 
 TEST(A4SignalPage, WithoutCorridorFileNoCorridorFileLine) {
     SessionWriter session;
-    Loadcase record = MakeRecord(3, kMethodVelk);
+    Loadcase &record = MakeRecord(3, kMethodVelk);
     WriteVelkA4SignalPage(&record, 0, -1, 0);
     EXPECT_EQ(session.Take().find("C4TAB3"), std::string::npos);
 }
@@ -743,9 +743,9 @@ TEST(A4SignalPage, WithoutCorridorFileNoCorridorFileLine) {
 TEST(A4SignalPage, Iso18571CorridorFileWithFewerThanFourCurves) {
     for (int count : {1, 2, 3, 5}) {
         SessionWriter session;
-        Loadcase record = MakeRecord(3, kMethodIso18571);
+        Loadcase &record = MakeRecord(3, kMethodIso18571);
         Signal &s = record.signals[0];
-        s.corridorFile = StrDup("corridors/sled.dat");
+        a4_test::SetText(s.corridorFile, "corridors/sled.dat");
         s.corridorFileCurves = a4_test::NewCurves(count);
         s.corridorFileCurveCount = count;
         std::vector<int> limits;
@@ -770,16 +770,16 @@ TEST(A4SignalPage, Iso18571CorridorFileWithFewerThanFourCurves) {
 
 // An ISO 9790 load case of one data file (mean and simulation alike), a
 // peak_high_5 signal with a one-curve corridor file.
-Loadcase MakeBiofidelityRecord(int corridorCurves) {
-    Loadcase record = MakeRecord(1, kMethodIso9790);
-    record.NAM_LC = StrDup("Pendulum_thorax");
+Loadcase &MakeBiofidelityRecord(int corridorCurves) {
+    Loadcase &record = MakeRecord(1, kMethodIso9790);
+    a4_test::SetText(record.NAM_LC, "Pendulum_thorax");
     record.PreT_LC = 0;
     record.PostT_LC = 0;
     Signal &s = record.signals[0];
     s.ratingType = kRatingPeakHigh5;
     s.C3 = 10;
     s.t_min = 0, s.t_max = 100;
-    FreeMemo(&s.corridorCurves);
+    a4_test::Detach(s.corridorCurves);
     s.corridorFileCurves = a4_test::NewCurves(corridorCurves);
     s.corridorFileCurveCount = corridorCurves;
     for (int c = 0; c < corridorCurves; ++c) s.corridorFileCurves[c] = MakeCurve("limit", 21 + c, {{0, 1}, {100, 1}});
@@ -788,7 +788,7 @@ Loadcase MakeBiofidelityRecord(int corridorCurves) {
 
 TEST(A4BiofidelityPage, OnePlotTheLimitsAndThePoints) {
     SessionWriter session;
-    Loadcase record = MakeBiofidelityRecord(1);
+    Loadcase &record = MakeBiofidelityRecord(1);
     WriteVelkA4BiofidelityPage(&record, 2, -1, 0);
     // x: 0 to 100 (the mean curve inside the interval, no margins) is nice
     // already: 10 intervals of 10. y: -40 to 60 widened by 1 % to -41 to 61,
@@ -884,7 +884,7 @@ des all
 
 TEST(A4BiofidelityPage, FourLimitsOrdinateFactorsAndRatingLabels) {
     SessionWriter session;
-    Loadcase record = MakeBiofidelityRecord(4);
+    Loadcase &record = MakeBiofidelityRecord(4);
     record.MinOrd_LC = 1.5;
     record.MaxOrd_LC = 1.5;
     Signal &s = record.signals[0];
@@ -939,8 +939,8 @@ des all
 
 TEST(A4BiofidelityPage, WithoutCorridorFileCurvesOnlyTheMeanIsAdded) {
     SessionWriter session;
-    Loadcase record = MakeBiofidelityRecord(0);
-    FreeMemo(&record.signals[0].corridorFileCurves);
+    Loadcase &record = MakeBiofidelityRecord(0);
+    a4_test::Detach(record.signals[0].corridorFileCurves);
     WriteVelkA4BiofidelityPage(&record, 0, -1, 0);
     const std::string text = session.Take();
     EXPECT_EQ(AddedCurves(text), std::vector<int>{13});
@@ -978,25 +978,25 @@ TEST(A4HostileNames, EveryOutsideTextGoesThroughTheSessionName) {
     const char *hostile = "a\"b{c}d\\e\tf";
     SessionWriter session;
     SetGlobals();
-    WS->params->DES_MOD = StrDup(hostile);
-    WS->params->DES_GLO = StrDup(hostile);
-    WS->params->curveExtension = StrDup(".dat");
+    a4_test::SetText(WS->params->DES_MOD, hostile);
+    a4_test::SetText(WS->params->DES_GLO, hostile);
+    a4_test::SetText(WS->params->curveExtension, ".dat");
     Loadcase *lc = AppendElement(WS->loadcases, WS->loadcaseCount);
-    *lc = MakeRecord(3, kMethodVelk);
-    lc->NAM_LC = StrDup(hostile);
-    lc->DES_LC = StrDup(hostile);
+    *lc = MakeRecord(3, kMethodVelk);  // shares the kept record's arrays
+    a4_test::SetText(lc->NAM_LC, hostile);
+    a4_test::SetText(lc->DES_LC, hostile);
     Signal &s = lc->signals[0];
-    s.name = StrDup(hostile);
-    s.corridorFile = StrDup(hostile);
-    s.meanCurve->xName = StrDup(hostile);
-    s.meanCurve->xUnit = StrDup(hostile);
-    s.meanCurve->yName = StrDup(hostile);
-    s.meanCurve->yUnit = StrDup(hostile);
-    lc->datafiles[0].curves[0].label = StrDup(hostile);
-    Loadcase bio = MakeBiofidelityRecord(1);
-    bio.NAM_LC = StrDup(hostile);
-    bio.signals[0].name = StrDup(hostile);
-    bio.datafiles[0].curves[0].label = StrDup(hostile);
+    a4_test::SetText(s.name, hostile);
+    a4_test::SetText(s.corridorFile, hostile);
+    a4_test::SetText(s.meanCurve->xName, hostile);
+    a4_test::SetText(s.meanCurve->xUnit, hostile);
+    a4_test::SetText(s.meanCurve->yName, hostile);
+    a4_test::SetText(s.meanCurve->yUnit, hostile);
+    a4_test::SetText(lc->datafiles[0].curves[0].label, hostile);
+    Loadcase &bio = MakeBiofidelityRecord(1);
+    a4_test::SetText(bio.NAM_LC, hostile);
+    a4_test::SetText(bio.signals[0].name, hostile);
+    a4_test::SetText(bio.datafiles[0].curves[0].label, hostile);
 
     ReadLoadcaseCurveFiles(kMethodVelk, 1, 1, 0);
     WriteVelkA4MainPage();
@@ -1019,10 +1019,10 @@ TEST(A4HostileNames, EveryOutsideTextGoesThroughTheSessionName) {
 
 TEST(A4HostileNames, NullTextsAreWrittenEmpty) {
     SessionWriter session;
-    Loadcase record = MakeRecord(3, kMethodVelk);
-    record.DES_LC = nullptr;  // no "Rating of:" line on the signal page
-    record.NAM_LC = nullptr;
-    record.signals[0].name = nullptr;
+    Loadcase &record = MakeRecord(3, kMethodVelk);
+    FreeMemo(&record.DES_LC);  // no "Rating of:" line on the signal page
+    FreeMemo(&record.NAM_LC);
+    FreeMemo(&record.signals[0].name);
     WriteVelkA4LoadcasePage(&record, 0, -1);
     WriteVelkA4SignalPage(&record, 0, -1, 0);
     const std::string text = session.Take();

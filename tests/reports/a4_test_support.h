@@ -36,8 +36,9 @@ class SessionWriter {
 public:
     explicit SessionWriter(double outputTimeFactor = 0.001) {
         // Earlier workspaces stay reachable: the records live as long as the process.
-        static std::vector<Workspace *> earlier;
-        if (WS != nullptr) earlier.push_back(WS);
+        // (A vector that is never destroyed, so they are still reachable at the leak check.)
+        static auto *earlier = new std::vector<Workspace *>;
+        if (WS != nullptr) earlier->push_back(WS);
         CreateWorkspace();
         WS->params = GetMemoOf<GlobalParams>();
         WS->outputUnits = GetMemoOf<UnitTable>();
@@ -77,6 +78,33 @@ private:
     velk_test::TempDir dir_;
     std::string path_;
 };
+
+// Records a test builds stay reachable until the process ends, as the run's
+// own records do: a zero-filled record that is never freed.
+inline std::vector<void *> &KeptRecords() {
+    static auto *kept = new std::vector<void *>;
+    return *kept;
+}
+
+template <class T>
+T &Kept() {
+    T *record = GetMemoOf<T>();
+    KeptRecords().push_back(record);
+    return *record;
+}
+
+// Takes an array out of a record; it stays reachable.
+template <class T>
+void Detach(T *&array) {
+    KeptRecords().push_back(array);
+    array = nullptr;
+}
+
+// Replaces a text of a record (the old one is released).
+inline void SetText(char *&field, const char *text) {
+    FreeMemo(&field);
+    field = StrDup(text);
+}
 
 inline Curve MakeCurve(const char *label, int number, std::vector<CurvePoint> points = {}) {
     Curve curve{};

@@ -2,11 +2,9 @@
 
 #include <GL/gl.h>
 #include <GL/osmesa.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "diagram/axis_range.h"
 #include "diagram/diagram_layout.h"
 #include "diagram/image_state.h"
+#include "diagram/png_encoder.h"
 
 OsMesaState *OS = nullptr;
 
@@ -37,42 +36,14 @@ void EnsureCapacity(uint8_t **buffer, size_t *capacity, size_t bytes) {
     *capacity = bytes;
 }
 
-// Writes the rows (bottom row first, as read back) top first. Only plain
-// locals live across the setjmp; returns 0 or 14030 after a libpng error.
-int EncodeRows(png_structp png, png_infop info, FILE *file, const uint8_t *rgb, int32_t width, int32_t height) {
-    if (setjmp(png_jmpbuf(png))) return 14030;
-    png_init_io(png, file);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_set_packing(png);
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    for (int32_t row = height - 1; row >= 0; --row) {
-        png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(row) * rowBytes));
-    }
-    png_write_end(png, nullptr);
-    return 0;
-}
-
-// Removes a partly written image, but only a regular file that is still the
-// one that was opened (never a device or a file put in its place).
-void RemovePartialFile(const char *path, const struct stat &opened) {
-    struct stat now {};
-    if (!S_ISREG(opened.st_mode)) return;
-    if (lstat(path, &now) != 0 || !S_ISREG(now.st_mode)) return;
-    if (now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) return;
-    unlink(path);
-}
-
-void ReadBack(int32_t width, int32_t height) {
+void ReadBack(int32_t width, int32_t height, uint8_t *rgb) {
     glReadBuffer(GL_FRONT);
     glPixelTransferf(GL_RED_SCALE, 1.0f);
     glPixelTransferf(GL_GREEN_SCALE, 1.0f);
     glPixelTransferf(GL_BLUE_SCALE, 1.0f);
     glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
     glFlush();
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, OS->readBuffer);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
 }
 
 void SetOpenGlState(const Workspace *ws) {
@@ -149,7 +120,6 @@ void OsmesaResize(int32_t width, int32_t height) {
     const size_t pixels = static_cast<size_t>(OS->width) * static_cast<size_t>(OS->height);
     EnsureCapacity(&OS->imageBuffer, &OS->imageCapacity, pixels * 4);
     EnsureCapacity(&OS->readBuffer, &OS->readCapacity, pixels * 3);
-    std::memset(OS->imageBuffer, 0, pixels * 4);
     if (!OSMesaMakeCurrent(OS->context, OS->imageBuffer, GL_UNSIGNED_BYTE, OS->width, OS->height)) {
         std::fprintf(stderr, "OSMesaMakeCurrent failed!\n");
         return;
@@ -168,26 +138,26 @@ int WritePNG(const char *path, int32_t width, int32_t height) {
         std::fprintf(stderr, "Can't open file %s !\n", path);
         return 14000;
     }
-    struct stat opened {};
-    fstat(fileno(file), &opened);
-    EnsureCapacity(&OS->readBuffer, &OS->readCapacity, static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    ReadBack(width, height);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) {
-        std::fclose(file);
-        return 14010;
+    PngJob job;
+    job.file = file;
+    job.path = path;
+    job.width = width;
+    job.height = height;
+    fstat(fileno(file), &job.opened);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+    if (PngEncodersRunning()) {
+        // The workers compress while the next picture is drawn; their result
+        // is not waited for (the callers ignore it).
+        job.rgb = TakePngBuffer(bytes);
+        job.pixels = job.rgb.data();
+        ReadBack(width, height, job.rgb.data());
+        SubmitPngJob(std::move(job));
+        return 0;
     }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
-        return 14020;
-    }
-    int result = EncodeRows(png, info, file, OS->readBuffer, width, height);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) result = 14030;
-    if (result != 0) RemovePartialFile(path, opened);
-    return result;
+    EnsureCapacity(&OS->readBuffer, &OS->readCapacity, bytes);
+    ReadBack(width, height, OS->readBuffer);
+    job.pixels = OS->readBuffer;
+    return EncodePngJob(job);
 }
 
 void CreateLoadcaseMesaImages(Workspace *ws, Loadcase *lc, int32_t lcIndex, int32_t subIndex, int32_t signalIndex) {
@@ -268,6 +238,7 @@ void CloseImageContext() {
 void VelkMesaImages() {
     Workspace *ws = WS;
     OpenImageContext(ws);
+    if (PngEncoderThreads() > 0) StartPngEncoders();
     for (int32_t l = 0; l < ws->loadcaseCount; ++l) {
         Loadcase *lc = &ws->loadcases[l];
         if (lc->signalCount > 0) {
@@ -285,5 +256,6 @@ void VelkMesaImages() {
             }
         }
     }
+    FinishPngEncoders();
     CloseImageContext();
 }

@@ -206,6 +206,34 @@ TEST_F(DiagramDrawing, LayoutFramePixelsCurvesAndLegend) {
     }
 }
 
+TEST_F(DiagramDrawing, OverlappingXLabelsAreThinnedToEverySecond) {
+    // 1000.00 … 1000.50 in steps of 0.05: eleven labels of 39 pixels on a
+    // small plot of about 30 pixels an interval.
+    Curve *curve = study.NewCurve({{1000.0, 0.0}, {1000.5, 1.0}}, "wide");
+    Add(curve, diagram_test::kRed);
+    signal.t_min = 1000.0;
+    signal.t_max = 1000.5;
+    SetDiagramAxisRange(OS->diagram, &lc, &signal, curve);
+    const DiagramAxis &X = OS->diagram->xAxes[0];
+    ASSERT_EQ(X.labelCount, 11);
+    ASSERT_STREQ(X.labels[1].text, "1000.05");
+    Draw(false);
+    const PngImage image = ReadCurrentPicture();
+    const float a = 0.8f * OS->fontHeight / OS->height;
+    const float d = 0.4f * OS->fontHeight / OS->height;
+    for (int k = 1; k < 10; ++k) {
+        const AxisNumber &label = X.labels[k];
+        // Past the end of the label before it, up to the next tick.
+        const int from = Px(X.labels[k - 1].box[6]) + 2;
+        const int to = Px(X.labels[k + 1].x) - 2;
+        int dark = 0;
+        for (int y = Py(label.y + a); y <= Py(label.y - d); ++y) {
+            for (int x = from; x <= to; ++x) dark += image.At(x, y) == Rgb{0, 0, 0};
+        }
+        EXPECT_EQ(dark > 0, k % 2 == 0) << "label " << k;
+    }
+}
+
 TEST_F(DiagramDrawing, AxisTitlesFromTheCurve) {
     Curve curve{};
     curve.xName = study.Text("Time");

@@ -8,10 +8,13 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "diagram/image_state.h"
+#include "diagram/png_encoder.h"
 #include "image_test_support.h"
 #include "temp_dir.h"
 
@@ -178,6 +181,35 @@ TEST(ImagePass, UnwritableImagesGiveOneMessagePerImage) {
     expected += ".";
     images("lc2_sub2_sig1", true);
     EXPECT_EQ(err, expected);
+}
+
+std::string FileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ImagePass, PooledCompressionWritesTheSameFilesAsOneThread) {
+    std::string messages[2];
+    velk_test::TempDir dirs[2];
+    for (int run = 0; run < 2; ++run) {
+        std::filesystem::create_directory(dirs[run] / "images");
+        SmallStudy s;
+        SetPngEncoderThreads(run == 0 ? 0 : 3);
+        ScopedCwd cwd(dirs[run].Path());
+        testing::internal::CaptureStderr();
+        VelkMesaImages();
+        messages[run] = testing::internal::GetCapturedStderr();
+    }
+    SetPngEncoderThreads(-1);
+    EXPECT_EQ(messages[0], messages[1]);
+    const std::vector<std::string> names = Listing(dirs[0].Path("images"));
+    EXPECT_EQ(names.size(), 14u);
+    EXPECT_EQ(Listing(dirs[1].Path("images")), names);
+    for (const std::string &name : names) {
+        const std::string one = FileBytes(dirs[0].Path("images/" + name));
+        EXPECT_FALSE(one.empty()) << name;
+        EXPECT_TRUE(one == FileBytes(dirs[1].Path("images/" + name))) << name;
+    }
 }
 
 TEST(ImagePass, ZeroSizeResizeSaysSoAndDrawsNothing) {

@@ -1,0 +1,161 @@
+#include "diagram/png_encoder.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <csetjmp>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Writes the rows (bottom row first, as read back) top first. Only plain
+// locals live across the setjmp; returns 0 or 14030 after a libpng error.
+int EncodeRows(png_structp png, png_infop info, FILE *file, const uint8_t *rgb, int32_t width, int32_t height) {
+    if (setjmp(png_jmpbuf(png))) return 14030;
+    png_init_io(png, file);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_packing(png);
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    for (int32_t row = height - 1; row >= 0; --row) {
+        png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(row) * rowBytes));
+    }
+    png_write_end(png, nullptr);
+    return 0;
+}
+
+// Removes a partly written image, but only a regular file that is still the
+// one that was opened (never a device or a file put in its place).
+void RemovePartialFile(const std::string &path, const struct stat &opened) {
+    struct stat now {};
+    if (!S_ISREG(opened.st_mode)) return;
+    if (lstat(path.c_str(), &now) != 0 || !S_ISREG(now.st_mode)) return;
+    if (now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) return;
+    unlink(path.c_str());
+}
+
+int DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+}
+
+struct EncoderPool {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<PngJob> queue;
+    std::vector<std::vector<uint8_t>> spare;
+    std::vector<std::thread> workers;
+    int busy = 0;
+    bool stopping = false;
+    int threads = -1;  // -1: not chosen yet
+
+    void Work() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stopping || !queue.empty(); });
+            if (queue.empty()) return;
+            PngJob job = std::move(queue.front());
+            queue.pop_front();
+            ++busy;
+            changed.notify_all();
+            lock.unlock();
+            EncodePngJob(job);
+            lock.lock();
+            --busy;
+            spare.push_back(std::move(job.rgb));
+            changed.notify_all();
+        }
+    }
+};
+
+EncoderPool &Pool() {
+    static EncoderPool pool;
+    return pool;
+}
+
+}  // namespace
+
+int EncodePngJob(PngJob &job) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) {
+        std::fclose(job.file);
+        return 14010;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(job.file);
+        return 14020;
+    }
+    int result = EncodeRows(png, info, job.file, job.pixels, job.width, job.height);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(job.file) != 0) result = 14030;
+    job.file = nullptr;
+    if (result != 0) RemovePartialFile(job.path, job.opened);
+    return result;
+}
+
+void SetPngEncoderThreads(int threads) { Pool().threads = threads < 0 ? -1 : threads; }
+
+int PngEncoderThreads() {
+    EncoderPool &pool = Pool();
+    if (pool.threads < 0) pool.threads = DefaultThreads();
+    return pool.threads;
+}
+
+void StartPngEncoders() {
+    EncoderPool &pool = Pool();
+    const int threads = PngEncoderThreads();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    if (!pool.workers.empty()) return;
+    pool.stopping = false;
+    for (int i = 0; i < threads; ++i) pool.workers.emplace_back([&pool] { pool.Work(); });
+}
+
+bool PngEncodersRunning() { return !Pool().workers.empty(); }
+
+std::vector<uint8_t> TakePngBuffer(size_t bytes) {
+    EncoderPool &pool = Pool();
+    std::vector<uint8_t> buffer;
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (!pool.spare.empty()) {
+            buffer = std::move(pool.spare.back());
+            pool.spare.pop_back();
+        }
+    }
+    buffer.resize(bytes);
+    return buffer;
+}
+
+void SubmitPngJob(PngJob &&job) {
+    EncoderPool &pool = Pool();
+    std::unique_lock<std::mutex> lock(pool.mutex);
+    // A short queue: drawing runs ahead of the compression by a few
+    // pictures, never by the whole study.
+    const size_t limit = 2 * pool.workers.size();
+    pool.changed.wait(lock, [&] { return pool.queue.size() < limit; });
+    pool.queue.push_back(std::move(job));
+    pool.changed.notify_all();
+}
+
+void FinishPngEncoders() {
+    EncoderPool &pool = Pool();
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        pool.stopping = true;
+    }
+    pool.changed.notify_all();
+    for (std::thread &worker : pool.workers) worker.join();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    pool.workers.clear();
+    pool.spare.clear();
+    pool.spare.shrink_to_fit();
+    pool.stopping = false;
+}

@@ -1,0 +1,44 @@
+// PNG files of the image pass, compressed by a small pool of worker threads
+// while the next picture is drawn. The drawing stays on the one context (the
+// calling thread); only finished read-backs and their open files are handed
+// over, so every file comes out byte for byte as one thread would write it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct PngJob {
+    FILE *file = nullptr;        // open for writing; closed by the encoder
+    std::string path;            // for removing a partial file
+    struct stat opened {};       // the file as opened
+    const uint8_t *pixels = nullptr;  // width × height × 3, bottom row first (as read back)
+    std::vector<uint8_t> rgb;    // owns the pixels of a queued job
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Writes the job's rows top first as an 8-bit RGB PNG at level 9 and closes
+// its file: 0, 14010/14020 (libpng structures), 14030 (libpng write error or
+// failed close; the partial file is removed when it is still the regular file
+// that was opened).
+int EncodePngJob(PngJob &job);
+
+// Worker threads for the pass; 0 encodes in the calling thread, a negative
+// count restores the default (one less than the cores, at most 4). Takes
+// effect at the next StartPngEncoders.
+void SetPngEncoderThreads(int threads);
+int PngEncoderThreads();
+
+void StartPngEncoders();
+// True while workers run: WritePNG then hands its jobs to them.
+bool PngEncodersRunning();
+// A buffer for the next job's read-back (recycled from finished jobs).
+std::vector<uint8_t> TakePngBuffer(size_t bytes);
+// Queues a job; waits while the queue is full.
+void SubmitPngJob(PngJob &&job);
+// Waits until every queued file is written and ends the workers.
+void FinishPngEncoders();

@@ -34,6 +34,10 @@ RunResult Run(const std::string &program, const RunOptions &options) {
     const auto errPath = streams / "stderr";
     WriteFile(inPath, options.stdinText);
 
+    // Mesa's own leaks are not ours: a sanitized program gets the suppression
+    // file even when the test's environment does not name it.
+    const std::string leakOptions = "suppressions=" + (SourceDir() / ".ci" / "lsan.supp").string();
+
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -45,6 +49,7 @@ RunResult Run(const std::string &program, const RunOptions &options) {
         dup2(out, 1);
         dup2(err, 2);
         if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
+        if (std::getenv("LSAN_OPTIONS") == nullptr) setenv("LSAN_OPTIONS", leakOptions.c_str(), 1);
         for (const auto &[name, value] : options.env) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);

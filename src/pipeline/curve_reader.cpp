@@ -1,5 +1,6 @@
 #include "curve_reader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,10 @@
 namespace {
 
 constexpr int32_t kPointStep = 500;
+
+// Point storage grows by half its size (at least kPointStep points), so that
+// a long curve is copied a few times rather than once every 500 points.
+int32_t GrowthStep(int32_t capacity) { return std::max(kPointStep, std::min(capacity / 2, INT32_MAX - capacity)); }
 
 bool BeginsWith(const char *line, const char *word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
 
@@ -67,6 +72,27 @@ void CheckPointFinite(double x, double y, const char *line, const char *path, in
         while (*rest != '\0' && !c_isspace(static_cast<unsigned char>(*rest))) ++rest;
         CheckFinite(y, rest, path, lineNumber);
     }
+}
+
+// "%lf %lf" read from the start of a line, as sscanf reads it, with strtod:
+// when both numbers are finite and end at white space or at the end of the
+// line, sscanf would take exactly the same characters and convert them the
+// same way; any other line (no number, a number followed by other characters,
+// nan or inf, where the two can part) goes to sscanf itself.
+bool ReadTwoNumbers(const char *line, double *x, double *y) {
+    auto endsCleanly = [](const char *end) { return *end == '\0' || c_isspace(static_cast<unsigned char>(*end)); };
+    char *end = nullptr;
+    const double first = std::strtod(line, &end);
+    if (end != line && endsCleanly(end)) {
+        const char *rest = end;
+        const double second = std::strtod(rest, &end);
+        if (end != rest && endsCleanly(end) && std::isfinite(first) && std::isfinite(second)) {
+            *x = first;
+            *y = second;
+            return true;
+        }
+    }
+    return std::sscanf(line, "%lf %lf", x, y) == 2;
 }
 
 [[noreturn]] void FailWithPath(const char *format, const char *path) {
@@ -194,9 +220,9 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
             continue;
         }
         double x = 0, y = 0;
-        if (std::sscanf(line, "%lf %lf", &x, &y) == 2) {
+        if (ReadTwoNumbers(line, &x, &y)) {
             CheckPointFinite(x, y, line, path, position.number);
-            GrowPoints(work, capacity, points, kPointStep);
+            GrowPoints(work, capacity, points, GrowthStep(capacity));
             work[points++] = {x, y};
         }
     }
@@ -253,10 +279,10 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
             continue;
         }
         double x = 0, y = 0;
-        if (std::sscanf(line, "%lf %lf", &x, &y) == 2) {
+        if (ReadTwoNumbers(line, &x, &y)) {
             CheckPointFinite(x, y, line, path, position.number);
             Curve *curve = &result[resultCount - 1];
-            GrowPoints(curve->points, capacity, curve->pointCount, kPointStep);
+            GrowPoints(curve->points, capacity, curve->pointCount, GrowthStep(capacity));
             curve->points[curve->pointCount++] = {x, y};
         }
     }

@@ -45,7 +45,7 @@ void BM_CfcFilter(benchmark::State &state) {
         benchmark::DoNotOptimize(c.points[n / 2].y);
     }
     state.SetItemsProcessed(state.iterations() * n);
-    FreeMemo(&c.points);
+    FreeMemo(c.points);
 }
 BENCHMARK(BM_CfcFilter)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
@@ -61,7 +61,7 @@ void BM_CreateSplineCurve(benchmark::State &state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    FreeMemo(&source.points);
+    FreeMemo(source.points);
 }
 BENCHMARK(BM_CreateSplineCurve)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -84,8 +84,8 @@ void BM_MeanExperimentCurve(benchmark::State &state) {
         state.PauseTiming();
         EmptyCurveRecord(lc.signals[0].meanCurve);
         EmptyCurveRecord(lc.signals[0].sigmaCurve);
-        FreeMemo(&lc.signals[0].meanCurve);
-        FreeMemo(&lc.signals[0].sigmaCurve);
+        FreeMemo(lc.signals[0].meanCurve);
+        FreeMemo(lc.signals[0].sigmaCurve);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -104,7 +104,7 @@ void BM_GetVelkYValue(benchmark::State &state) {
         benchmark::DoNotOptimize(GetVelkYValue(&c, x, &y));
         benchmark::DoNotOptimize(y);
     }
-    FreeMemo(&c.points);
+    FreeMemo(c.points);
 }
 BENCHMARK(BM_GetVelkYValue)->Arg(1000000);
 
@@ -181,25 +181,25 @@ public:
             for (int i = 0; i < f.curveCount; ++i) EmptyCurveRecord(&f.curves[i]);
             if (f.resampledCurves != nullptr)
                 for (int i = 0; i < lc->signalCount; ++i) EmptyCurveRecord(&f.resampledCurves[i]);
-            FreeMemo(&f.curves);
-            FreeMemo(&f.resampledCurves);
-            FreeMemo(&f.path);
+            FreeMemo(f.curves);
+            FreeMemo(f.resampledCurves);
+            FreeMemo(f.path);
         }
         for (int i = 0; i < lc->signalCount; ++i) {
             Signal &s = lc->signals[i];
             for (Curve **c : {&s.meanCurve, &s.sigmaCurve}) {
                 if (*c != nullptr) EmptyCurveRecord(*c);
-                FreeMemo(c);
+                FreeMemo(*c);
             }
             if (s.corridorCurves != nullptr)
                 for (int k = 0; k < 4; ++k) EmptyCurveRecord(&s.corridorCurves[k]);
-            FreeMemo(&s.corridorCurves);
-            FreeMemo(&s.name);
+            FreeMemo(s.corridorCurves);
+            FreeMemo(s.name);
         }
-        FreeMemo(&lc->signals);
-        FreeMemo(&lc->datafiles);
-        FreeMemo(&lc->NAM_LC);
-        FreeMemo(&lc);
+        FreeMemo(lc->signals);
+        FreeMemo(lc->datafiles);
+        FreeMemo(lc->NAM_LC);
+        FreeMemo(lc);
     }
 
     const std::vector<std::string> &paths() const { return paths_; }
@@ -287,7 +287,7 @@ void BM_ReadCurvesOfTheLoadcase(benchmark::State &state) {
             ReadCurves(path.c_str(), &curves, &count);
             state.PauseTiming();
             for (int i = 0; i < count; ++i) EmptyCurveRecord(&curves[i]);
-            FreeMemo(&curves);
+            FreeMemo(curves);
             state.ResumeTiming();
         }
     }

@@ -134,7 +134,7 @@ void BM_Iso18571(benchmark::State &state) {
         for (Curve **curve : {&bench.signal.testCut, &bench.signal.caeShifted, &bench.signal.warpedTest,
                               &bench.signal.warpedCae}) {
             ClearCurve(*curve);
-            FreeMemo(curve);
+            FreeMemo(*curve);
         }
         state.ResumeTiming();
     }
@@ -155,7 +155,7 @@ void BM_CorridorMethod(benchmark::State &state) {
         benchmark::DoNotOptimize(bench.signal.C1);
         state.PauseTiming();
         for (int k = 0; k < 4; ++k) ClearCurve(&bench.signal.corridorCurves[k]);
-        FreeMemo(&bench.signal.corridorCurves);
+        FreeMemo(bench.signal.corridorCurves);
         state.ResumeTiming();
     }
     Report(state, baseline);

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (int32_t i = 0; i < count; i++)
             if (curves[i].pointCount < 0 || (curves[i].pointCount > 0 && curves[i].points == nullptr))
                 fuzz::Finding("point count out of range");
-        fuzz::FreeCurves(curves, count);
+        FreeCurves(curves, count);
     });
     // A DIAdem error ends the run from inside the library: the header it was
     // working on has been released with everything else.

@@ -170,50 +170,6 @@ struct ExitThrown {
 
 void ThrowOnExit(int code) { throw ExitThrown{code}; }
 
-void FreeText(char *text) { std::free(text); }
-
-void FreeLoadcases(Loadcase *loadcases, int count) {
-    if (loadcases == nullptr) return;
-    for (int i = 0; i < count; i++) {
-        Loadcase &lc = loadcases[i];
-        FreeText(lc.NAM_LC);
-        FreeText(lc.DES_LC);
-        if (lc.datafiles != nullptr) {
-            for (int d = 0; d < lc.datafileCount; d++) {
-                Datafile &df = lc.datafiles[d];
-                FreeText(df.path);
-                FreeText(df.unitSystem);
-                FreeCurves(df.curves, df.curveCount);
-                FreeCurves(df.resampledCurves, lc.signalCount);
-            }
-            std::free(lc.datafiles);
-        }
-        if (lc.signals != nullptr) {
-            for (int s = 0; s < lc.signalCount; s++) {
-                Signal &sig = lc.signals[s];
-                FreeText(sig.name);
-                FreeText(sig.corridorFile);
-                FreeText(sig.abscissaCode);
-                FreeCurves(sig.meanCurve, 1);
-                FreeCurves(sig.sigmaCurve, 1);
-                FreeCurves(sig.corridorFileCurves, sig.corridorFileCurveCount);
-                FreeCurves(sig.corridorCurves, 4);
-                for (Curve *c : {sig.testCut, sig.caeShifted, sig.warpedTest, sig.warpedCae, sig.testSlope, sig.caeSlope})
-                    FreeCurves(c, 1);
-            }
-            std::free(lc.signals);
-        }
-        FreeLoadcases(lc.subloadcases, lc.subloadcaseCount);
-    }
-    std::free(loadcases);
-}
-
-void CloseFile(FILE *file) {
-    if (file == nullptr) return;
-    ForgetFile(file);
-    __real_fclose(file);
-}
-
 // The inputs are written into this directory, and the reader runs in it. The
 // harness itself stays in the directory it was started in, where libFuzzer
 // keeps its corpus and findings.
@@ -255,68 +211,6 @@ void Finding(const char *what) {
     std::abort();
 }
 
-void FreeCurves(Curve *curves, int count) {
-    if (curves == nullptr) return;
-    for (int i = 0; i < count; i++) {
-        Curve &c = curves[i];
-        for (char *text : {c.xName, c.xUnit, c.xPamviewUnit, c.yName, c.yUnit, c.yPamviewUnit, c.name, c.matchName, c.label})
-            FreeText(text);
-        std::free(c.points);
-    }
-    std::free(curves);
-}
-
-void FreeWorkspace() {
-    Workspace *ws = WS;
-    WS = nullptr;
-    if (ws == nullptr) return;
-    for (char *text : {ws->browser, ws->htmlFile, ws->installDir, ws->hyperGraphProgram, ws->lsPrePostProgram,
-                       ws->pamViewProgram, ws->resultFile, ws->paramText, ws->paramPassword})
-        FreeText(text);
-    std::free(ws->internalUnits);
-    std::free(ws->outputUnits);
-    if (ws->config != nullptr) {
-        std::free(ws->config->curveColors);
-        if (ws->config->colors != nullptr) {
-            for (int i = 0; i < ws->config->colorCount; i++) {
-                FreeText(ws->config->colors[i].name);
-                FreeText(ws->config->colors[i].postName);
-            }
-            std::free(ws->config->colors);
-        }
-        std::free(ws->config);
-    }
-    if (ws->params != nullptr) {
-        FreeText(ws->params->DES_MOD);
-        FreeText(ws->params->DES_GLO);
-        FreeText(ws->params->curveExtension);
-        std::free(ws->params);
-    }
-    FreeLoadcases(ws->loadcases, ws->loadcaseCount);
-    if (ws->nameMappings != nullptr) {
-        for (int i = 0; i < ws->nameMappingCount; i++) {
-            NameMapping &m = ws->nameMappings[i];
-            FreeText(m.name);
-            if (m.aliases != nullptr) {
-                for (int a = 0; a < m.aliasCount; a++) FreeText(m.aliases[a]);
-                std::free(m.aliases);
-            }
-        }
-        std::free(ws->nameMappings);
-    }
-    if (ws->unitMappings != nullptr) {
-        for (int i = 0; i < ws->unitMappingCount; i++) {
-            FreeText(ws->unitMappings[i].unitText);
-            FreeText(ws->unitMappings[i].definition);
-        }
-        std::free(ws->unitMappings);
-    }
-    for (FILE *file : {ws->logFile, ws->messageFile, ws->a4SessionFile, ws->paramFile}) CloseFile(file);
-    // ws->diademCurves is not freed: after a DIAdem read the array belongs to
-    // the caller of ReadCurves, and the workspace only keeps pointing at it.
-    std::free(ws);
-}
-
 int RunReader(const std::function<void()> &reader) {
     static bool hooksInstalled = false;
     if (!hooksInstalled) {
@@ -346,7 +240,9 @@ int RunReader(const std::function<void()> &reader) {
         WS = nullptr;
         g_blocks.ForEach([](void *block) { std::free(block); });
     } else {
-        FreeWorkspace();
+        // The program's own release of the records; its fclose passes through
+        // the wrapper below, which forgets the file.
+        ::FreeWorkspace();
         g_watching = false;
         if (g_openFileCount > 0) Finding("a file opened by the reader is still open after a normal return");
         if (g_openDirCount > 0) Finding("a directory opened by the reader is still open after a normal return");

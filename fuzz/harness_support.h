@@ -11,8 +11,8 @@
 // opened during the call:
 //   - after an exit, the files still open are closed and every block still
 //     allocated is freed (the process exit would have released them);
-//   - after a normal return, the records hanging off WS are freed by
-//     FreeWorkspace and the harness frees what the reader handed back; a file
+//   - after a normal return, the records hanging off WS are freed by the
+//     records' own FreeWorkspace and the harness frees what the reader handed back; a file
 //     still open is a finding, and anything else still allocated is left for
 //     LeakSanitizer to judge (memory a reader keeps in a static stays
 //     reachable and is not reported).
@@ -24,19 +24,11 @@
 #include <string>
 #include <vector>
 
-struct Curve;
-
 namespace fuzz {
 
 // Runs the reader. Returns -1 after a normal return, else the exit code that
 // the reader passed to VelkExit.
 int RunReader(const std::function<void()> &reader);
-
-// Frees the workspace records reachable from WS (WS may be null) and sets WS
-// to null; closes the files that the workspace holds.
-void FreeWorkspace();
-// Frees the texts and points of count curves and then the array itself.
-void FreeCurves(Curve *curves, int count);
 
 // A fresh scratch directory, the working directory of the reader while
 // RunReader runs it; WriteFile and RemoveFile work there.

@@ -1,6 +1,5 @@
 #include "browser.h"
 
-#include <spawn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -9,9 +8,8 @@
 
 #include "message_format.h"
 #include "messages.h"
+#include "control/process_starter.h"
 #include "records.h"
-
-extern char **environ;
 
 void StartBrowser() {
     // Without the HTML pass (option -p, or an OUTPUT_FORMAT that names no
@@ -23,9 +21,7 @@ void StartBrowser() {
     if (access(WS->browser, X_OK) != 0) VelkPrintError("Can't start browser, check VELKrate.cfg");
 
     // Started directly with an argument vector, so neither name reaches a shell.
-    std::string pagePath = VelkFormat("%s/html/%s", cwd.data(), page);
-    char *argv[] = {WS->browser, pagePath.data(), nullptr};
-    pid_t pid = 0;
-    posix_spawn(&pid, WS->browser, nullptr, nullptr, argv, environ);
     // Not waited for: the browser outlives the run.
+    if (StartProcess({WS->browser, VelkFormat("%s/html/%s", cwd.data(), page)}) < 0)
+        VelkPrintError("Can't start browser, check VELKrate.cfg");
 }

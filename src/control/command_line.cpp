@@ -53,7 +53,7 @@ void ParseCommandLine(int argc, char *argv[]) {
                 // An option whose argument is missing is ignored, and nothing follows it.
                 if (i + 1 >= argc) break;
                 char **field = option == 'h' ? &WS->htmlFile : option == 'i' ? &WS->installDir : &WS->resultFile;
-                FreeMemo(field);
+                FreeMemo(*field);
                 *field = StrDup(argv[++i]);
             } else {
                 VelkPrintMessage("\nError: Unknown option: ");

@@ -62,17 +62,17 @@ void SetNumber(int32_t *field, const char *value) {
 // Replaces an owned text with a trimmed copy of the value behind a key.
 void SetTrimmedCopy(char **field, const char *value) {
     std::string copy(value);
-    FreeMemo(field);
+    FreeMemo(*field);
     *field = StrDup(CleanString(copy.data()));
 }
 
 void FreeColorTable(DiagramConfig *config) {
     for (int i = 0; i < config->colorCount; ++i) {
-        FreeMemo(&config->colors[i].name);
-        FreeMemo(&config->colors[i].postName);
+        FreeMemo(config->colors[i].name);
+        FreeMemo(config->colors[i].postName);
     }
-    FreeMemo(&config->colors);
-    FreeMemo(&config->curveColors);
+    FreeMemo(config->colors);
+    FreeMemo(config->curveColors);
 }
 
 void ReadCurveColors(DiagramConfig *config, const char *value) {

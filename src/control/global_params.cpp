@@ -147,7 +147,7 @@ void ReadFont(char *field, const char *value) {
 
 void SetText(char **field, const char *value) {
     std::string text = CutAtSemicolon(value);
-    FreeMemo(field);
+    FreeMemo(*field);
     *field = StrDup(CleanString(text.data()));
 }
 
@@ -554,10 +554,10 @@ void EndChecks(GlobalParams *params) {
 
 GlobalParams *NewParams() {
     if (GlobalParams *old = WS->params) {
-        FreeMemo(&old->DES_MOD);
-        FreeMemo(&old->DES_GLO);
-        FreeMemo(&old->curveExtension);
-        FreeMemo(&WS->params);
+        FreeMemo(old->DES_MOD);
+        FreeMemo(old->DES_GLO);
+        FreeMemo(old->curveExtension);
+        FreeMemo(WS->params);
     }
     GlobalParams *params = GetMemoOf<GlobalParams>();
     params->T_MIN = -kUnset;

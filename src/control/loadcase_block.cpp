@@ -45,7 +45,7 @@ std::string CutAtSemicolon(const char *value) {
 
 void SetText(char **field, const char *value) {
     std::string text = CutAtSemicolon(value);
-    FreeMemo(field);
+    FreeMemo(*field);
     *field = StrDup(CleanString(text.data()));
 }
 

@@ -53,13 +53,6 @@ void *RealloMemo(void *block, int size, int newCount, int oldCount) {
     return grown;
 }
 
-void FreeMemo(void *pointer) {
-    void **slot = static_cast<void **>(pointer);
-    if (slot == nullptr) return;
-    std::free(*slot);
-    *slot = nullptr;
-}
-
 char *StrDup(const char *text) {
     if (text == nullptr) return nullptr;
     const size_t length = std::strlen(text);

@@ -4,13 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <type_traits>
 
 void *GetMemo(int size, int count);
 // Resizes an array of `size`-byte elements from oldCount to newCount elements,
 // zeroing the new tail. A byte count of 0 frees the block and gives null.
 void *RealloMemo(void *block, int size, int newCount, int oldCount);
-// Frees *pointer (when not null) and sets it to null.
-void FreeMemo(void *pointer);
+// Frees the block (when not null) and sets the pointer to null. Takes the
+// pointer itself, so that passing its address instead does not compile.
+template <class T>
+void FreeMemo(T *&pointer) {
+    std::free(const_cast<std::remove_const_t<T> *>(pointer));
+    pointer = nullptr;
+}
 char *StrDup(const char *text);
 
 // Makes allocation failures of the C++ library (std::vector, std::string)

@@ -7,6 +7,7 @@
 #include "browser.h"
 #include "message_format.h"
 #include "messages.h"
+#include "control/rated_cases.h"
 #include "totals.h"
 
 namespace {
@@ -23,30 +24,25 @@ void LogName(const char *label, const char *name) {
     WriteToLogFile("\n");
 }
 
-// Runs step on each load case with signals, else on each of its subloadcases,
-// with the log lines of the phase; stops at the first non-zero result.
+// Runs step on each rated case with the log lines of the phase; stops at the
+// first non-zero result.
 template <typename Step>
-void ForEachRatedCase(const char *loadcaseLabel, bool logLoadcase, bool logSubloadcase, Step step) {
-    for (int i = 0; i < WS->loadcaseCount; ++i) {
-        Loadcase *loadcase = &WS->loadcases[i];
-        if (logLoadcase) LogName(loadcaseLabel, loadcase->NAM_LC);
-        if (loadcase->signalCount > 0) {
-            if (step(loadcase) != 0) return;
-            continue;
-        }
-        for (int k = 0; k < loadcase->subloadcaseCount; ++k) {
-            Loadcase *sub = &loadcase->subloadcases[k];
-            if (logSubloadcase) LogName("Subloadcase ", sub->NAM_LC);
-            if (step(sub) != 0) return;
-        }
-    }
+void RunOnRatedCases(const char *loadcaseLabel, bool logLoadcase, bool logSubloadcase, Step step) {
+    ForEachRatedCase(
+        [&](Loadcase *rated, int, int subloadcaseIndex) {
+            if (subloadcaseIndex >= 0 && logSubloadcase) LogName("Subloadcase ", rated->NAM_LC);
+            return step(rated);
+        },
+        [&](Loadcase *loadcase, int) {
+            if (logLoadcase) LogName(loadcaseLabel, loadcase->NAM_LC);
+        });
 }
 
 }  // namespace
 
 void ReadCurveFiles(LoadcasePhase readLoadcaseDatafiles) {
     WriteToLogFile("Reading curve files:\n");
-    ForEachRatedCase("Loadcase ", true, true, [&](Loadcase *loadcase) {
+    RunOnRatedCases("Loadcase ", true, true, [&](Loadcase *loadcase) {
         return Require(readLoadcaseDatafiles, "Curve reading")(loadcase);
     });
 }
@@ -59,14 +55,14 @@ void CheckWeights(LoadcasePhase checkLoadcaseData) {
 
 void ReadCorridorFiles(LoadcasePhase readLoadcaseCorridorfiles) {
     WriteToLogFile("Reading corridor files\n");
-    ForEachRatedCase("", false, false, [&](Loadcase *loadcase) {
+    RunOnRatedCases("", false, false, [&](Loadcase *loadcase) {
         return Require(readLoadcaseCorridorfiles, "Corridor file reading")(loadcase);
     });
 }
 
 void CorridorPass(LoadcasePhase loadcaseIsoCorrelation, LoadcasePhase loadcaseCorridorCorrelation) {
     WriteToLogFile("Corridor correlation:\n");
-    ForEachRatedCase("loadcase ", true, true, [&](Loadcase *loadcase) {
+    RunOnRatedCases("loadcase ", true, true, [&](Loadcase *loadcase) {
         if (loadcase->METHOD == kMethodIso9790) return Require(loadcaseIsoCorrelation, "ISO 9790 rating")(loadcase);
         return Require(loadcaseCorridorCorrelation, "Corridor method")(loadcase);
     });
@@ -74,7 +70,7 @@ void CorridorPass(LoadcasePhase loadcaseIsoCorrelation, LoadcasePhase loadcaseCo
 
 void CrossCorrelationPass(LoadcasePhase loadcaseIso18571Correlation, LoadcasePhase loadcaseCrossCorrelation) {
     WriteToLogFile("Cross correlation\n");
-    ForEachRatedCase("loadcase ", true, true, [&](Loadcase *loadcase) {
+    RunOnRatedCases("loadcase ", true, true, [&](Loadcase *loadcase) {
         if (loadcase->METHOD == kMethodIso18571)
             return Require(loadcaseIso18571Correlation, "ISO/TS 18571 rating")(loadcase);
         if (loadcase->METHOD == kMethodIso9790) return 0;
@@ -105,43 +101,24 @@ void WriteA4Session(void (*writeCurveFiles)(), const A4SessionWriters &writers) 
     if (WS->a4SessionFile == nullptr) VelkPrintError("Can't create Animator4 session file: VELKrate_a4.ses");
     FILE *file = WS->a4SessionFile;
 
-    for (int i = 0; i < WS->loadcaseCount; ++i) {
-        Loadcase *loadcase = &WS->loadcases[i];
-        if (loadcase->signalCount > 0) {
-            readCurveFiles(loadcase->METHOD, loadcase->signalCount, i + 1, 0);
-            continue;
-        }
-        for (int k = 0; k < loadcase->subloadcaseCount; ++k) {
-            Loadcase *sub = &loadcase->subloadcases[k];
-            readCurveFiles(sub->METHOD, sub->signalCount, i + 1, k + 1);
-        }
-    }
+    ForEachRatedCase([&](Loadcase *rated, int loadcaseIndex, int subloadcaseIndex) {
+        readCurveFiles(rated->METHOD, rated->signalCount, loadcaseIndex + 1, subloadcaseIndex + 1);
+    });
     std::fputs("v[new]p[new=\"VelkRpt\"]:pre sho\n", file);
     std::fputs("vie upd man\n", file);
     mainPage();
-    for (int i = 0; i < WS->loadcaseCount; ++i) {
-        Loadcase *loadcase = &WS->loadcases[i];
-        loadcasePage(loadcase, i, -1);
-        if (loadcase->signalCount > 0) {
-            for (int j = 0; j < loadcase->signalCount; ++j) {
-                if (loadcase->METHOD == kMethodIso9790)
-                    biofidelityPage(loadcase, i, -1, j);
+    ForEachRatedCase(
+        [&](Loadcase *rated, int loadcaseIndex, int subloadcaseIndex) {
+            // A subloadcase has a page of its own before its signal pages.
+            if (subloadcaseIndex >= 0) loadcasePage(rated, loadcaseIndex, subloadcaseIndex);
+            for (int j = 0; j < rated->signalCount; ++j) {
+                if (rated->METHOD == kMethodIso9790)
+                    biofidelityPage(rated, loadcaseIndex, subloadcaseIndex, j);
                 else
-                    signalPage(loadcase, i, -1, j);
+                    signalPage(rated, loadcaseIndex, subloadcaseIndex, j);
             }
-            continue;
-        }
-        for (int k = 0; k < loadcase->subloadcaseCount; ++k) {
-            Loadcase *sub = &loadcase->subloadcases[k];
-            loadcasePage(sub, i, k);
-            for (int l = 0; l < sub->signalCount; ++l) {
-                if (sub->METHOD == kMethodIso9790)
-                    biofidelityPage(sub, i, k, l);
-                else
-                    signalPage(sub, i, k, l);
-            }
-        }
-    }
+        },
+        [&](Loadcase *loadcase, int loadcaseIndex) { loadcasePage(loadcase, loadcaseIndex, -1); });
     std::fprintf(file, "p[VelkRpt]:pre %s\n", "use pag 1");
     std::fputs("vie upd aut\n", file);
     std::fclose(file);
@@ -159,5 +136,6 @@ int FinishRun() {
         std::fclose(WS->logFile);
         WS->logFile = nullptr;
     }
+    FreeWorkspace();
     return 0;
 }

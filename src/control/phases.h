@@ -36,5 +36,5 @@ struct A4SessionWriters {
 void WriteA4Session(void (*writeCurveFiles)(), const A4SessionWriters &writers);
 
 // The end of a complete run: the last log line, the browser, the log and
-// message files closed. Returns the exit code 0.
+// message files closed, the records freed. Returns the exit code 0.
 int FinishRun();

@@ -306,3 +306,21 @@ extern Workspace *WS;
 // Makes the zero-filled workspace (the A4 curve counter starts at 1) and
 // stores it in WS.
 Workspace *CreateWorkspace();
+
+// ---------------------------------------------------------------------------
+// Lifetimes. A record owns every text, array and curve it points to, except:
+// Signal.caeCurve (points into the last data file's curves), the workspace's
+// currentFile and controlFile (not copies), and Workspace.diademCurves (after
+// a DIAdem read the array belongs to the caller of ReadCurves; the workspace
+// only keeps pointing at it).
+
+// Frees the texts and points of a curve and zeroes the record.
+void ClearCurve(Curve *curve);
+// Frees an array of count curves with everything they own; both are zeroed.
+void FreeCurves(Curve *&curves, int32_t &count);
+// Frees everything a load case owns (data files, signals, subloadcases) and
+// zeroes the record; the record itself stays where it is.
+void FreeLoadcase(Loadcase *loadcase);
+// Frees the workspace in WS with everything it owns, closes the files it
+// holds open and sets WS to null. Nothing happens when WS is null.
+void FreeWorkspace();

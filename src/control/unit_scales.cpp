@@ -199,7 +199,7 @@ void EndWithUnknownUnit(const char *format, const char *quantity, const char *un
 void EndWithUnknownUnitOfType(int type, const char *unit, const char *file) {
     char *name = GetSignalNameByType(type);
     const std::string text = FormatUnknownUnit(kUnknownOfQuantity, name, unit, file);
-    FreeMemo(&name);
+    FreeMemo(name);
     VelkPrintError(text.c_str());
 }
 
@@ -272,7 +272,7 @@ double GetMomentUnitScale(const char *file, const char *unit, int retry) {
 double GetDefaultUnitScale(const char *file, int type, const char *base, const char *unit, int retry) {
     char *name = GetSignalNameByType(type);
     const std::string quantity(name);
-    FreeMemo(&name);
+    FreeMemo(name);
     const UnitSpelling spelling[] = {{base != nullptr ? base : "", 1}};
     const UnitRule rule{type, Compare::kExact, spelling, kUnknownOfQuantity, quantity.c_str()};
     return ApplyRule(rule, file, unit, retry);

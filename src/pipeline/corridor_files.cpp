@@ -21,7 +21,7 @@ const char *const kLimitNames[4] = {"limit_inn_low", "limit_inn_upp", "limit_out
 void NameLimits(Signal *signal) {
     for (int k = 0; k < 4; ++k) {
         Curve *curve = &signal->corridorFileCurves[k];
-        FreeMemo(&curve->label);
+        FreeMemo(curve->label);
         curve->label = StrDup(kLimitNames[k]);
     }
 }
@@ -60,7 +60,7 @@ void Widen(Signal *signal, double v) {
 void MakeTwoPoints(Curve *curve) {
     CurvePoint two[2] = {{0, 0}, {0, 0}};
     for (int k = 0; k < 2 && k < curve->pointCount; ++k) two[k] = curve->points[k];
-    FreeMemo(&curve->points);
+    FreeMemo(curve->points);
     curve->points = GetMemoOf<CurvePoint>(2);
     curve->points[0] = two[0];
     curve->points[1] = two[1];
@@ -69,7 +69,7 @@ void MakeTwoPoints(Curve *curve) {
 
 void SetTwoPoints(Curve *curve, CurvePoint a, CurvePoint b) {
     if (curve->pointCount != 2) {
-        FreeMemo(&curve->points);
+        FreeMemo(curve->points);
         curve->points = GetMemoOf<CurvePoint>(2);
         curve->pointCount = 2;
     }
@@ -79,7 +79,7 @@ void SetTwoPoints(Curve *curve, CurvePoint a, CurvePoint b) {
 
 // A copy of the source's points moved by dy.
 void SetShifted(Curve *target, const Curve *source, double dy) {
-    FreeMemo(&target->points);
+    FreeMemo(target->points);
     target->pointCount = source->pointCount;
     target->points = source->pointCount > 0 ? GetMemoOf<CurvePoint>(source->pointCount) : nullptr;
     for (int k = 0; k < source->pointCount; ++k) target->points[k] = {source->points[k].x, source->points[k].y + dy};

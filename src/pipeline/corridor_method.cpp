@@ -43,7 +43,7 @@ void WidenHigh(Signal *signal, double value) { signal->yMax = std::max(signal->y
 Curve *NewLimitCurves(Signal *signal) {
     if (signal->corridorCurves != nullptr) {
         for (int k = 0; k < 4; ++k) ClearCurve(&signal->corridorCurves[k]);
-        FreeMemo(&signal->corridorCurves);
+        FreeMemo(signal->corridorCurves);
     }
     Curve *limits = GetMemoOf<Curve>(4);
     const Curve *reference = signal->meanCurve;
@@ -145,7 +145,7 @@ void GeneratedCorridor(Signal *signal, int index, const Loadcase *loadcase, Curv
     }
     if (signal->sigmaCurve != nullptr) {
         ClearCurve(signal->sigmaCurve);
-        FreeMemo(&signal->sigmaCurve);
+        FreeMemo(signal->sigmaCurve);
     }
 }
 

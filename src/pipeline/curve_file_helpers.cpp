@@ -56,20 +56,6 @@ void GrowPoints(CurvePoint *&points, int32_t &capacity, int32_t count, int32_t s
     capacity += step;
 }
 
-void ClearCurve(Curve *curve) {
-    char **texts[] = {&curve->xName,        &curve->xUnit, &curve->xPamviewUnit, &curve->yName, &curve->yUnit,
-                      &curve->yPamviewUnit, &curve->name,  &curve->matchName,    &curve->label};
-    for (char **text : texts) FreeMemo(text);
-    FreeMemo(&curve->points);
-    *curve = Curve{};
-}
-
-void FreeCurves(Curve *&curves, int32_t &count) {
-    for (int32_t i = 0; i < count; ++i) ClearCurve(&curves[i]);
-    FreeMemo(&curves);
-    count = 0;
-}
-
 std::string FormatMessage(const char *format, ...) {
     va_list args;
     va_start(args, format);

@@ -40,12 +40,6 @@ std::string ColumnField(const char *line, int first, int last);
 // storage grows by step points, the new ones zeroed.
 void GrowPoints(CurvePoint *&points, int32_t &capacity, int32_t count, int32_t step);
 
-// Frees the texts and points of a curve and zeroes the record.
-void ClearCurve(Curve *curve);
-
-// Frees an array of curves with everything they own.
-void FreeCurves(Curve *&curves, int32_t &count);
-
 // A message built from a constant C format and outside arguments; the
 // arguments are never used as a format themselves.
 std::string FormatMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -125,13 +125,13 @@ int32_t PamviewQuantityType(const char *line) {
 }
 
 void ReplaceText(char *&field, const char *text) {
-    FreeMemo(&field);
+    FreeMemo(field);
     field = StrDup(text);
 }
 
 // A unit text; empty means that the file gives none.
 void SetUnit(char *&field, const char *text) {
-    FreeMemo(&field);
+    FreeMemo(field);
     if (*text != '\0') field = StrDup(text);
 }
 
@@ -227,7 +227,7 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
         }
     }
     if (inBlock) DropLastCurve(result, resultCount);
-    FreeMemo(&work);
+    FreeMemo(work);
     *curves = result;
     *count = resultCount;
     return 0;

@@ -29,7 +29,7 @@ std::string GroupKey(const char *name) {
 void FreeCurve(Curve *&curve) {
     if (curve == nullptr) return;
     EmptyCurveRecord(curve);
-    FreeMemo(&curve);
+    FreeMemo(curve);
 }
 
 bool HasPoints(const Curve *curve) { return curve != nullptr && curve->pointCount > 0; }

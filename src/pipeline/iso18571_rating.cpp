@@ -182,12 +182,12 @@ std::vector<double> Ordinates(const Curve *curve) {
 Curve *NewCurve(Curve *&field, const Curve *source, const char *label, int n) {
     if (field != nullptr) {
         ClearCurve(field);
-        FreeMemo(&field);
+        FreeMemo(field);
     }
     field = GetMemoOf<Curve>();
     if (source != nullptr) CopyCurveValues(field, source);
     if (label != nullptr) {
-        FreeMemo(&field->label);
+        FreeMemo(field->label);
         field->label = StrDup(label);
     }
     field->pointCount = n;
@@ -197,7 +197,7 @@ Curve *NewCurve(Curve *&field, const Curve *source, const char *label, int n) {
 
 void FreeCurveField(Curve *&field) {
     ClearCurve(field);
-    FreeMemo(&field);
+    FreeMemo(field);
 }
 
 // Central differences (one-sided at the ends), smoothed over up to 9 values.

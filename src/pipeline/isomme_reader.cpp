@@ -140,7 +140,7 @@ int Read_ISOMME(FILE *file, const char *path, Curve **curves, int32_t *count) {
             }
         }
     }
-    FreeMemo(&fileLabel);
+    FreeMemo(fileLabel);
 
     // Editions from 1.1 on list their channels in the CHANNEL directory; so
     // does a main file that named no readable channel.
@@ -204,7 +204,7 @@ int ReadIsoChannelFromDir(const char *path, const char *referenceNumber, Curve *
 }
 
 int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
-    FreeMemo(&curve->xUnit);
+    FreeMemo(curve->xUnit);
     curve->xUnit = StrDup("s");
     double interval = kUnset;
     double firstTime = kUnset;
@@ -241,7 +241,7 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
             interval = std::strtod(value, nullptr);
             CheckFinite(interval, value, channelPath, position.number);
         } else if (keyIs("UNIT")) {
-            FreeMemo(&curve->yUnit);
+            FreeMemo(curve->yUnit);
             curve->yUnit = StrDup(CleanString(colon + 1));
         } else if (keyIs("TIME OF FIRST SAMPLE")) {
             // Every x value stands on it: a value that is no number would
@@ -272,7 +272,7 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
             FormatMessage("Warning: channel file %s ends after %d of %ld values\n", channelPath, valuesRead, announced)
                 .c_str());
     curve->pointCount = pointCount;
-    if (pointCount == 0) FreeMemo(&curve->points);
+    if (pointCount == 0) FreeMemo(curve->points);
     if (firstTime < kUnsetLimit) {
         for (int32_t i = 0; i < pointCount; ++i) curve->points[i].x = firstTime + i * interval;
     }

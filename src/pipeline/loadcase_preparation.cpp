@@ -31,7 +31,7 @@ const char *NameOf(const Loadcase *loadcase) { return Shown(loadcase->NAM_LC); }
 bool HasText(const char *text) { return text != nullptr && text[0] != '\0'; }
 
 void Replace(char *&field, char *text) {
-    FreeMemo(&field);
+    FreeMemo(field);
     field = text;
 }
 
@@ -51,12 +51,12 @@ std::string Masked(const char *name) {
 // curve's name wins), the 16-character cut and the type from the name.
 void NameCurve(Curve *curve) {
     const char *name = curve->name != nullptr ? curve->name : "";
-    FreeMemo(&curve->matchName);
+    FreeMemo(curve->matchName);
     for (int r = 0; r < WS->nameMappingCount; ++r) {
         const NameMapping &row = WS->nameMappings[r];
         for (int a = 0; a < row.aliasCount; ++a) {
             if (row.aliases[a] != nullptr && std::strcmp(row.aliases[a], name) == 0) {
-                FreeMemo(&curve->matchName);
+                FreeMemo(curve->matchName);
                 curve->matchName = StrDup(row.name);
             }
         }

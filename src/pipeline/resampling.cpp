@@ -52,16 +52,16 @@ int CurveSort(const void *a, const void *b) {
 }
 
 void EmptyCurveRecord(Curve *curve) {
-    FreeMemo(&curve->xName);
-    FreeMemo(&curve->xUnit);
-    FreeMemo(&curve->xPamviewUnit);
-    FreeMemo(&curve->yName);
-    FreeMemo(&curve->yUnit);
-    FreeMemo(&curve->yPamviewUnit);
-    FreeMemo(&curve->name);
-    FreeMemo(&curve->matchName);
-    FreeMemo(&curve->label);
-    FreeMemo(&curve->points);
+    FreeMemo(curve->xName);
+    FreeMemo(curve->xUnit);
+    FreeMemo(curve->xPamviewUnit);
+    FreeMemo(curve->yName);
+    FreeMemo(curve->yUnit);
+    FreeMemo(curve->yPamviewUnit);
+    FreeMemo(curve->name);
+    FreeMemo(curve->matchName);
+    FreeMemo(curve->label);
+    FreeMemo(curve->points);
     curve->pointCount = 0;
 }
 
@@ -73,7 +73,7 @@ Curve *DuplicateCurve(const Curve *source, const char *label) {
         copy->points = GetMemoOf<CurvePoint>(source->pointCount);
         for (int i = 0; i < source->pointCount; ++i) copy->points[i] = source->points[i];
     }
-    FreeMemo(&copy->label);
+    FreeMemo(copy->label);
     copy->label = StrDup(label);
     return copy;
 }
@@ -242,7 +242,7 @@ void MeanExperimentCurve(Loadcase *loadcase, int signalIndex, int leaveOut) {
     Curve *sigma = GetMemoOf<Curve>();
     if (!curves.empty()) {
         CopyCurveValues(mean, curves[0]);
-        FreeMemo(&mean->label);
+        FreeMemo(mean->label);
         mean->label = StrDup(signal->name);
     }
     signal->meanCurve = mean;

@@ -284,7 +284,7 @@ std::vector<WarpCell> TimeWarpPath(const CurvePoint *test, const CurvePoint *sim
         if (d == kLeft || d == kDiagonal) --j;
         path.push_back({i, j});
     }
-    FreeMemo(&wdirec);
+    FreeMemo(wdirec);
     std::reverse(path.begin(), path.end());
     return path;
 }
@@ -323,7 +323,7 @@ std::vector<WarpCell> TimeWarpPathFullMatrix(const CurvePoint *test, const Curve
     }
     const Full full{n};
     std::vector<WarpCell> path = WalkBack(n, FullDirection, &full);
-    FreeMemo(&wdirec);
-    FreeMemo(&D);
+    FreeMemo(wdirec);
+    FreeMemo(D);
     return path;
 }

@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "text_helpers.h"
 #include "version.h"
+#include "control/rated_cases.h"
 
 namespace {
 
@@ -263,17 +264,14 @@ int OutputFile() {
         anyIso18571 = anyIso18571 || iso18571;
         out.Put(kLongDashLine);
         WriteCaseHead(out, "Loadcase: %s\n", loadcase);
-        if (loadcase.signalCount != 0) {
-            out.copy = LoadcaseOutput(file, &loadcase, out.copy, &used, &capacity);
-        } else {
-            for (int k = 0; k < loadcase.subloadcaseCount; ++k) {
-                const Loadcase &sub = loadcase.subloadcases[k];
+        VisitRatedCases(&WS->loadcases[l], l, [&](const Loadcase *rated, int, int subloadcaseIndex) {
+            if (subloadcaseIndex >= 0) {
                 out.Put(kShortDashLine);
-                WriteCaseHead(out, "Subloadcase: %s\n", sub);
-                out.copy = LoadcaseOutput(file, &sub, out.copy, &used, &capacity);
-                WriteRatingLine(out, "Subloadcase Rating: ", sub.rating, iso18571);
+                WriteCaseHead(out, "Subloadcase: %s\n", *rated);
             }
-        }
+            out.copy = LoadcaseOutput(file, rated, out.copy, &used, &capacity);
+            if (subloadcaseIndex >= 0) WriteRatingLine(out, "Subloadcase Rating: ", rated->rating, iso18571);
+        });
         out.Put(kShortDashLine);
         WriteRatingLine(out, "Loadcase Rating: ", loadcase.rating, iso18571);
     }
@@ -283,7 +281,7 @@ int OutputFile() {
     std::fclose(file);
 
     if (encrypted) WriteEncryptedCopy(out.copy);
-    FreeMemo(&out.copy);
+    FreeMemo(out.copy);
     return 0;
 }
 

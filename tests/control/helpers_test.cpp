@@ -105,7 +105,7 @@ TEST(Memory, ReallocZeroesTheNewTailAndFreesAtZero) {
     EXPECT_EQ(StrDup(nullptr), nullptr);
     char *copy = StrDup("text");
     EXPECT_STREQ(copy, "text");
-    FreeMemo(&copy);
+    FreeMemo(copy);
     EXPECT_EQ(copy, nullptr);
 }
 

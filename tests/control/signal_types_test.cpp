@@ -14,7 +14,7 @@ using unit_test::UnitWorld;
 
 std::string Owned(char *text) {
     std::string copy = text != nullptr ? text : "<null>";
-    FreeMemo(&text);
+    FreeMemo(text);
     return copy;
 }
 

@@ -185,7 +185,7 @@ TEST(CurveLabel, BaseNameUpToItsFirstDot) {
     for (const auto &c : cases) {
         char *label = CurveLabelFromPath(c[0]);
         EXPECT_STREQ(label, c[1]) << c[0];
-        FreeMemo(&label);
+        FreeMemo(label);
     }
 }
 

@@ -54,9 +54,9 @@ public:
     ~World() {
         for (Loadcase *lc : loadcases_) FreeLoadcase(lc);
         for (NameMapping &row : nameMappings_) {
-            FreeMemo(&row.name);
-            for (int a = 0; a < row.aliasCount; ++a) FreeMemo(&row.aliases[a]);
-            FreeMemo(&row.aliases);
+            FreeMemo(row.name);
+            for (int a = 0; a < row.aliasCount; ++a) FreeMemo(row.aliases[a]);
+            FreeMemo(row.aliases);
         }
         WS = nullptr;
         std::error_code ignored;
@@ -155,37 +155,9 @@ private:
         ParseUnitsFile(file, table, name);
     }
 
-    static void FreeCurveArray(Curve *&curves, int32_t count) {
-        for (int i = 0; i < count; ++i) EmptyCurveRecord(&curves[i]);
-        FreeMemo(&curves);
-    }
-
-    static void FreeOwnedCurve(Curve *&curve) {
-        if (curve != nullptr) EmptyCurveRecord(curve);
-        FreeMemo(&curve);
-    }
-
     static void FreeLoadcase(Loadcase *lc) {
-        for (int d = 0; d < lc->datafileCount; ++d) {
-            Datafile &f = lc->datafiles[d];
-            FreeMemo(&f.path);
-            FreeMemo(&f.unitSystem);
-            FreeCurveArray(f.curves, f.curveCount);
-            if (f.resampledCurves != nullptr) FreeCurveArray(f.resampledCurves, lc->signalCount);
-        }
-        for (int s = 0; s < lc->signalCount; ++s) {
-            Signal &g = lc->signals[s];
-            FreeMemo(&g.name);
-            FreeMemo(&g.corridorFile);
-            FreeMemo(&g.abscissaCode);
-            FreeOwnedCurve(g.meanCurve);
-            FreeOwnedCurve(g.sigmaCurve);
-            FreeCurveArray(g.corridorFileCurves, g.corridorFileCurveCount);
-        }
-        FreeMemo(&lc->datafiles);
-        FreeMemo(&lc->signals);
-        FreeMemo(&lc->NAM_LC);
-        FreeMemo(&lc);
+        ::FreeLoadcase(lc);
+        FreeMemo(lc);
     }
 
     std::filesystem::path dir_;

@@ -53,36 +53,6 @@ inline std::vector<double> Values(int count, const std::function<double(int)> &f
     return y;
 }
 
-inline void FreeCurveArray(Curve **curves, int count) {
-    if (*curves == nullptr) return;
-    for (int i = 0; i < count; ++i) ClearCurve(&(*curves)[i]);
-    FreeMemo(curves);
-}
-
-inline void FreeSignalCurves(Signal *signal) {
-    Curve **owned[] = {&signal->meanCurve, &signal->sigmaCurve, &signal->testCut,  &signal->caeShifted,
-                       &signal->warpedTest, &signal->warpedCae, &signal->testSlope, &signal->caeSlope};
-    for (Curve **curve : owned) FreeCurveArray(curve, 1);
-    FreeCurveArray(&signal->corridorFileCurves, signal->corridorFileCurveCount);
-    FreeCurveArray(&signal->corridorCurves, 4);
-}
-
-inline void FreeLoadcase(Loadcase *loadcase) {
-    for (int i = 0; i < loadcase->signalCount; ++i) {
-        FreeSignalCurves(&loadcase->signals[i]);
-        FreeMemo(&loadcase->signals[i].name);
-    }
-    for (int f = 0; f < loadcase->datafileCount; ++f) {
-        FreeCurveArray(&loadcase->datafiles[f].curves, loadcase->datafiles[f].curveCount);
-        FreeCurveArray(&loadcase->datafiles[f].resampledCurves, loadcase->signalCount);
-    }
-    for (int s = 0; s < loadcase->subloadcaseCount; ++s) FreeLoadcase(&loadcase->subloadcases[s]);
-    FreeMemo(&loadcase->signals);
-    FreeMemo(&loadcase->datafiles);
-    FreeMemo(&loadcase->subloadcases);
-    FreeMemo(&loadcase->NAM_LC);
-}
-
 // Fills a (sub)load case with data files and signals the way the preparation
 // leaves them: every data file has a curve as read and a resampled curve per
 // signal, and each signal's simulation curve is the last file's resampled one.

@@ -160,15 +160,15 @@ struct MeanFixture {
         Signal &s = lc.signals[0];
         for (Curve **c : {&s.meanCurve, &s.sigmaCurve}) {
             if (*c != nullptr) EmptyCurveRecord(*c);
-            FreeMemo(c);
+            FreeMemo(*c);
         }
-        FreeMemo(&s.name);
+        FreeMemo(s.name);
         for (int j = 0; j < lc.datafileCount; ++j) {
             EmptyCurveRecord(lc.datafiles[j].resampledCurves);
-            FreeMemo(&lc.datafiles[j].resampledCurves);
+            FreeMemo(lc.datafiles[j].resampledCurves);
         }
-        FreeMemo(&lc.datafiles);
-        FreeMemo(&lc.signals);
+        FreeMemo(lc.datafiles);
+        FreeMemo(lc.signals);
     }
     MeanFixture(const MeanFixture &) = delete;
     MeanFixture &operator=(const MeanFixture &) = delete;

@@ -81,7 +81,7 @@ TEST(WeightChecks, DimensionWeightsReplaceTheSignalWeights) {
     c.outputUnits.dimWF[2] = 2;  // AC: acceleration
     const char *names[] = {"11HEAD0000H3ACXP", "11HEAD0000H3ACYP", "11HEAD0000H3FOXP", "SHORTNAME"};
     for (int i = 0; i < 4; ++i) {
-        FreeMemo(&c.lc.signal(i).name);
+        FreeMemo(c.lc.signal(i).name);
         c.lc.signal(i).name = StrDup(names[i]);
     }
     EXPECT_EQ(c.Check(), "");
@@ -94,7 +94,7 @@ TEST(WeightChecks, DimensionWeightsReplaceTheSignalWeights) {
 
 TEST(WeightChecks, UnknownDimensionCodeKeepsTheWeightWithAMessage) {
     WeightCase c({1}, 1);
-    FreeMemo(&c.lc.signal(0).name);
+    FreeMemo(c.lc.signal(0).name);
     c.lc.signal(0).name = StrDup("11HEAD0000H3QQXP");
     EXPECT_EQ(c.Check(), "Signal type in: 'QQXP' unknown\n");
     EXPECT_EQ(c.WF(0), 1);

@@ -88,7 +88,7 @@ std::string CentredField(int width, double value) {
     std::fclose(file);
     const std::string written = ReadText(dir / "field");
     EXPECT_STREQ(copy, written.c_str());
-    FreeMemo(&copy);
+    FreeMemo(copy);
     return written;
 }
 
@@ -334,11 +334,11 @@ TEST_F(ResultFileTest, CopyHoldsExactlyWhatTheTablesWrote) {
     EXPECT_EQ(std::string(copy), "head\n" + written);
     EXPECT_EQ(used, static_cast<int32_t>(written.size()) + 6);
     EXPECT_NE(written.find(std::string(5000, 'c') + "     0.0  "), std::string::npos);
-    FreeMemo(&copy);
+    FreeMemo(copy);
 }
 
 TEST_F(ResultFileTest, UnwritableResultFileEndsTheRun) {
-    FreeMemo(&WS->resultFile);
+    FreeMemo(WS->resultFile);
     WS->resultFile = StrDup((dir_ / "missing" / "result.txt").c_str());
     EXPECT_EXIT(OutputFile(), ::testing::ExitedWithCode(1),
                 "Error: Can't write the results file [^\n]*/missing/result\\.txt\n");

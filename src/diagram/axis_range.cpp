@@ -216,8 +216,8 @@ int CalculateAutoRange(double *min, double *max, int32_t *intervals) {
 
 void FreeAxisNumbers(DiagramAxis *axis) {
     if (axis->labels != nullptr) {
-        for (int32_t k = 0; k < axis->labelCount; ++k) FreeMemo(&axis->labels[k].text);
-        FreeMemo(&axis->labels);
+        for (int32_t k = 0; k < axis->labelCount; ++k) FreeMemo(axis->labels[k].text);
+        FreeMemo(axis->labels);
     }
     axis->labelCount = 0;
 }

@@ -121,12 +121,12 @@ void SetAxisTitles(const Curve *curve) {
     DiagramAxis &x = OS->diagram->xAxes[0];
     DiagramAxis &y = OS->diagram->yAxes[0];
     if (curve->xName != nullptr) {
-        FreeMemo(&x.title);
+        FreeMemo(x.title);
         x.title = curve->xUnit != nullptr ? StrDup(VelkFormat("%s [%s]", curve->xName, curve->xUnit).c_str())
                                           : StrDup(curve->xName);
     }
     if (curve->yName != nullptr) {
-        FreeMemo(&y.title);
+        FreeMemo(y.title);
         y.title = curve->yUnit != nullptr && curve->yUnit[0] != '\0'
                       ? StrDup(VelkFormat("%s [%s]", curve->yName, curve->yUnit).c_str())
                       : StrDup(curve->yName);
@@ -205,11 +205,11 @@ void ReleasePicture(Diagram *diagram) {
     for (int32_t i = 0; i < diagram->curveCount; ++i) {
         DiagramCurve &entry = diagram->curves[i];
         if ((entry.flags & kDiagramCurveOwned) == 0 || entry.curve == nullptr) continue;
-        FreeMemo(&entry.curve->points);
-        FreeMemo(&entry.curve->label);
-        FreeMemo(&entry.curve);
+        FreeMemo(entry.curve->points);
+        FreeMemo(entry.curve->label);
+        FreeMemo(entry.curve);
     }
-    FreeMemo(&diagram->curves);
+    FreeMemo(diagram->curves);
     diagram->curveCount = 0;
 }
 

@@ -177,8 +177,8 @@ void CreateLoadcaseMesaImages(Workspace *ws, Loadcase *lc, int32_t lcIndex, int3
     const double tMin = signal->t_min;
     const double tMax = signal->t_max;
     if (lc->METHOD == kMethodIso18571) {
-        FreeMemo(&diagram->xAxes[0].title);
-        FreeMemo(&diagram->yAxes[0].title);
+        FreeMemo(diagram->xAxes[0].title);
+        FreeMemo(diagram->yAxes[0].title);
         diagram->xAxes[0].title = StrDup("");
         diagram->yAxes[0].title = StrDup("Warpage");
         signal->t_min = 1.0;
@@ -229,8 +229,8 @@ void CloseImageContext() {
     }
     OS->context = nullptr;
     OS->bound = 0;
-    FreeMemo(&OS->readBuffer);
-    FreeMemo(&OS->imageBuffer);
+    FreeMemo(OS->readBuffer);
+    FreeMemo(OS->imageBuffer);
     OS->readCapacity = 0;
     OS->imageCapacity = 0;
 }

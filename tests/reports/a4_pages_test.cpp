@@ -310,7 +310,7 @@ TEST(A4AxisTitles, EachGroupOnlyWithItsText) {
     EXPECT_EQ(session.Take(), Session("use axi 1 1\nedi obj tit\nset str Time\nedi off\n"
                                       "use axi 2 1\nedi obj tit\nset str Force\nedi off\n"));
     a4_test::SetText(curve.yUnit, "kN");
-    FreeMemo(&curve.xName);
+    FreeMemo(curve.xName);
     SetPlotAxisTitlesA4(&curve);
     EXPECT_EQ(session.Take(), Session("use axi 2 1\nedi obj tit\nset str Force\nedi off\n"
                                       "use axi 2 1\nedi obj sub\nset str [kN]\nedi off\n"));
@@ -1020,9 +1020,9 @@ TEST(A4HostileNames, EveryOutsideTextGoesThroughTheSessionName) {
 TEST(A4HostileNames, NullTextsAreWrittenEmpty) {
     SessionWriter session;
     Loadcase &record = MakeRecord(3, kMethodVelk);
-    FreeMemo(&record.DES_LC);  // no "Rating of:" line on the signal page
-    FreeMemo(&record.NAM_LC);
-    FreeMemo(&record.signals[0].name);
+    FreeMemo(record.DES_LC);  // no "Rating of:" line on the signal page
+    FreeMemo(record.NAM_LC);
+    FreeMemo(record.signals[0].name);
     WriteVelkA4LoadcasePage(&record, 0, -1);
     WriteVelkA4SignalPage(&record, 0, -1, 0);
     const std::string text = session.Take();

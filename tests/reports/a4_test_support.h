@@ -102,7 +102,7 @@ void Detach(T *&array) {
 
 // Replaces a text of a record (the old one is released).
 inline void SetText(char *&field, const char *text) {
-    FreeMemo(&field);
+    FreeMemo(field);
     field = StrDup(text);
 }
 

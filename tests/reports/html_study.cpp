@@ -13,7 +13,7 @@ namespace html_test {
 std::filesystem::path SourceRoot() { return std::filesystem::path(VELK_TEST_DATA_DIR).parent_path().parent_path().parent_path(); }
 
 void SetText(char *&field, const char *text) {
-    FreeMemo(&field);
+    FreeMemo(field);
     field = StrDup(text);
 }
 

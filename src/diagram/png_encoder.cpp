@@ -42,7 +42,7 @@ void RemovePartialFile(const std::string &path, const struct stat &opened) {
 
 int DefaultThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+    return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u));
 }
 
 struct EncoderPool {

@@ -28,7 +28,7 @@ struct PngJob {
 int EncodePngJob(PngJob &job);
 
 // Worker threads for the pass; 0 encodes in the calling thread, a negative
-// count restores the default (one less than the cores, at most 4). Takes
+// count restores the default (one less than the cores, at most 8). Takes
 // effect at the next StartPngEncoders.
 void SetPngEncoderThreads(int threads);
 int PngEncoderThreads();

@@ -223,6 +223,16 @@ TEST(ImagePass, ZeroSizeResizeSaysSoAndDrawsNothing) {
     OsmesaResize(400, 250);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(OS->bound, 1);
+    // A context that was never created shows up as a failed bind.
+    OSMesaContext context = OS->context;
+    OS->context = nullptr;
+    testing::internal::CaptureStderr();
+    OsmesaResize(1000, 800);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "OSMesaMakeCurrent failed!\n");
+    EXPECT_EQ(OS->bound, 0);
+    OS->context = context;
+    OsmesaResize(1000, 800);
+    EXPECT_EQ(OS->bound, 1);
     CloseImageContext();
 }
 

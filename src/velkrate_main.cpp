@@ -12,6 +12,7 @@
 #include "old_results.h"
 #include "phases.h"
 #include "records.h"
+#include "reports/html_report.h"
 #include "result_file.h"
 #include "startup.h"
 #include "totals.h"
@@ -43,7 +44,7 @@ int main(int argc, char *argv[]) {
     ComputeTotals();
 
     RemoveOldResults();
-    WriteResults(OutputFile, nullptr);       // OutputHtml
+    WriteResults(OutputFile, OutputHtml);
     WriteA4Session(nullptr, kA4Writers);     // WriteCurveFiles
     return FinishRun();
 }

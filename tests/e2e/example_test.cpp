@@ -89,12 +89,14 @@ TEST_P(ExampleStudy, ResultFileMatchesTheGoldenFile) {
         control = "part.ctl";
         WriteFile(dir / control, text);
     }
-    const RunResult run = RunVelkrate(dir, {"-p", control});
+    const RunResult run = RunVelkrate(dir, {control});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
     ExpectGolden(ReadFile(dir / "result_VELKrate.txt"), GetParam().golden);
     EXPECT_FALSE(fs::exists(dir / "result_VELKrate.enc"));
-    EXPECT_FALSE(fs::exists(dir / "html"));  // -p: no HTML report
+    // The HTML report comes with it (html_report_test.cpp checks it in full).
+    EXPECT_TRUE(fs::is_regular_file(dir / "html" / "result_VELKrate.html"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "html" / "all_pages.html"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ExampleStudy,

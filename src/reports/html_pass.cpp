@@ -1,0 +1,35 @@
+// The HTML report pass in its order of work.
+#include <sys/stat.h>
+
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "diagram/image_pass.h"
+#include "reports/curve_export.h"
+#include "reports/html_report.h"
+
+namespace {
+
+constexpr mode_t kDirectoryMode = 0750;
+
+}  // namespace
+
+void OutputHtml() {
+    WriteToLogFile("HTML-Output\n");
+    CheckHtmlMainPageName();
+    // Curve files also for the sessions and the A4 report that read them.
+    const bool curves = CurveFilesWanted();
+    if (curves) mkdir("curves", kDirectoryMode);
+    MakeHtmlDirectories();
+    CopyHtmlSortScript();
+    if (WS->postProcessorMode) VelkFatal("Error: post-processor hand-off is not built yet");
+    if (curves) {
+        WriteToLogFile("Writing curve files\n");
+        WriteCurveFiles();
+    } else {
+        WriteToLogFile("Supressed writing curve files\n");
+    }
+    WriteHtmlPageSet();
+    WriteToLogFile("Creating images\n");
+    VelkMesaImages();
+}

@@ -108,6 +108,12 @@ void ReadSubloadcase(FILE *file, Loadcase *loadcase, int *lineCounter) {
 
     const int number = index + 1;
     const int loadcaseNumber = WS->loadcaseCount + 1;
+    // Its DATAFILES block could not judge a single file while the METHOD was
+    // still open: rated by VELK or ISO/TS 18571, a subloadcase compares
+    // curves like a load case and needs a test besides its simulation.
+    const int method = sub->METHOD == kNotGiven ? loadcase->METHOD : sub->METHOD;
+    if (sub->datafileCount == 1 && (method == kMethodVelk || method == kMethodIso18571))
+        VelkFatal("Error: Loadcase %d has only one datafile. Can't compare curves!\n", loadcaseNumber);
     if (IsUnsetHigh(sub->WF_LC)) {
         std::fputs(VelkFormat("Enter weigth for subloadcase %d (loadcase %d):\n", number, loadcaseNumber).c_str(),
                    stderr);

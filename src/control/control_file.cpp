@@ -14,6 +14,15 @@ bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName
     int length = 0;
     int c = 0;
     while ((c = std::getc(file)) != EOF) {
+        if (c == '\r') {
+            // A Windows line end: the carriage return before the line feed is
+            // no part of the line (nor of its length).
+            const int next = std::getc(file);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                std::ungetc(next, file);
+        }
         if (length == kMaxLineLength && c != '\n')
             VelkPrintError(VelkFormat("Error: line %d of file %s is longer than 4095 characters", lineNumber,
                                       fileName != nullptr ? fileName : "(null)")

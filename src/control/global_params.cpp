@@ -9,6 +9,7 @@
 #include <string>
 
 #include "control_file.h"
+#include "control/line_ends.h"
 #include "encrypted_file.h"
 #include "key_file.h"
 #include "memory.h"
@@ -214,9 +215,10 @@ void OpenParamFile(BlockState *state, const char *line) {
 // The next line of the block, from the encrypted file while one is open.
 bool NextLine(BlockState *state, char *line) {
     if (WS->paramFile != nullptr) {
-        const int length = VelkDecryptLine(WS->paramFile, state->keys.inputKey, &state->leftover, line,
-                                           static_cast<size_t>(kLineBufferSize));
+        int length = VelkDecryptLine(WS->paramFile, state->keys.inputKey, &state->leftover, line,
+                                     static_cast<size_t>(kLineBufferSize));
         if (length == 0) return false;
+        length = static_cast<int>(DropCarriageReturn(line, static_cast<size_t>(length)));
         if (length >= kMaxLineLength + 1 && line[length - 1] != '\n')
             VelkPrintError(VelkFormat("Error: line %d of file %s is longer than 4095 characters",
                                       *state->lineCounter + 1, state->paramPath.c_str())

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "control/line_ends.h"
 #include "messages.h"
 #include "signal_types.h"
 #include "unit_expressions.h"
@@ -46,6 +47,7 @@ int ParseUnitsFile(FILE *file, UnitTable *table, const char *name) {
     char line[4096];
     int lineNumber = 0;
     while (std::fgets(line, sizeof line, file) != nullptr) {
+        DropCarriageReturn(line, std::strlen(line));
         ++lineNumber;
         if (line[0] == '#') continue;
         if (char *comment = std::strchr(line, '#')) *comment = '\0';

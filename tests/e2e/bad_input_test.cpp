@@ -117,6 +117,59 @@ TEST(BadInput, SubloadcaseRatedByCurvesNeedsATestBesideItsSimulation) {
     EXPECT_EQ(iso9790.err.find("only one datafile"), std::string::npos) << iso9790.err;
 }
 
+std::string WithCrlf(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void ConvertToCrlf(const fs::path &file) { WriteFile(file, WithCrlf(ReadFile(file))); }
+
+// Control file, unit and mapping files of the working directory and every
+// configuration file of the installation written with Windows line ends:
+// the study rates exactly as its plain twin (the golden result file).
+TEST(BadInput, WindowsLineEndsRateLikeTheirPlainTwin) {
+    Study study;
+    TempDir install;
+    CopyInstallation(install.path());
+    for (const auto &entry : fs::directory_iterator(install / "config"))
+        if (entry.path().extension() == ".txt" || entry.path().extension() == ".cfg") ConvertToCrlf(entry.path());
+    for (const char *name : {"internal_units.txt", "name_mapping.txt"}) ConvertToCrlf(study.dir / name);
+    WriteFile(study.dir / "study.ctl", WithCrlf(study.control));
+
+    const RunResult run = RunIn(study.dir.path(), {"-p", "study.ctl"}, install.path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(study.dir / "result_VELKrate.txt"), ReadFile(kGoldenDir / "whole_study.txt"));
+}
+
+#ifdef VELKRATE_ENCRYPT_BIN
+// A parameter file written on Windows, then enciphered: its lines read as
+// the plain ones, for the sled load case of the example (its golden file).
+TEST(BadInput, WindowsLineEndsInAnEncryptedParameterFile) {
+    Study study;
+    const std::string begin = "BEGIN GLOBAL_PARAMETERS\n";
+    const std::string end = "END GLOBAL_PARAMETERS\n";
+    const size_t from = study.control.find(begin) + begin.size();
+    WriteFile(study.dir / "params.txt", WithCrlf(study.control.substr(from, study.control.find(end) - from)));
+    const size_t sled = study.control.find("BEGIN LOADCASE\nNAM_LC Sled_40");
+    const std::string sledBlock = study.control.substr(sled, study.control.find("END LOADCASE", sled) + 13 - sled);
+
+    RunOptions tool;
+    tool.workDir = study.dir.path();
+    tool.env = {{"INST_PATH", SourceDir().string()}};
+    tool.args = {"-e", "params.txt", "params.enc", "windows"};
+    ASSERT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 0);
+
+    const RunResult run = study.Rate(WithCrlf(begin + "PARAM_FILE params.enc\n" + end + sledBlock));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(study.dir / "result_VELKrate.txt"), ReadFile(kGoldenDir / "iso18571.txt"));
+}
+#endif  // VELKRATE_ENCRYPT_BIN
+
 }  // namespace
 
 #endif  // VELKRATE_BIN

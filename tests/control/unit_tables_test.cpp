@@ -40,7 +40,7 @@ TEST(UnitTables, LinesCommentsAndScales) {
         "CU ; mA\n"
         "VO ;   kV  V\n"
         "CH ; mC\n"
-        "HU ;\t%\r\n"
+        "HU ;\t%\r \r\n"
         "AN xx; deg");  // whatever stands before the ';' is ignored; no final line end
     const struct {
         int type;
@@ -55,7 +55,7 @@ TEST(UnitTables, LinesCommentsAndScales) {
         {CU, "mA", 0.001},
         {VO, "kV", 1000},
         {CH, "mC", 1},                       // charge rows are not scaled
-        {HU, "\t%\r", 1},                    // tabs and carriage returns stay in the text
+        {HU, "\t%\r", 1},                    // tabs and carriage returns inside the line stay in the text
         {AN, "deg", M_PI / 180},
         {1, "", 1},                          // a type without a line
     };
@@ -89,7 +89,9 @@ TEST(UnitTablesDeathTest, MalformedLinesEndTheRun) {
         {"  DS ; mm\n", "output_units.txt", "Signal type in: '  DS ; mm\n' unknown\nin file output_units.txt\n"},
         {"XX ; m\n", "internal_units.txt", "Signal type in: 'XX ; m\n' unknown\nin file internal_units.txt\n"},
         {"DS ; ft\n", "output_units.txt", "Error: unknown length unit: ft, file: output_units.txt\n"},
-        {"DS ; mm\r\n", "output_units.txt", "Error: unknown length unit: mm\r, file: output_units.txt\n"},
+        // A Windows line end is a line end; a carriage return elsewhere belongs to the text.
+        {"DS ; mm\r\nTI ; s\r\nDS ; ft\r\n", "output_units.txt", "Error: unknown length unit: ft, file: output_units.txt\n"},
+        {"DS ; mm\r \n", "output_units.txt", "Error: unknown length unit: mm\r, file: output_units.txt\n"},
         {"VE ; kph\n", "output_units.txt", "Error: unknown Velocity unit: kph, file: output_units.txt\n"},
         {"CU ; uA\n", "output_units.txt", "Error: unknown current unit: uA, file: output_units.txt\n"},
         {"TE ; \xB0" "C\n", "output_units.txt",

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "control/number_checks.h"
 #include "global_params.h"
 #include "loadcase_block.h"
 #include "memory.h"
@@ -38,6 +39,7 @@ bool ReadControlLine(FILE *file, char *buffer, int *lineCounter) {
     // The number the line gets if there is one, so an over-long line is named right.
     if (!ReadTextLine(file, buffer, *lineCounter + 1, WS->controlFile)) return false;
     ++*lineCounter;
+    SetNumberSource(WS->controlFile, *lineCounter);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "control/number_checks.h"
 #include "control_file.h"
 #include "memory.h"
 #include "message_format.h"
@@ -92,7 +93,7 @@ void ReadFileLine(Loadcase *loadcase, char *text, int line, int *gFlag) {
     if (longForm) {
         unitSystem = CutLastWord(rest, line);
         rest = CleanString(rest);
-        timeShift = std::strtod(CutLastWord(rest, line), nullptr);
+        timeShift = ReadSourceNumber(CutLastWord(rest, line));
         rest = CleanString(rest);
     }
     const char *path = rest;

@@ -10,6 +10,7 @@
 
 #include "control_file.h"
 #include "control/line_ends.h"
+#include "control/number_checks.h"
 #include "encrypted_file.h"
 #include "key_file.h"
 #include "memory.h"
@@ -58,7 +59,17 @@ std::string CutAtSemicolon(const char *value) {
     return semicolon != nullptr ? std::string(value, semicolon) : std::string(value);
 }
 
-double ReadNumber(const char *text) { return std::strtod(text, nullptr); }
+// A value that must be a number: none, a decimal comma, nan or infinity end the run.
+double ReadNumber(const char *text) { return ReadSourceNumber(text); }
+
+// Two numbers of one line (a_0/b_0 and its likes); a missing second one leaves its field.
+void ReadNumberPair(const char *value, double *first, double *second) {
+    const std::string text = CutAtSemicolon(value);
+    const char *end = nullptr;
+    *first = ReadSourceNumber(text.c_str(), &end);
+    const char *rest = SkipWhiteSpace(end);
+    if (*rest != '\0') *second = ReadSourceNumber(rest);
+}
 
 // A whole number in decimal, as an int32 (clamped at its limits).
 int32_t ReadWholeNumber(const char *text) {
@@ -94,7 +105,7 @@ void ReadTimes(GlobalParams *params, const char *value, int line) {
         while (*p != '\0' && !c_isspace(static_cast<unsigned char>(*p))) ++p;
     } else {
         char *end = nullptr;
-        const double number = std::strtod(p, &end);
+        double number = std::strtod(p, &end);
         if (end == p) {
             // Neither a number nor a word that leaves the default: the line cannot mean anything sound.
             const char *wordEnd = p;
@@ -103,11 +114,17 @@ void ReadTimes(GlobalParams *params, const char *value, int line) {
                                       line, std::string(p, wordEnd).c_str())
                                .c_str());
         }
+        const char *after = nullptr;
+        number = ReadSourceNumber(p, &after);
         params->T_MIN = number;
-        p = end;
+        p = after;
     }
     p = SkipWhiteSpace(p);
-    if (*p != 'a' && *p != 'x') params->T_MAX = ReadNumber(p);
+    // A missing second word sets 0.
+    if (*p == '\0')
+        params->T_MAX = 0;
+    else if (*p != 'a' && *p != 'x')
+        params->T_MAX = ReadNumber(p);
 }
 
 void ReadYNorm(GlobalParams *params, const char *value) {
@@ -170,6 +187,13 @@ void ReadDimWeights(const char *value) {
     double gv = 0, gg = 0, gp = 0, g1 = 0, g2 = 0, weight = 0;
     const int count = std::sscanf(code + 2, "%lf %lf %lf %lf %lf %lf", &gv, &gg, &gp, &g1, &g2, &weight);
     if (count == 0) return;
+    const double read[] = {gv, gg, gp, g1, g2, weight};
+    const char *field = code + 2;
+    for (int i = 0; i < count; ++i) {
+        field = SkipWhiteSpace(field);
+        CheckSourceFinite(read[i], field);
+        while (*field != '\0' && !c_isspace(static_cast<unsigned char>(*field))) ++field;
+    }
     if (count < 5) VelkPrintError("Error: Wrong number of arguments in DIM_WEIGHTS definition !");
     double sum = gv + gg + gp;
     if (sum <= 0) VelkPrintError("Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !");
@@ -225,6 +249,7 @@ bool NextLine(BlockState *state, char *line) {
                                .c_str());
         WS->paramText = VelkCatString(WS->paramText, line, &WS->paramTextUsed, &WS->paramTextCapacity);
         ++*state->lineCounter;
+        SetNumberSource(state->paramPath.c_str(), *state->lineCounter);
         return true;
     }
     return ReadControlLine(state->controlFile, line, state->lineCounter);
@@ -322,12 +347,12 @@ bool ReadKeyword(BlockState *state, GlobalParams *params, const char *kw) {
         return true;
     }
     if (StartsWith(kw, "a_0/b_0")) {
-        std::sscanf(ValueAfter(kw, "a_0/b_0", false), "%lf %lf", &params->a_0, &params->b_0);
+        ReadNumberPair(ValueAfter(kw, "a_0/b_0", false), &params->a_0, &params->b_0);
         marks[kMarkInnerOuter] = true;
         return true;
     }
     if (StartsWith(kw, "a_sigma/b_sigma")) {
-        std::sscanf(ValueAfter(kw, "a_sigma/b_sigma", false), "%lf %lf", &params->a_sigma, &params->b_sigma);
+        ReadNumberPair(ValueAfter(kw, "a_sigma/b_sigma", false), &params->a_sigma, &params->b_sigma);
         marks[kMarkSigmas] = true;
         return true;
     }
@@ -337,7 +362,7 @@ bool ReadKeyword(BlockState *state, GlobalParams *params, const char *kw) {
         return true;
     }
     if (StartsWith(kw, "PreT_LC/PostT_LC")) {
-        std::sscanf(ValueAfter(kw, "PreT_LC/PostT_LC", false), "%lf %lf", &params->PreT_LC, &params->PostT_LC);
+        ReadNumberPair(ValueAfter(kw, "PreT_LC/PostT_LC", false), &params->PreT_LC, &params->PostT_LC);
         marks[kMarkMargins] = true;
         return true;
     }
@@ -492,7 +517,9 @@ void AskWordPrompts(GlobalParams *params, const bool *marks) {
             params->maskIsoChars11to12 = 1;
     }
     if (!marks[kMarkB_DELTA_END])
-        params->B_DELTA_END = ReadNumber(AskWord("Enter the margin to shorten the evaluation interval:").c_str());
+        // An answer that is no number gives 0, as the question has always taken it.
+        params->B_DELTA_END =
+            std::strtod(AskWord("Enter the margin to shorten the evaluation interval:").c_str(), nullptr);
     if (!marks[kMarkFONT_SMALL]) {
         const std::string word = AskWord("Enter small font size for html reports:");
         std::strcpy(params->FONT_SMALL, word.c_str());

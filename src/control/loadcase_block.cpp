@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "control/number_checks.h"
 #include "control_file.h"
 #include "datafiles_block.h"
 #include "memory.h"
@@ -56,7 +57,7 @@ void ReadMargin(double *field, const char *value, double xValue, const char *blo
         *field = xValue;
         return;
     }
-    *field = std::strtod(p, nullptr);
+    *field = ReadSourceNumber(p);
     CheckParameterAndQuit(block, name, *field, min, kOpenUpperBound);
 }
 
@@ -64,7 +65,7 @@ void ReadMargin(double *field, const char *value, double xValue, const char *blo
 void ReadOrdinate(double *field, const char *value, const char *block, const char *name) {
     const std::string text = CutAtSemicolon(value);
     if (std::strstr(text.c_str(), "automatic") != nullptr) return;
-    *field = std::strtod(text.c_str(), nullptr);
+    *field = ReadSourceNumber(text.c_str());
     CheckParameterAndQuit(block, name, *field, 1, kOpenUpperBound);
 }
 
@@ -142,7 +143,7 @@ void ReadBlock(FILE *file, Loadcase *record, int *lineCounter, const BlockWords 
             // The weight's value starts one character behind the keyword.
             const char *value = after(words.weight);
             if (*value != '\0') ++value;
-            record->WF_LC = std::strtod(value, nullptr);
+            record->WF_LC = ReadSourceNumber(value);
             if (isSubloadcase) CheckParameterAndQuit(words.block, words.weight, record->WF_LC, 0, kOpenUpperBound);
         } else if (StartsWith(kw, words.name)) {
             SetText(&record->NAM_LC, after(words.name));

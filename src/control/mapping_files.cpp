@@ -1,8 +1,11 @@
 #include "mapping_files.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "control/number_checks.h"
 #include "control_file.h"
 #include "memory.h"
 #include "message_format.h"
@@ -51,6 +54,13 @@ void ReadUnitMappings(FILE *file) {
             VelkPrintError(
                 VelkFormat("Error: empty unit in mapping definition in line %d of 'map_units.txt' !", lineNumber)
                     .c_str());
+        // A factor that is no finite number (nan, inf, 1e999) would scale
+        // every curve in that unit into nonsense.
+        char *end = nullptr;
+        const double factor = std::strtod(definition, &end);
+        if (end != definition && !std::isfinite(factor) &&
+            (*end == '\0' || std::strchr("0123456789+-.", *definition) != nullptr))
+            FailNotFinite("map_units.txt", lineNumber, definition);
         UnitMapping *row = AppendElement(WS->unitMappings, WS->unitMappingCount);
         row->unitText = StrDup(unitText);
         row->definition = StrDup(definition);

@@ -6,6 +6,24 @@
 #include "control/message_format.h"
 #include "control/text_helpers.h"
 
+namespace {
+
+const char *sourceFile = nullptr;
+int sourceLine = 0;
+
+}  // namespace
+
+void SetNumberSource(const char *fileName, int lineNumber) {
+    sourceFile = fileName;
+    sourceLine = lineNumber;
+}
+
+double ReadSourceNumber(const char *text, const char **end) {
+    return ReadFiniteNumber(text, sourceFile, sourceLine, end);
+}
+
+void CheckSourceFinite(double value, const char *text) { CheckFinite(value, text, sourceFile, sourceLine); }
+
 void FailNotANumber(const char *fileName, int lineNumber, const char *value) {
     VelkFatal("Error: line %d of file %s: value '%s' is not a number", lineNumber, Shown(fileName), Shown(value));
 }

@@ -23,6 +23,15 @@ std::string NumberField(const char *text);
 // 0), is no number; nan, inf and overflows are no finite number.
 double ReadFiniteNumber(const char *text, const char *fileName, int lineNumber, const char **end = nullptr);
 
+// The control and parameter files' line readers name the file and line of
+// the line just read, so that the value readers of every block can name them
+// without carrying them along.
+void SetNumberSource(const char *fileName, int lineNumber);
+// ReadFiniteNumber with the file and line of the line just read.
+double ReadSourceNumber(const char *text, const char **end = nullptr);
+// CheckFinite with the file and line of the line just read.
+void CheckSourceFinite(double value, const char *text);
+
 // A value that was already read from text: nan or infinite ends the run.
 inline void CheckFinite(double value, const char *text, const char *fileName, int lineNumber) {
     if (!std::isfinite(value)) FailNotFinite(fileName, lineNumber, NumberField(text).c_str());

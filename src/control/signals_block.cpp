@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "control/number_checks.h"
 #include "control_file.h"
 #include "memory.h"
 #include "message_format.h"
@@ -21,21 +22,22 @@ bool HasX(const std::string &token) { return Contains(token, "x"); }
 
 // x takes the global value, anything else is read as a number.
 double ValueOrGlobal(const std::string &token, double global) {
-    return HasX(token) ? global : std::strtod(token.c_str(), nullptr);
+    return HasX(token) ? global : ReadSourceNumber(token.c_str());
 }
 
 double IntervalBound(const std::string &token, double automatic, double global, double fromFirstSignal) {
     if (Contains(token, "automatic")) return automatic;
     if (HasX(token)) return global;
     if (Contains(token, "y")) return fromFirstSignal;
-    return std::strtod(token.c_str(), nullptr);
+    return ReadSourceNumber(token.c_str());
 }
 
 // A phase limit: a token that does not begin with a number leaves it unset.
 double PhaseLimit(const std::string &token, double unset, const char *name) {
     char *end = nullptr;
-    const double value = std::strtod(token.c_str(), &end);
+    std::strtod(token.c_str(), &end);
     if (end == token.c_str()) return unset;
+    const double value = ReadSourceNumber(token.c_str());
     CheckParameterAndQuit("Signal", name, value, 0, 1);
     return value;
 }
@@ -72,7 +74,7 @@ void ReadRatingType(Signal *signal, const std::string &token, const GlobalParams
         signal->Y_norm = params->Y_NORM;
         return;
     }
-    signal->Y_norm = std::strtod(token.c_str(), nullptr);
+    signal->Y_norm = ReadSourceNumber(token.c_str());
 }
 
 void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
@@ -91,6 +93,12 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
         VelkPrintError(VelkFormat("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified", t(1),
                                   Shown(loadcase->NAM_LC), line)
                            .c_str());
+    // The weight was read as a number: it must be one as a whole (0,3 would
+    // read as 0 and shift every token after it), and a finite one.
+    const char *weight = text;
+    while (*weight != '\0' && c_isspace(static_cast<unsigned char>(*weight))) ++weight;
+    while (*weight != '\0' && !c_isspace(static_cast<unsigned char>(*weight))) ++weight;
+    ReadSourceNumber(weight);
     std::vector<std::string> tok(kMaxTokens + 1);
     for (int i = 1; i <= kMaxTokens; ++i)
         if (i != 2) tok[static_cast<size_t>(i)] = t(i);
@@ -139,7 +147,7 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
     if (HasX(tok[11])) {
         signal->a_0 = params->a_0;
     } else {
-        signal->a_0 = std::strtod(tok[11].c_str(), nullptr);
+        signal->a_0 = ReadSourceNumber(tok[11].c_str());
         CheckParameterAndQuit("Signal", "a0", signal->a_0, 0, kOpenUpperBound);
     }
     signal->b_0 = ValueOrGlobal(tok[12], params->b_0);

@@ -1,5 +1,6 @@
 #include "unit_scales.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,7 +214,8 @@ double CheckForMappedUnit(const char *unit, int type, std::string *out) {
         const char *definition = row.definition != nullptr ? row.definition : "";
         char *end = nullptr;
         const double value = std::strtod(definition, &end);
-        if (end != definition) return value;
+        // Only a finite number is a factor; anything else names a unit.
+        if (end != definition && std::isfinite(value)) return value;
         *out = definition;
         return kUnset;
     }

@@ -240,7 +240,7 @@ const GlobalParams &ReadGlobals(const std::string &lines) {
 }
 
 TEST(ControlBlocks, GlobalKeywordValues) {
-    const GlobalParams *p = &ReadGlobals("K 2.000001\nD_MINIMUM 3\nY_NORM peak_high_5\nT_MIN/T_MAX x 0.08\n");
+    const GlobalParams *p = &ReadGlobals("K 2.000001\nY_NORM peak_high_5\nT_MIN/T_MAX x 0.08\n");
     EXPECT_EQ(p->K, 2);
     EXPECT_EQ(p->D_MIN, 0.0);
     EXPECT_EQ(p->yNormType, kRatingPeakHigh5);

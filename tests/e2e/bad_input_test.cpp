@@ -117,6 +117,69 @@ TEST(BadInput, SubloadcaseRatedByCurvesNeedsATestBesideItsSimulation) {
     EXPECT_EQ(iso9790.err.find("only one datafile"), std::string::npos) << iso9790.err;
 }
 
+// The 1-based number of the line of text that begins with the given start.
+int LineOf(const std::string &text, const std::string &start) {
+    const size_t at = text.find("\n" + start);
+    EXPECT_NE(at, std::string::npos) << start;
+    int line = 2;
+    for (size_t i = 0; i < at; ++i) line += text[i] == '\n';
+    return line;
+}
+
+// Values that are no number, or no finite one, in each kind of place of the
+// control file: the run ends naming the file, the line and the value.
+TEST(BadInput, NumbersThatAreNoNumbersEndTheRunWithFileAndLine) {
+    Study study;
+    const std::string signal = "11CHST0000H3ACX 0.3 x      x     x     x  x  x  x ";
+    const std::string file = "tests/T2302/T2302.mme 0.0 m-kg-s n";
+    struct Place {
+        const char *name;
+        std::string line;    // the line as the example has it
+        std::string before;  // the line up to the value
+        std::string after;   // the line after the value
+        std::vector<std::string> values;
+    };
+    const std::vector<std::string> all = {"nan", "inf", "-1e999", "abc", "", "0,3"};
+    const Place places[] = {
+        {"global factor", "G_1 0.5", "G_1 ", "", all},
+        {"global pair", "a_0/b_0 0.05 0.5", "a_0/b_0 ", " 0.5", {"nan", "inf", "-1e999", "abc", "0,3"}},
+        {"T_MIN/T_MAX number", "T_MIN/T_MAX automatic automatic", "T_MIN/T_MAX ", " automatic",
+         {"nan", "1e999", "0,3"}},
+        {"load-case weight", "WF_LC 0.5", "WF_LC ", "", all},
+        {"subloadcase weight", "WF_SLC 0.7", "WF_SLC ", "", all},
+        // A weight token that is no number at all leaves too few tokens (its own message).
+        {"signal weight", signal, "11CHST0000H3ACX ", signal.substr(19), {"nan", "inf", "1e999", "0,3"}},
+        {"signal factor", signal, signal.substr(0, 48), signal.substr(49), {"nan", "1e999", "abc", "0,3"}},
+        {"data-file time shift", file, "tests/T2302/T2302.mme ", " m-kg-s n", {"nan", "inf", "1e999", "abc", "0,3"}},
+    };
+    for (const Place &place : places) {
+        const int line = LineOf(study.control, place.line);
+        for (const std::string &value : place.values) {
+            const std::string text = Replaced(study.control, "\n" + place.line, "\n" + place.before + value + place.after);
+            const RunResult run = study.Rate(text);
+            const bool finite = value == "abc" || value.empty() || value == "0,3";
+            const std::string expected = "Error: line " + std::to_string(line) + " of file study.ctl: value '" + value +
+                                         (finite ? "' is not a number\n" : "' is not a finite number\n") +
+                                         "In file study.ctl\n";
+            EXPECT_EQ(run.exitCode, 1) << place.name << " " << value;
+            const size_t at = run.err.find("Error:");
+            EXPECT_EQ(at == std::string::npos ? run.err : run.err.substr(at), expected) << place.name << " " << value;
+        }
+    }
+}
+
+// Unit mappings whose factor is no finite number end the run at once.
+TEST(BadInput, UnitMappingFactorThatIsNoFiniteNumber) {
+    Study study;
+    for (const char *factor : {"nan", "1e999", "-inf"}) {
+        WriteFile(study.dir / "map_units.txt", std::string("# aliases\nAC gee, ") + factor + "\n");
+        const RunResult run = study.Rate(study.control);
+        EXPECT_EQ(run.exitCode, 1) << factor;
+        EXPECT_EQ(run.err.substr(run.err.find("Error")),
+                  std::string("Error: line 2 of file map_units.txt: value '") + factor + "' is not a finite number\n");
+    }
+}
+
 std::string WithCrlf(const std::string &text) {
     std::string out;
     for (char c : text) {
@@ -167,6 +230,17 @@ TEST(BadInput, WindowsLineEndsInAnEncryptedParameterFile) {
     const RunResult run = study.Rate(WithCrlf(begin + "PARAM_FILE params.enc\n" + end + sledBlock));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFile(study.dir / "result_VELKrate.txt"), ReadFile(kGoldenDir / "iso18571.txt"));
+
+    // A value of the parameter file that is no finite number names that file
+    // and the line as the run counts it (control-file lines, then deciphered ones).
+    const std::string parameters = study.control.substr(from, study.control.find(end) - from);
+    WriteFile(study.dir / "params.txt", Replaced(parameters, "\nG_1 0.5", "\nG_1 nan"));
+    ASSERT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 0);
+    const RunResult bad = study.Rate(begin + "PARAM_FILE params.enc\n" + end + sledBlock);
+    EXPECT_EQ(bad.exitCode, 1);
+    const std::string line = std::to_string(2 + LineOf(parameters, "G_1 0.5"));
+    EXPECT_EQ(bad.err.substr(bad.err.find("Error")),
+              "Error: line " + line + " of file params.enc: value 'nan' is not a finite number\nIn file study.ctl\n");
 }
 #endif  // VELKRATE_ENCRYPT_BIN
 

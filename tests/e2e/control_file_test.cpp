@@ -144,8 +144,8 @@ TEST(ControlFileGlobals, KeywordLinesAndEndChecks) {
         {"  # indented", "Error: Unknown keyword: |# indented\n| ... in line " + at + "\n" + kInFile, ""},
         {"INT_MIN 0", "Error: INT_MIN 0.000000 out of bounds (0-1) in line " + at + "\n" + kInFile, ""},
         {"INT_MIN 1", StopAt(end + 1), ""},
-        // D_MINIMUM is D_MIN, read from one character behind the keyword: "MUM 3" gives 0.
-        {"D_MINIMUM 3", StopAt(end + 1), ""},
+        // D_MINIMUM is D_MIN, read from one character behind the keyword: "MUM 3" is no number.
+        {"D_MINIMUM 3", "Error: line " + at + " of file ctl.txt: value 'MUM' is not a number\n" + kInFile, ""},
         {"D_MIN 3", "\nError: Global parameter D_MIN > 1.000000\nQuitting\n\n" + kInFile,
          "\nError: Global parameter D_MIN > 1.000000"},
         {"A_EVAL -0.5", "\nError: Global parameter A_EVAL < 0.000000\nQuitting\n\n" + kInFile,

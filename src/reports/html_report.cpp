@@ -3,11 +3,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <set>
+#include <algorithm>
 #include <vector>
 
 #include "control/message_format.h"
 #include "control/messages.h"
+#include "control/rated_cases.h"
 #include "control/records.h"
 #include "reports/html_escape.h"
 #include "reports/html_fill.h"
@@ -180,19 +181,9 @@ void SetHtmlReportTimeForTests(std::optional<std::time_t> when) { g_fixedTime = 
 
 std::string HtmlMainPageCollision() {
     const std::string name = OrEmpty(WS->htmlFile);
-    std::set<std::string> own = {"all_pages.html"};
-    for (int l = 0; l < WS->loadcaseCount; ++l) {
-        const Loadcase &lc = WS->loadcases[l];
-        const int L = l + 1;
-        own.insert(VelkFormat("loadcase%d.html", L));
-        for (int s = 0; s < lc.signalCount; ++s) own.insert(VelkFormat("lc%d_sig%d.html", L, s + 1));
-        for (int k = 0; k < lc.subloadcaseCount; ++k) {
-            own.insert(VelkFormat("lc%d_sub%d.html", L, k + 1));
-            for (int s = 0; s < lc.subloadcases[k].signalCount; ++s)
-                own.insert(VelkFormat("lc%d_sub%d_sig%d.html", L, k + 1, s + 1));
-        }
-    }
-    return own.count(name) != 0 ? name : std::string();
+    const std::vector<std::string> pages = HtmlReportPages();
+    if (name == "all_pages.html" || std::find(pages.begin() + 1, pages.end(), name) != pages.end()) return name;
+    return std::string();
 }
 
 void CheckHtmlMainPageName() {
@@ -241,11 +232,10 @@ void WriteHtmlPageSet() {
     if (needSubcasePages) {
         WriteToLogFile("Writing HTML subcase pages\n");
         FILE *subTpl = OpenTemplate("subcaseTPL.html", open);
-        for (int l = 0; l < WS->loadcaseCount; ++l) {
-            const Loadcase &lc = WS->loadcases[l];
-            if (lc.signalCount != 0) continue;  // its subloadcases were never read
-            for (int k = 0; k < lc.subloadcaseCount; ++k) WriteCasePage(subTpl, l, k);
-        }
+        for (int l = 0; l < WS->loadcaseCount; ++l)
+            VisitRatedCases(&WS->loadcases[l], l, [&](Loadcase *, int, int k) {
+                if (k >= 0) WriteCasePage(subTpl, l, k);
+            });
         std::fclose(subTpl);
         open.clear();
     }
@@ -255,17 +245,11 @@ void WriteHtmlPageSet() {
     templates[0] = OpenTemplate("signalTPL.html", open);
     templates[1] = OpenTemplate("biofidelityTPL.html", open);
     templates[2] = OpenTemplate("iso18571TPL.html", open);
-    for (int l = 0; l < WS->loadcaseCount; ++l) {
-        const Loadcase &lc = WS->loadcases[l];
-        if (lc.signalCount != 0) {
-            for (int s = 0; s < lc.signalCount; ++s) WriteSignalPage(templates, lc, l, -1, s);
-            continue;
-        }
-        for (int k = 0; k < lc.subloadcaseCount; ++k) {
-            const Loadcase &sub = lc.subloadcases[k];
-            for (int s = 0; s < sub.signalCount; ++s) WriteSignalPage(templates, sub, l, k, s);
-        }
-    }
+    ForEachRatedCase(
+        [&](Loadcase *rated, int l, int k) {
+            for (int s = 0; s < rated->signalCount; ++s) WriteSignalPage(templates, *rated, l, k, s);
+        },
+        [](Loadcase *, int) {});
     for (FILE *f : open) std::fclose(f);
 
     WriteHtmlPrintPage();

@@ -5,6 +5,7 @@
 
 #include "control/message_format.h"
 #include "control/messages.h"
+#include "control/rated_cases.h"
 #include "control/records.h"
 #include "control/text_helpers.h"
 #include "reports/html_fill.h"
@@ -59,29 +60,20 @@ void WriteTrimmedLine(FILE *print, const char *begin, const char *end) {
     std::fputc('\n', print);
 }
 
-// The pages in reading order: main page, then each load case's page followed
-// by its subloadcases' pages with their signal pages, or by its own signal pages.
-std::vector<std::string> PagesInReadingOrder() {
-    std::vector<std::string> pages = {VelkFormat("html/%s", OrEmpty(WS->htmlFile))};
-    for (int l = 0; l < WS->loadcaseCount; ++l) {
-        const Loadcase &lc = WS->loadcases[l];
-        const int L = l + 1;
-        pages.push_back(VelkFormat("html/loadcase%d.html", L));
-        if (lc.signalCount != 0) {
-            for (int s = 0; s < lc.signalCount; ++s) pages.push_back(VelkFormat("html/lc%d_sig%d.html", L, s + 1));
-        } else {
-            for (int k = 0; k < lc.subloadcaseCount; ++k) {
-                const Loadcase &sub = lc.subloadcases[k];
-                pages.push_back(VelkFormat("html/lc%d_sub%d.html", L, k + 1));
-                for (int s = 0; s < sub.signalCount; ++s)
-                    pages.push_back(VelkFormat("html/lc%d_sub%d_sig%d.html", L, k + 1, s + 1));
-            }
-        }
-    }
+}  // namespace
+
+std::vector<std::string> HtmlReportPages() {
+    std::vector<std::string> pages = {OrEmpty(WS->htmlFile)};
+    ForEachRatedCase(
+        [&](Loadcase *rated, int l, int k) {
+            if (k >= 0) pages.push_back(VelkFormat("lc%d_sub%d.html", l + 1, k + 1));
+            for (int s = 0; s < rated->signalCount; ++s)
+                pages.push_back(k >= 0 ? VelkFormat("lc%d_sub%d_sig%d.html", l + 1, k + 1, s + 1)
+                                       : VelkFormat("lc%d_sig%d.html", l + 1, s + 1));
+        },
+        [&](Loadcase *, int l) { pages.push_back(VelkFormat("loadcase%d.html", l + 1)); });
     return pages;
 }
-
-}  // namespace
 
 void PrintHtmlLine(FILE *print, const char *line) {
     if (ContainsAny(line, kPrintLinks)) return;
@@ -130,12 +122,13 @@ void WriteHtmlPrintPage() {
         HtmlFileError("Error: File all_pages.html can't be created");
     }
     for (const char *line : kPrintHead) std::fputs(line, print);
-    const std::vector<std::string> pages = PagesInReadingOrder();
+    const std::vector<std::string> pages = HtmlReportPages();
     for (size_t i = 0; i < pages.size(); ++i) {
-        FILE *page = std::fopen(pages[i].c_str(), "r");
+        const std::string path = "html/" + pages[i];
+        FILE *page = std::fopen(path.c_str(), "r");
         if (page == nullptr) {
             std::fclose(print);
-            HtmlFileError(VelkFormat("Error: File %s can't be opened", pages[i].c_str()));
+            HtmlFileError(VelkFormat("Error: File %s can't be opened", path.c_str()));
         }
         ParseHtmlFile(page, print, i + 1 == pages.size());
         std::fclose(page);

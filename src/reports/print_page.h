@@ -5,6 +5,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+// The names of the report's pages in reading order (without the directory
+// html): the main page, then each load case's page followed by its own signal
+// pages, or by each subloadcase's page with that subloadcase's signal pages.
+std::vector<std::string> HtmlReportPages();
 
 // Writes the line unless it names the neighbouring load cases or experiments
 // or the print page itself.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,11 +77,12 @@ struct RatingRun {
         WriteFile(work / "test.dat", Pulse(kLeft, 10) + Pulse(kRight, 6));
         WriteFile(work / "sim.dat", Pulse(kLeft, 10) + Pulse(kRight, 6));
     }
-    e2e::RunResult Run(const std::string &control, const std::string &answers) {
+    e2e::RunResult Run(const std::string &control, const std::string &answers,
+                       std::vector<std::string> args = {"-p", "ctl.txt"}) {
         WriteFile(work / "ctl.txt", control);
         e2e::RunOptions options;
         options.workDir = work.path();
-        options.args = {"-p", "ctl.txt"};
+        options.args = std::move(args);
         options.stdinText = answers;
         options.env = {{"INST_PATH", e2e::SourceDir().string()}, {"BROWSER", std::nullopt}};
         return e2e::Run(VELKRATE_BIN, options);
@@ -180,6 +182,68 @@ TEST(RatingRuns, Iso18571AbortAndNormaliseWithoutQuestion) {
         EXPECT_TRUE(Contains(result, std::string(kLeft) + "    0.50 ")) << result;
         EXPECT_TRUE(Contains(result, "   Excellent\n"));
         EXPECT_TRUE(Contains(result, "Total Result: (    1.0  )\n")) << result;
+    }
+}
+
+// The phases walk the rated cases in order: a load case with signals, else
+// each of its subloadcases, each phase with its own log lines.
+TEST(RatingRuns, PhasesWalkTheRatedCasesInOrder) {
+    std::string control = kGlobals + "WF_NORM yes\nEND GLOBAL_PARAMETERS\n";
+    const std::string signals = "BEGIN SIGNALS\n" + SignalLine(kLeft, 1) + SignalLine(kRight, 1) + "END SIGNALS\n" +
+                                Datafiles({"test.dat", "sim.dat"});
+    control += "BEGIN LOADCASE\nNAM_LC L1\nDES_LC one\nWF_LC 1\n" + signals + "END LOADCASE\n";
+    control += "BEGIN LOADCASE\nNAM_LC L2\nDES_LC two\nWF_LC 1\n";
+    control += "BEGIN SUBLOADCASE\nNAM_SLC S1\nDES_SLC velk\nWF_SLC 0.5\n" + signals + "END SUBLOADCASE\n";
+    control += "BEGIN SUBLOADCASE\nNAM_SLC S2\nDES_SLC iso\nWF_SLC 0.5\nMETHOD ISO18571\n" + signals +
+               "END SUBLOADCASE\n";
+    control += "END LOADCASE\n";
+
+    RatingRun run;
+    const auto r = run.Run(control, "");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The phase heads and the case lines of the log, in order.
+    std::string phases;
+    std::istringstream log(ReadFile(run.work / "VELKrate.log"));
+    for (std::string line; std::getline(log, line);) {
+        for (const char *start : {"Reading curve files:", "Checking weight factors", "Reading corridor files",
+                                  "Corridor correlation:", "Cross correlation", "Total correlation", "Loadcase ",
+                                  "loadcase ", "Subloadcase ", "VELKrate successful"})
+            if (line.rfind(start, 0) == 0) {
+                phases += line + "\n";
+                break;
+            }
+    }
+    EXPECT_EQ(phases,
+              "Reading curve files:\nLoadcase L1\nLoadcase L2\nSubloadcase S1\nSubloadcase S2\n"
+              "Checking weight factors\nReading corridor files\n"
+              "Corridor correlation:\nloadcase L1\nloadcase L2\nSubloadcase S1\nSubloadcase S2\n"
+              "Cross correlation\nloadcase L1\nloadcase L2\nSubloadcase S1\nSubloadcase S2\n"
+              "Total correlation\nVELKrate successful terminated\n");
+    const std::string result = run.Result();
+    EXPECT_LT(result.find("Loadcase: L1"), result.find("Subloadcase: S1"));
+    EXPECT_LT(result.find("Subloadcase: S1"), result.find("Subloadcase: S2"));
+}
+
+// An output step whose code is not wired into the run yet ends a run that
+// reaches it (exit code 1), after the result file. A row goes when its step
+// is wired in.
+TEST(RatingRuns, OutputStepsNotBuiltYetEndTheRun) {
+    const std::string control = kGlobals + "WF_NORM yes\nEND GLOBAL_PARAMETERS\nBEGIN LOADCASE\nNAM_LC L1\n"
+                                "DES_LC one\nWF_LC 1\nBEGIN SIGNALS\n" + SignalLine(kLeft, 1) + "END SIGNALS\n" +
+                                Datafiles({"test.dat", "sim.dat"}) + "END LOADCASE\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"-p", "-a", "ctl.txt"}, "Error: Curve export is not built yet\n"},
+    };
+    for (const auto &c : cases) {
+        RatingRun run;
+        const auto r = run.Run(control, "", c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        ASSERT_GE(r.err.size(), c.message.size());
+        EXPECT_EQ(r.err.substr(r.err.size() - c.message.size()), c.message) << r.err;
+        EXPECT_TRUE(Contains(run.Result(), "Total Result:")) << c.message;
     }
 }
 

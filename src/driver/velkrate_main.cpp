@@ -1,0 +1,31 @@
+// VELKrate: rates how well simulation curves agree with test curves.
+// main is the run's order: start-up, configuration and control file, the
+// rating phases, the totals, then the outputs.
+#include "control/control_file.h"
+#include "control/old_results.h"
+#include "control/records.h"
+#include "control/startup.h"
+#include "control/totals.h"
+#include "driver/run_phases.h"
+#include "reports/a4_session.h"
+#include "reports/html_report.h"
+#include "reports/result_file.h"
+
+int main(int argc, char *argv[]) {
+    StartUp(argc, argv);
+    ReadConfiguration();
+    ReadControlFile();
+
+    ReadCurveFiles();
+    CheckWeights();
+    ReadCorridorFiles();
+    CorridorPass();
+    CrossCorrelationPass();
+    ComputeTotals();
+
+    RemoveOldResults();
+    OutputFile();
+    if (!WS->noHtml) OutputHtml();
+    WriteA4Session();  // only with option -a
+    return FinishRun();
+}

@@ -1,0 +1,62 @@
+#include "reports/a4_session.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/rated_cases.h"
+
+namespace {
+
+// Steps not wired in yet: each stub gives way to its real call.
+void WriteCurveFiles() { VelkFatal("Error: %s is not built yet", "Curve export"); }
+void ReadLoadcaseCurveFiles(int, int, int, int) { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
+void WriteVelkA4MainPage() { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
+void WriteVelkA4LoadcasePage(const Loadcase *, int, int) { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
+void WriteVelkA4BiofidelityPage(const Loadcase *, int, int, int) { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
+void WriteVelkA4SignalPage(const Loadcase *, int, int, int) { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
+
+}  // namespace
+
+void WriteA4SessionFrame(void (*writeCurveFiles)(), const A4SessionWriters &writers) {
+    if (!WS->a4Session) return;
+    if (WS->noHtml) {
+        // The HTML pass, which would have exported the curves the session reads, did not run.
+        mkdir("curves", 0750);
+        writeCurveFiles();
+    }
+
+    WS->a4SessionFile = std::fopen("VELKrate_a4.ses", "w");
+    if (WS->a4SessionFile == nullptr) VelkPrintError("Can't create Animator4 session file: VELKrate_a4.ses");
+    FILE *file = WS->a4SessionFile;
+
+    ForEachRatedCase([&](Loadcase *rated, int loadcaseIndex, int subloadcaseIndex) {
+        writers.readLoadcaseCurveFiles(rated->METHOD, rated->signalCount, loadcaseIndex + 1, subloadcaseIndex + 1);
+    });
+    std::fputs("v[new]p[new=\"VelkRpt\"]:pre sho\n", file);
+    std::fputs("vie upd man\n", file);
+    writers.writeMainPage();
+    ForEachRatedCase(
+        [&](Loadcase *rated, int loadcaseIndex, int subloadcaseIndex) {
+            // A subloadcase has a page of its own before its signal pages.
+            if (subloadcaseIndex >= 0) writers.writeLoadcasePage(rated, loadcaseIndex, subloadcaseIndex);
+            for (int j = 0; j < rated->signalCount; ++j) {
+                if (rated->METHOD == kMethodIso9790)
+                    writers.writeBiofidelityPage(rated, loadcaseIndex, subloadcaseIndex, j);
+                else
+                    writers.writeSignalPage(rated, loadcaseIndex, subloadcaseIndex, j);
+            }
+        },
+        [&](Loadcase *loadcase, int loadcaseIndex) { writers.writeLoadcasePage(loadcase, loadcaseIndex, -1); });
+    std::fprintf(file, "p[VelkRpt]:pre %s\n", "use pag 1");
+    std::fputs("vie upd aut\n", file);
+    std::fclose(file);
+    WS->a4SessionFile = nullptr;
+}
+
+void WriteA4Session() {
+    WriteA4SessionFrame(WriteCurveFiles, {ReadLoadcaseCurveFiles, WriteVelkA4MainPage, WriteVelkA4LoadcasePage,
+                                          WriteVelkA4BiofidelityPage, WriteVelkA4SignalPage});
+}

@@ -20,20 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the test body inside a fresh working directory with curves/ in it.
-class InWorkDir {
-public:
-    InWorkDir() : old_(fs::current_path()) {
-        fs::current_path(dir_.path());
-        fs::create_directory("curves");
-    }
-    ~InWorkDir() { fs::current_path(old_); }
-    fs::path Path(const std::string &name) const { return dir_.path() / name; }
-
-private:
-    velk_test::TempDir dir_;
-    fs::path old_;
-};
+using study::InWorkDir;
 
 // Writes one curve with WriteCurves into a scratch file and returns the text.
 std::string Written(Curve *curve, int format, int header, int number, double shift) {

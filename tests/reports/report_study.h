@@ -7,10 +7,12 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "control/records.h"
+#include "temp_dir.h"
 
 namespace study {
 
@@ -177,6 +179,30 @@ private:
     std::deque<std::vector<Loadcase>> loadcaseArrays_;
     std::vector<ColorDef> colors_;
     std::vector<int32_t> curveColors_;
+};
+
+// Runs a test inside a fresh working directory (optionally a subdirectory of
+// a given name) with the output folders made.
+class InWorkDir {
+public:
+    explicit InWorkDir(const std::string &subdirectory = "") : old_(std::filesystem::current_path()) {
+        path_ = dir_.path() / subdirectory;
+        std::filesystem::create_directories(path_);
+        std::filesystem::current_path(path_);
+        for (const char *folder : {"curves", "hypergraph", "lspost", "pamview", "images", "html"})
+            std::filesystem::create_directory(folder);
+    }
+    ~InWorkDir() { std::filesystem::current_path(old_); }
+    InWorkDir(const InWorkDir &) = delete;
+    InWorkDir &operator=(const InWorkDir &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+    // The temporary directory above the working directory, for stand-in programs.
+    const std::filesystem::path &root() const { return dir_.path(); }
+
+private:
+    velk_test::TempDir dir_;
+    std::filesystem::path old_;
+    std::filesystem::path path_;
 };
 
 }  // namespace study

@@ -1,0 +1,166 @@
+#include "reports/start_scripts.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "reports/text_escapes.h"
+
+namespace {
+
+constexpr const char *kDefaultHtmlFile = "result_VELKrate.html";
+
+bool Missing(const char *text) { return text == nullptr || *text == '\0'; }
+
+void Put(FILE *file, const std::string &text) { std::fputs(text.c_str(), file); }
+
+// "<program> <option><directory>/<name>.<extension>[ <extra>] >>& VELKrate.log"
+std::string ProgramLine(const char *program, const char *option, const char *directory, const std::string &name,
+                        const char *extension, const char *extra) {
+    std::string line = CshQuote(program) + " " + OrEmpty(option) + OrEmpty(directory) + "/" + name + "." +
+                       OrEmpty(extension);
+    if (extra != nullptr) line += std::string(" ") + extra;
+    return line + " >>& VELKrate.log\n";
+}
+
+std::string ConvertLine(const std::string &image) {
+    return "convert images/" + image + " -resize 390x254 images/" + image + "\n";
+}
+
+// LS-PrePost prints every diagram large; the scripts make the small images.
+void WriteLsPrePostConverts(FILE *file, const Loadcase &lc, int L, bool resOfIso9790) {
+    auto signalLines = [&](const Loadcase &owner, int k) {
+        const bool res = resOfIso9790 || owner.METHOD != kMethodIso9790;
+        for (int s = 1; s <= owner.signalCount; ++s) {
+            const std::string stem = k > 0 ? VelkFormat("lc%d_sub%d_sig%d", L, k, s) : VelkFormat("lc%d_sig%d", L, s);
+            Put(file, ConvertLine(stem + "_exp.png"));
+            if (res) Put(file, ConvertLine(stem + "_res.png"));
+        }
+    };
+    if (lc.signalCount > 0) {
+        signalLines(lc, 0);
+        return;
+    }
+    for (int k = 0; k < lc.subloadcaseCount; ++k) signalLines(lc.subloadcases[k], k + 1);
+}
+
+// HyperGraph prints four pages per signal into one PostScript file; the
+// pages become the small and big exp and res images in turn.
+void WriteHyperGraphConverts(FILE *file, const Loadcase &lc, int L, int &c) {
+    for (int s = 1; s <= lc.signalCount; ++s, c += 4) {
+        Put(file, VelkFormat("convert -rotate 90 -resize 400x300 images/curve_%d.png images/lc%d_sig%d_exp.png\n", c,
+                             L, s));
+        Put(file, VelkFormat("convert -rotate 90 images/curve_%d.png images/big_lc%d_sig%d_exp.png\n", c + 1, L, s));
+        Put(file, VelkFormat("convert -rotate 90 -resize 400x300 images/curve_%d.png images/lc%d_sig%d_res.png\n",
+                             c + 2, L, s));
+        Put(file, VelkFormat("convert -rotate 90 images/curve_%d.png images/big_lc%d_sig%d_res.png\n", c + 3, L, s));
+    }
+}
+
+void CloseScript(FILE *file, const std::string &path) {
+    std::fclose(file);
+    MakeExecutable(path);
+}
+
+}  // namespace
+
+void CheckStartScriptTexts(const char *program) {
+    if (program != nullptr && !CshQuotable(program))
+        VelkFatal("Error: Can't use program path %s in a start script", program);
+    if (WS->startBrowser && WS->browser != nullptr && !CshQuotable(WS->browser))
+        VelkFatal("Error: Can't use program path %s in a start script", WS->browser);
+}
+
+FILE *CreateSessionFile(const std::string &path) {
+    FILE *file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        VelkPrintMessage("Error: Can't create file ");
+        VelkPrintError(path.c_str());
+    }
+    return file;
+}
+
+void MakeExecutable(const std::string &path) {
+    struct stat status{};
+    if (stat(path.c_str(), &status) != 0) return;
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(path.c_str(), (status.st_mode & 07777) | (0111 & ~mask));
+}
+
+std::string ReportUrlWord() {
+    std::error_code error;
+    std::string directory = std::filesystem::current_path(error).string();
+    if (error) directory = ".";
+    const char *page = WS->htmlFile != nullptr ? WS->htmlFile : kDefaultHtmlFile;
+    return "'file://" + PercentEncode(directory) + "/html/" + PercentEncode(page) + "'";
+}
+
+void WriteBrowserLines(FILE *file) {
+    if (!WS->startBrowser) return;
+    if (WS->browser == nullptr) {
+        std::fputs("Error: Environement variable BROWSER not set!", stderr);
+        WS->startBrowser = 0;
+        return;
+    }
+    Put(file, "#\n" + CshQuote(WS->browser) + " " + ReportUrlWord() + " &\n#\n");
+}
+
+std::string TestCurveColor(int i) {
+    const DiagramConfig *config = WS->config;
+    if (config == nullptr || config->curveColorCount <= 0 || config->curveColors == nullptr) return "1";
+    const int row = config->curveColors[i % config->curveColorCount];
+    if (row < 0 || row >= config->colorCount) return "1";
+    const ColorDef &color = config->colors[row];
+    if (color.postName != nullptr) return SessionName(color.postName);
+    if (color.name != nullptr) return SessionName(color.name);
+    return "1";
+}
+
+void WriteStartScripts(const char *program, const char *directory, const char *extension, const char *option,
+                       const char *extra) {
+    if (Missing(program)) VelkPrintError("Error: Postprocessor not defined !");
+    CheckStartScriptTexts(program);
+    const int format = WS->params->OUTPUT_FORMAT;
+    const std::string dir = OrEmpty(directory);
+
+    const std::string masterPath = dir + "/master.sh";
+    FILE *master = CreateSessionFile(masterPath);
+    Put(master, "#!/bin/csh -f\n#\n");
+    Put(master, ProgramLine(program, option, directory, "master", extension, extra));
+    Put(master, "#\n");
+    if (format == 4) {
+        for (int i = 0; i < WS->loadcaseCount; ++i) WriteLsPrePostConverts(master, WS->loadcases[i], i + 1, false);
+    } else if (format == 2) {
+        Put(master, "while ( ! -r 'images/curves.ps' )\nsleep 2\nend\n");
+        Put(master,
+            "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH -r100 images/curves.ps\n");
+        int c = 1;
+        for (int i = 0; i < WS->loadcaseCount; ++i) WriteHyperGraphConverts(master, WS->loadcases[i], i + 1, c);
+    }
+    WriteBrowserLines(master);
+    CloseScript(master, masterPath);
+
+    for (int i = 0; i < WS->loadcaseCount; ++i) {
+        const Loadcase &lc = WS->loadcases[i];
+        const int L = i + 1;
+        const std::string path = dir + VelkFormat("/loadcase_%d.sh", L);
+        FILE *script = CreateSessionFile(path);
+        Put(script, "#!/bin/csh -f\n#\n");
+        Put(script, ProgramLine(program, option, directory, VelkFormat("loadcase_%d", L), extension, extra));
+        Put(script, "#\n");
+        if (format == 4) {
+            WriteLsPrePostConverts(script, lc, L, true);
+        } else if (format == 2) {
+            Put(script, "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH images/curves.ps\n");
+            int c = 1;
+            WriteHyperGraphConverts(script, lc, L, c);
+        }
+        WriteBrowserLines(script);
+        CloseScript(script, path);
+    }
+}

@@ -39,10 +39,17 @@ void ReadUnitTables() {
 
 }  // namespace
 
+FILE *OpenLogFile(const char *path) {
+    FILE *log = std::fopen(path, "w");
+    if (log == nullptr) return nullptr;
+    std::fclose(log);
+    return std::fopen(path, "a");
+}
+
 void StartUp(int argc, char *argv[]) {
     InstallAllocationFailureHandler();
     CreateWorkspace();
-    WS->logFile = std::fopen("VELKrate.log", "w");
+    WS->logFile = OpenLogFile("VELKrate.log");
     WS->messageFile = std::fopen("VELKrate.msg", "w");
     const char *installDir = std::getenv("INST_PATH");
     if (installDir == nullptr) VelkPrintError("Environement variable  'INST_PATH' not defined !");

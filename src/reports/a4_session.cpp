@@ -7,11 +7,11 @@
 #include "control/message_format.h"
 #include "control/messages.h"
 #include "control/rated_cases.h"
+#include "reports/curve_export.h"
 
 namespace {
 
 // Steps not wired in yet: each stub gives way to its real call.
-void WriteCurveFiles() { VelkFatal("Error: %s is not built yet", "Curve export"); }
 void ReadLoadcaseCurveFiles(int, int, int, int) { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
 void WriteVelkA4MainPage() { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
 void WriteVelkA4LoadcasePage(const Loadcase *, int, int) { VelkFatal("Error: %s is not built yet", "Animator4 session"); }

@@ -1,0 +1,64 @@
+// Runs of the rating program that write curve files and post-processor
+// sessions: the example study with a test installation whose VELKrate.cfg
+// names a recording stand-in of ours as the post-processor.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+#ifdef VELKRATE_BIN
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const fs::path kExample = SourceDir() / "examples" / "crash_study";
+
+// The example's control file with one global line replaced.
+std::string ControlWith(const std::string &line, const std::string &replacement) {
+    std::string text = ReadFile(kExample / "crash_study.ctl");
+    const size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    if (at != std::string::npos) text.replace(at, line.size(), replacement);
+    return text;
+}
+
+RunResult RunVelkrate(const fs::path &workDir, const fs::path &install, const std::vector<std::string> &args) {
+    RunOptions options;
+    options.workDir = workDir;
+    options.args = args;
+    options.env = {{"INST_PATH", install.string()}, {"BROWSER", std::nullopt}};
+    return e2e::Run(VELKRATE_BIN, options);
+}
+
+// With -p and -a the driver writes the curve files the Animator4 session
+// reads, although EXPORT_CURVES says no.
+TEST(CurveFileStep, WithoutHtmlTheA4SessionStillGetsItsCurveFiles) {
+    TempDir dir;
+    fs::copy(kExample, dir.path(), fs::copy_options::recursive);
+    WriteFile(dir / "study.ctl", ControlWith("EXPORT_CURVES yes", "EXPORT_CURVES no"));
+    const RunResult run = RunVelkrate(dir.path(), SourceDir(), {"-p", "-a", "study.ctl"});
+    EXPECT_EQ(run.err.find("Curve export is not built yet"), std::string::npos) << run.err;
+    for (const char *file : {"curves/lc1_sub1_sig1_exp.dat", "curves/lc1_sub1_sig1_res.dat",
+                             "curves/lc2_sig1_exp.dat", "curves/lc3_sig1_exp.dat"}) {
+        ASSERT_TRUE(fs::exists(dir / file)) << file;
+        EXPECT_EQ(ReadFile(dir / file).rfind("XYDATA, ", 0), 0u) << file;
+    }
+    EXPECT_FALSE(fs::exists(dir / "curves/lc3_sig1_res.dat"));  // ISO 9790: exp only
+    EXPECT_FALSE(fs::exists(dir / "html"));
+    // Every signal of the study: the VELK subloadcases' exp and res files, the
+    // ISO/TS 18571 load case's two and the ISO 9790 load case's exp file.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator(dir / "curves")) ++files;
+    EXPECT_GT(files, 4u);
+}
+
+}  // namespace
+
+#endif  // VELKRATE_BIN

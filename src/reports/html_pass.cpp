@@ -7,6 +7,7 @@
 #include "diagram/image_pass.h"
 #include "reports/curve_export.h"
 #include "reports/html_report.h"
+#include "reports/postprocessor_handoff.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void OutputHtml() {
     if (curves) mkdir("curves", kDirectoryMode);
     MakeHtmlDirectories();
     CopyHtmlSortScript();
-    if (WS->postProcessorMode) VelkFatal("Error: post-processor hand-off is not built yet");
+    const bool createdPvCustom = PreparePostprocessorOutput();
     if (curves) {
         WriteToLogFile("Writing curve files\n");
         WriteCurveFiles();
@@ -30,6 +31,10 @@ void OutputHtml() {
         WriteToLogFile("Supressed writing curve files\n");
     }
     WriteHtmlPageSet();
+    if (WS->postProcessorMode) {
+        RunPostprocessorHandoff(createdPvCustom);
+        return;
+    }
     WriteToLogFile("Creating images\n");
     VelkMesaImages();
 }

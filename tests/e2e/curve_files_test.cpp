@@ -59,6 +59,53 @@ TEST(CurveFileStep, WithoutHtmlTheA4SessionStillGetsItsCurveFiles) {
     EXPECT_GT(files, 4u);
 }
 
+
+// A test installation whose VELKrate.cfg names a recording stand-in of ours as
+// LS-PrePost, at a path with a blank and '$'; convert is a stand-in too.
+TEST(PostProcessorRun, LsPrePostStandInRunsAndItsLogOutputStays) {
+    TempDir root;
+    const fs::path install = root / "inst";
+    fs::create_directories(install);
+    fs::copy(SourceDir() / "config", install / "config", fs::copy_options::recursive);
+    fs::copy(SourceDir() / "html", install / "html", fs::copy_options::recursive);
+    const fs::path record = root / "record.txt";
+    const fs::path program = root / "bin dir" / "ls$prepost";
+    const fs::path tools = root / "tools";
+    for (const fs::path &stand : {program, tools / "convert"}) {
+        fs::create_directories(stand.parent_path());
+        WriteFile(stand, "#!/bin/sh\n{ printf 'cwd=%s\\n' \"$PWD\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } >> '" +
+                             record.string() + "'\necho stand-in output\n");
+        fs::permissions(stand, fs::perms::owner_all);
+    }
+    std::ofstream(install / "config" / "VELKrate.cfg", std::ios::app) << "LSPOST " << program.string() << "\n";
+
+    const fs::path work = root / "work";
+    fs::copy(kExample, work, fs::copy_options::recursive);
+    WriteFile(work / "study.ctl", ControlWith("OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT LSPOST"));
+    RunOptions options;
+    options.workDir = work;
+    options.args = {"study.ctl"};
+    options.env = {{"INST_PATH", install.string()},
+                   {"BROWSER", std::nullopt},
+                   {"PATH", tools.string() + ":/usr/bin:/bin"}};
+    const RunResult run = e2e::Run(VELKRATE_BIN, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const std::string recorded = ReadFile(record);
+    EXPECT_EQ(recorded.rfind("cwd=" + work.string() + "\narg=c=lspost/master.cfile\n", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find("arg=images/lc1_sub1_sig1_exp.png\narg=-resize\narg=390x254\n"), std::string::npos);
+    for (const char *file : {"lspost/master.sh", "lspost/master.cfile", "lspost/loadcase_1.cfile",
+                             "lspost/lc1_sub1_sig1.cfile", "curves/lc1_sub1_sig1_exp.cur", "html/result_VELKrate.html"})
+        EXPECT_TRUE(fs::exists(work / file)) << file;
+    // The scripts' output, appended to the open log, stays in front of the run's later lines.
+    const std::string log = ReadFile(work / "VELKrate.log");
+    const size_t standIn = log.find("stand-in output\n");
+    ASSERT_NE(standIn, std::string::npos) << log;
+    EXPECT_LT(log.find("Writing session files and starting postprocessor\n"), standIn);
+    EXPECT_GT(log.find("VELKrate successful terminated\n"), standIn);
+    EXPECT_FALSE(fs::exists(work / "images" / "lc1_sub1_sig1_exp.png"));  // no image pass in post-processor mode
+}
+
 }  // namespace
 
 #endif  // VELKRATE_BIN

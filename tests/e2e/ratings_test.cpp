@@ -235,7 +235,7 @@ TEST(RatingRuns, OutputStepsNotBuiltYetEndTheRun) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"-p", "-a", "ctl.txt"}, "Error: Curve export is not built yet\n"},
+        {{"-p", "-a", "ctl.txt"}, "Error: Animator4 session is not built yet\n"},
     };
     for (const auto &c : cases) {
         RatingRun run;

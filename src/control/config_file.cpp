@@ -100,10 +100,9 @@ void ReadCurveColors(DiagramConfig *config, const char *value) {
         const std::string &token = tokens[static_cast<size_t>(i)];
         const size_t equals = token.find('=');
         if (equals == std::string::npos)
-            VelkPrintError(VelkFormat("Error: Wrong color definition in the environement variable CURVE_COLORS. "
+            VelkFatal("Error: Wrong color definition in the environement variable CURVE_COLORS. "
                                       "Color %d = %s\n",
-                                      i + 1, token.c_str())
-                               .c_str());
+                                      i + 1, token.c_str());
         colors[i].postName = StrDup(token.substr(0, equals).c_str());
         colors[i].name = StrDup(token.substr(equals + 1).c_str());
         // The curves take the colours in the order in which they stand in the line.

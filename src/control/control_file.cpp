@@ -25,9 +25,8 @@ bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName
                 std::ungetc(next, file);
         }
         if (length == kMaxLineLength && c != '\n')
-            VelkPrintError(VelkFormat("Error: line %d of file %s is longer than 4095 characters", lineNumber,
-                                      fileName != nullptr ? fileName : "(null)")
-                               .c_str());
+            VelkFatal("Error: line %d of file %s is longer than 4095 characters", lineNumber,
+                                      fileName != nullptr ? fileName : "(null)");
         buffer[length++] = static_cast<char>(c);
         if (c == '\n') break;
     }
@@ -57,7 +56,7 @@ bool StartsWith(const char *text, const char *prefix) { return std::strncmp(text
 
 void ReadControlFile() {
     FILE *file = std::fopen(WS->controlFile, "r");
-    if (file == nullptr) VelkPrintError(VelkFormat("Error: Can't open control file %s", WS->controlFile).c_str());
+    if (file == nullptr) VelkFatal("Error: Can't open control file %s", WS->controlFile);
     WS->currentFile = WS->controlFile;
     WriteToLogFile("Parsing control file\n");
 
@@ -81,7 +80,7 @@ void ReadControlFile() {
         } else if (StartsWith(keyword, "BEGIN LOADCASE")) {
             // A load case copies the global margins, so the parameters must come first.
             if (!haveGlobalParams)
-                VelkPrintError(VelkFormat("Error: No GLOBAL_PARAMETERS block before line %d", lineCounter).c_str());
+                VelkFatal("Error: No GLOBAL_PARAMETERS block before line %d", lineCounter);
             const int index = WS->loadcaseCount;
             WS->loadcases = static_cast<Loadcase *>(
                 RealloMemo(WS->loadcases, static_cast<int>(sizeof(Loadcase)), index + 1, index));
@@ -95,11 +94,11 @@ void ReadControlFile() {
         } else if (IsLineEnd(*keyword)) {
             continue;
         } else {
-            VelkPrintError(VelkFormat("Error: Unknown keyword %s in line %d", keyword, lineCounter).c_str());
+            VelkFatal("Error: Unknown keyword %s in line %d", keyword, lineCounter);
         }
     }
     std::fclose(file);
     WS->currentFile = nullptr;
     if (WS->loadcaseCount == 0)
-        VelkPrintError(VelkFormat("Error: No loadcase defined in control file %s", WS->controlFile).c_str());
+        VelkFatal("Error: No loadcase defined in control file %s", WS->controlFile);
 }

@@ -33,7 +33,7 @@ double LengthFactor(std::string part, const std::string &context) {
     StringToUpper(part.data());
     if (part == "MM") return 0.001;
     if (part == "M") return 1.0;
-    VelkPrintError(VelkFormat("Error: Unknown length unit %s %s", part.c_str(), context.c_str()).c_str());
+    VelkFatal("Error: Unknown length unit %s %s", part.c_str(), context.c_str());
 }
 
 // The unit system [L2-]L-M-T, read from the right.
@@ -53,15 +53,14 @@ void ReadUnitSystem(Datafile *datafile, const char *token) {
     else if (time == "S")
         datafile->timeFactor = 1.0;
     else
-        VelkPrintError(VelkFormat("Error: Unknown time unit %s %s", time.c_str(), context.c_str()).c_str());
+        VelkFatal("Error: Unknown time unit %s %s", time.c_str(), context.c_str());
     system.resize(dash);
 
     dash = system.rfind('-');
     if (dash == std::string::npos)
-        VelkPrintError(VelkFormat("Error: Missing '-' between time and mass unit in the definition of the system of "
+        VelkFatal("Error: Missing '-' between time and mass unit in the definition of the system of "
                                   "units %s",
-                                  context.c_str())
-                           .c_str());
+                                  context.c_str());
     std::string mass = system.substr(dash + 1);
     StringToUpper(mass.data());
     if (mass == "T")
@@ -69,7 +68,7 @@ void ReadUnitSystem(Datafile *datafile, const char *token) {
     else if (mass == "KG")
         datafile->massFactor = 1.0;
     else
-        VelkPrintError(VelkFormat("Error: Unknown mass unit %s %s", mass.c_str(), context.c_str()).c_str());
+        VelkFatal("Error: Unknown mass unit %s %s", mass.c_str(), context.c_str());
     system.resize(dash);
 
     dash = system.rfind('-');
@@ -98,7 +97,7 @@ void ReadFileLine(Loadcase *loadcase, char *text, int line, int *gFlag) {
     }
     const char *path = rest;
     FILE *file = std::fopen(path, "r");
-    if (file == nullptr) VelkPrintError(VelkFormat("Error: Can't open curve file %s used in line: %d!", path, line).c_str());
+    if (file == nullptr) VelkFatal("Error: Can't open curve file %s used in line: %d!", path, line);
     std::fclose(file);
 
     Datafile *datafile = AppendElement(loadcase->datafiles, loadcase->datafileCount);
@@ -125,9 +124,8 @@ int ReadDatafileNames(FILE *controlFile, Loadcase *loadcase, int *lineCounter) {
     }
     const int loadcaseNumber = WS->loadcaseCount + 1;
     if (loadcase->datafileCount == 0)
-        VelkPrintError(VelkFormat("Error: Specify at least 1 curve file for loadcase %d, line %d!", loadcaseNumber,
-                                  *lineCounter)
-                           .c_str());
+        VelkFatal("Error: Specify at least 1 curve file for loadcase %d, line %d!", loadcaseNumber,
+                                  *lineCounter);
     if (loadcase->datafileCount == 1 &&
         (loadcase->METHOD == kMethodVelk || loadcase->METHOD == kMethodIso18571))
         VelkPrintError(

@@ -95,7 +95,7 @@ void ReadInteger(const char *value, int32_t *field, const char *name, int line) 
     const double number = ReadNumber(value);
     *field = ReadWholeNumber(value);
     if (std::fabs(number - *field) > 0.00001)
-        VelkPrintError(VelkFormat("Error: line %d, parameter %s=%f should be integer", line, name, number).c_str());
+        VelkFatal("Error: line %d, parameter %s=%f should be integer", line, name, number);
 }
 
 void ReadTimes(GlobalParams *params, const char *value, int line) {
@@ -110,9 +110,8 @@ void ReadTimes(GlobalParams *params, const char *value, int line) {
             // Neither a number nor a word that leaves the default: the line cannot mean anything sound.
             const char *wordEnd = p;
             while (*wordEnd != '\0' && !c_isspace(static_cast<unsigned char>(*wordEnd))) ++wordEnd;
-            VelkPrintError(VelkFormat("Error: line %d, T_MIN/T_MAX value '%s' is neither a number, x nor automatic",
-                                      line, std::string(p, wordEnd).c_str())
-                               .c_str());
+            VelkFatal("Error: line %d, T_MIN/T_MAX value '%s' is neither a number, x nor automatic",
+                                      line, std::string(p, wordEnd).c_str());
         }
         const char *after = nullptr;
         number = ReadSourceNumber(p, &after);
@@ -226,7 +225,7 @@ void OpenParamFile(BlockState *state, const char *line) {
     WS->paramFile = std::fopen(path, "rb");
     if (WS->paramFile == nullptr) VelkPrintError("Error: Can't open crypted parameter file !");
     if (VelkReadKeyFile(WS->installDir, &state->keys) != 0)
-        VelkPrintError(VelkFormat("Error: Can't read key file %s", VelkKeyFilePath(WS->installDir).c_str()).c_str());
+        VelkFatal("Error: Can't read key file %s", VelkKeyFilePath(WS->installDir).c_str());
     if (!VelkDecryptHeader(WS->paramFile, state->keys.inputKey))
         VelkPrintError("Error: Crypted parameter file has wrong format !");
     char *password = VelkDecryptPassword(WS->paramFile, state->keys.inputKey, nullptr);
@@ -244,9 +243,8 @@ bool NextLine(BlockState *state, char *line) {
         if (length == 0) return false;
         length = static_cast<int>(DropCarriageReturn(line, static_cast<size_t>(length)));
         if (length >= kMaxLineLength + 1 && line[length - 1] != '\n')
-            VelkPrintError(VelkFormat("Error: line %d of file %s is longer than 4095 characters",
-                                      *state->lineCounter + 1, state->paramPath.c_str())
-                               .c_str());
+            VelkFatal("Error: line %d of file %s is longer than 4095 characters",
+                                      *state->lineCounter + 1, state->paramPath.c_str());
         WS->paramText = VelkCatString(WS->paramText, line, &WS->paramTextUsed, &WS->paramTextCapacity);
         ++*state->lineCounter;
         SetNumberSource(state->paramPath.c_str(), *state->lineCounter);
@@ -256,7 +254,7 @@ bool NextLine(BlockState *state, char *line) {
 }
 
 [[noreturn]] void UnknownKeyword(const char *keyword, int line) {
-    VelkPrintError(VelkFormat("Error: Unknown keyword: |%s| ... in line %d", keyword, line).c_str());
+    VelkFatal("Error: Unknown keyword: |%s| ... in line %d", keyword, line);
 }
 
 // Handles one keyword line; false at the block's END line.

@@ -171,7 +171,7 @@ void ReadBlock(FILE *file, Loadcase *record, int *lineCounter, const BlockWords 
         } else if (StartsWith(kw, words.end)) {
             return;
         } else {
-            VelkPrintError(VelkFormat(words.unknownFormat, kw, *lineCounter).c_str());
+            VelkFatal(words.unknownFormat, kw, *lineCounter);
         }
     }
 }

@@ -49,7 +49,7 @@ struct SignalLine {
 };
 
 [[noreturn]] void SignalError(const char *format, double value, const SignalLine &at) {
-    VelkPrintError(VelkFormat(format, value, at.name, Shown(at.loadcaseName), at.line).c_str());
+    VelkFatal(format, value, at.name, Shown(at.loadcaseName), at.line);
 }
 
 void ReadRatingType(Signal *signal, const std::string &token, const GlobalParams *params) {
@@ -90,9 +90,8 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
                     t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12), t(13), t(14), t(15), t(16), t(17), t(18));
     // Token 2 is read straight into the weight, so it does not count as a text token here.
     if (count < kRequiredTokens)
-        VelkPrintError(VelkFormat("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified", t(1),
-                                  Shown(loadcase->NAM_LC), line)
-                           .c_str());
+        VelkFatal("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified", t(1),
+                                  Shown(loadcase->NAM_LC), line);
     // The weight was read as a number: it must be one as a whole (0,3 would
     // read as 0 and shift every token after it), and a finite one.
     const char *weight = text;
@@ -111,9 +110,8 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
     signal->t_min = IntervalBound(tok[4], -kUnset, params->T_MIN, -kFromFirstSignal);
     signal->t_max = IntervalBound(tok[5], kUnset, params->T_MAX, kFromFirstSignal);
     if (signal->t_min > signal->t_max)
-        VelkPrintError(VelkFormat("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal->t_min,
-                                  signal->t_max, at.name, Shown(at.loadcaseName), line)
-                           .c_str());
+        VelkFatal("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal->t_min,
+                                  signal->t_max, at.name, Shown(at.loadcaseName), line);
 
     if (loadcase->METHOD == kMethodIso9790) {
         // ISO 9790 uses the sixth token for the abscissa's dimension code.
@@ -169,9 +167,8 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
     signal->D_min = PhaseLimit(tok[16], -kUnset, "D_MIN");
     signal->D_max = PhaseLimit(tok[17], kUnset, "D_MAX");
     if (signal->D_min > signal->D_max)
-        VelkPrintError(VelkFormat("Error: D_min= %f > D_max= %f, signal %s, loadcase %s, line %d", signal->D_min,
-                                  signal->D_max, at.name, Shown(at.loadcaseName), line)
-                           .c_str());
+        VelkFatal("Error: D_min= %f > D_max= %f, signal %s, loadcase %s, line %d", signal->D_min,
+                                  signal->D_max, at.name, Shown(at.loadcaseName), line);
 
     signal->cfcClass = 0;
     if (count == kMaxTokens) {
@@ -182,9 +179,8 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
             case 'D': case 'd': signal->cfcClass = 60; break;
             case '0': signal->cfcClass = 0; break;
             default:
-                VelkPrintError(VelkFormat("Error: unknow filter class %s, signal %s, loadcase %s, line %d",
-                                          tok[18].c_str(), at.name, Shown(at.loadcaseName), line)
-                                   .c_str());
+                VelkFatal("Error: unknow filter class %s, signal %s, loadcase %s, line %d",
+                                          tok[18].c_str(), at.name, Shown(at.loadcaseName), line);
         }
     }
 
@@ -205,9 +201,8 @@ int ReadSignals(FILE *controlFile, Loadcase *loadcase, int *lineCounter) {
         const char *kw = SkipBlanks(line);
         if (StartsWith(kw, "END SIGNALS")) {
             if (loadcase->signalCount > 0) return 0;
-            VelkPrintError(VelkFormat("Error: No signals for loadcase %i up to line %d found !",
-                                      WS->loadcaseCount + 1, *lineCounter)
-                               .c_str());
+            VelkFatal("Error: No signals for loadcase %i up to line %d found !",
+                                      WS->loadcaseCount + 1, *lineCounter);
         }
         if (IsLineEnd(*kw)) continue;
         ReadSignalLine(loadcase, kw, *lineCounter);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 
+#include "control/message_format.h"
 #include "memory.h"
 #include "messages.h"
 #include "records.h"
@@ -127,8 +128,6 @@ const UnitRule kAreaRule{kTypeAR, Compare::kCleaned, kAreas, "Error: unknown are
 const UnitRule kMomentRule{kTypeMO, Compare::kCleaned, kMoments, "Error: unknown moment unit: %s, file: %s",
                            nullptr};
 
-const char *ShownText(const char *text) { return text != nullptr ? text : "(null)"; }
-
 bool FindSpelling(std::span<const UnitSpelling> spellings, Compare compare, const char *unit, double *value) {
     std::string copy(unit);
     const char *compared = copy.c_str();
@@ -178,8 +177,8 @@ bool FindProduct(std::span<const UnitSpelling> spellings, const char *unit, doub
 // The unit text and the file name are arguments of the fixed format, never
 // part of it.
 std::string FormatUnknownUnit(const char *format, const char *quantity, const char *unit, const char *file) {
-    unit = ShownText(unit);
-    file = ShownText(file);
+    unit = Shown(unit);
+    file = Shown(file);
     const int length = quantity != nullptr ? std::snprintf(nullptr, 0, format, quantity, unit, file)
                                            : std::snprintf(nullptr, 0, format, unit, file);
     std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');

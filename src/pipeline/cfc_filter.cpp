@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "control/message_format.h"
 #include "prep_text.h"
 #include "signal_types.h"
 #include "unit_expressions.h"
@@ -88,8 +89,8 @@ void CfcFilterOrdinates(CurvePoint *p, int n, int m, const CfcCoefficients &c) {
 int VelkCFCFilter(Datafile *datafile, Signal *signal, Curve *curve) {
     const int n = curve->pointCount;
     CurvePoint *p = curve->points;
-    const char *path = prep::Shown(datafile->path);
-    const char *name = prep::Shown(signal->name);
+    const char *path = Shown(datafile->path);
+    const char *name = Shown(signal->name);
     const int cfc = signal->cfcClass;
 
     double dt = n >= 2 ? (p[n - 1].x - p[0].x) / (n - 1) : 0.0;
@@ -97,7 +98,7 @@ int VelkCFCFilter(Datafile *datafile, Signal *signal, Curve *curve) {
     if (n > 2) {
         for (int i = 1; i <= n - 2; ++i) {
             if (std::fabs((p[i + 1].x - p[i].x) - dt) > kStepTolerance * dt) {
-                prep::Warn(prep::Format("Warning: signal %s from file %s doesn't have constant time step !\n", name,
+                prep::Warn(VelkFormat("Warning: signal %s from file %s doesn't have constant time step !\n", name,
                                         path));
                 break;
             }
@@ -110,12 +111,12 @@ int VelkCFCFilter(Datafile *datafile, Signal *signal, Curve *curve) {
     } else if (curve->xUnit != nullptr && curve->xUnit[0] != '\0') {
         dt *= GetStringUnitsScale(datafile->path, curve->xUnit, kTypeTime);
     } else {
-        prep::Warn(prep::Format("Warning: signal %s from file %s has no time unit, seconds assumed for CFC %d\n",
+        prep::Warn(VelkFormat("Warning: signal %s from file %s has no time unit, seconds assumed for CFC %d\n",
                                 name, path, cfc));
     }
 
     auto cantFilter = [&]() {
-        prep::Warn(prep::Format("Warning: signal %s from file %s can't be filtered with CFC %d (time step %g s)\n",
+        prep::Warn(VelkFormat("Warning: signal %s from file %s can't be filtered with CFC %d (time step %g s)\n",
                                 name, path, cfc, dt));
         return 1;
     };
@@ -124,7 +125,7 @@ int VelkCFCFilter(Datafile *datafile, Signal *signal, Curve *curve) {
 
     const double F = cfc * kDesignFactor;
     if (F > kSamplingLimit * (0.5 / dt))
-        prep::Warn(prep::Format("Warning: signal %s sampling rate < CFC filter cutoff frequency in file %s\n", name,
+        prep::Warn(VelkFormat("Warning: signal %s sampling rate < CFC filter cutoff frequency in file %s\n", name,
                                 path));
 
     CfcCoefficients c;

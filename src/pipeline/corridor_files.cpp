@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "control/message_format.h"
 #include "curve_reader.h"
 #include "memory.h"
 #include "prep_text.h"
@@ -13,8 +14,6 @@
 namespace {
 
 using prep::Fatal;
-using prep::Format;
-using prep::Shown;
 
 const char *const kLimitNames[4] = {"limit_inn_low", "limit_inn_upp", "limit_out_low", "limit_out_upp"};
 
@@ -106,8 +105,8 @@ bool ShapeIso9790(Signal *signal) {
     const bool pair = n == 2 && r == kRatingCorridor;
     if (!oneSided && !window && !pair) {
         const char *typeName = r >= 0 && r < kRatingTypeCount ? WS->params->ratingTypeNames[r] : "";
-        Fatal(Format("Error: Number of corridor curves (%d) in file %s doesn't match signal (%s) rating method (%s)", n,
-                     Shown(signal->corridorFile), Shown(signal->name), typeName));
+        VelkFatal("Error: Number of corridor curves (%d) in file %s doesn't match signal (%s) rating method (%s)", n,
+                     Shown(signal->corridorFile), Shown(signal->name), typeName);
     }
 
     if (oneSided) {
@@ -194,11 +193,11 @@ void FitIntervalIntoCorridor(Signal *signal) {
     const char *path = Shown(signal->corridorFile);
     for (int k = 0; k < 4; ++k) {
         const Curve &limit = signal->corridorFileCurves[k];
-        if (limit.pointCount <= 0) Fatal(Format("Error: Corridor %d in file %s has no values", k + 1, path));
+        if (limit.pointCount <= 0) VelkFatal("Error: Corridor %d in file %s has no values", k + 1, path);
 
         const double start = limit.points[0].x;
         if (start > signal->t_min) {
-            const std::string message = Format("Error: Start time of corridor %d in file %s t_start = %f > t_min = %f\n",
+            const std::string message = VelkFormat("Error: Start time of corridor %d in file %s t_start = %f > t_min = %f\n",
                                                k + 1, path, start, signal->t_min);
             int j = 0;
             while (j < m && !(mean->points[j].x >= start)) ++j;
@@ -209,7 +208,7 @@ void FitIntervalIntoCorridor(Signal *signal) {
 
         const double end = limit.points[limit.pointCount - 1].x;
         if (signal->t_max > end) {
-            const std::string message = Format("Error: End time of corridor %d in file %s t_end = %f < t_max = %f\n",
+            const std::string message = VelkFormat("Error: End time of corridor %d in file %s t_end = %f < t_max = %f\n",
                                                k + 1, path, end, signal->t_max);
             if (m < 2) Fatal(message);
             int j = 1;
@@ -238,8 +237,8 @@ int ReadLoadcaseCorridorfiles(Loadcase *loadcase) {
             continue;
         }
         if (signal->corridorFileCurveCount != 4)
-            Fatal(Format("Error: Corridor file %s contains %d != 4 curves", Shown(signal->corridorFile),
-                         signal->corridorFileCurveCount));
+            VelkFatal("Error: Corridor file %s contains %d != 4 curves", Shown(signal->corridorFile),
+                         signal->corridorFileCurveCount);
         NameLimits(signal);
         ConvertToOutputUnits(signal);
         if (loadcase->METHOD != kMethodIso18571) FitIntervalIntoCorridor(signal);

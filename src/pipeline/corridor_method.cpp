@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "control/message_format.h"
 #include "resampling.h"
 #include "memory.h"
 #include "messages.h"
@@ -175,8 +176,8 @@ void Rate(Signal *signal, const Loadcase *loadcase, const Curve *limits, int exp
     int s = PointNear(simulation, signal->t_min, tolerance);
     if (r < 0 || s < 0) {
         signal->C1 = 0;
-        VelkPrintMessage(FormatMessage("Warning: no curve point at t_min for signal %s, loadcase %s\n",
-                                    ShownText(signal->name), ShownText(loadcase->NAM_LC))
+        VelkPrintMessage(VelkFormat("Warning: no curve point at t_min for signal %s, loadcase %s\n",
+                                    Shown(signal->name), Shown(loadcase->NAM_LC))
                              .c_str());
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "control/message_format.h"
 #include "double_pairs.h"
 #include "messages.h"
 #include "rating_helpers.h"
@@ -76,11 +77,11 @@ void SumsOfShiftBlock(const ShiftSearch &search, int k0, double simulationEnergy
 }
 
 void ShiftWarning(const char *where, double from, double to, const Signal *signal, const Loadcase *loadcase) {
-    std::string text = FormatMessage("Warning: Number of supporting points %s reduces time shift from ", where);
-    text += FormatMessage("%8.2g to %8.2g for signal: ", from, to);
-    text += ShownText(signal->name);
+    std::string text = VelkFormat("Warning: Number of supporting points %s reduces time shift from ", where);
+    text += VelkFormat("%8.2g to %8.2g for signal: ", from, to);
+    text += Shown(signal->name);
     text += "loadcase: ";
-    text += ShownText(loadcase->NAM_LC);
+    text += Shown(loadcase->NAM_LC);
     text += " !\n";
     VelkPrintMessage(text.c_str());
 }
@@ -98,16 +99,14 @@ void PhaseLimits(Signal *signal, const Loadcase *loadcase, const GlobalParams *p
     if (IsUnsetLow(signal->D_min)) {
         signal->D_min = length * params->D_MIN;
         if (signal->D_min > signal->D_max)
-            VelkPrintError(FormatMessage("Error: Calculated D_min= %f > D_max= %f, signal %s, loadcase %s", signal->D_min,
-                                      signal->D_max, ShownText(signal->name), ShownText(loadcase->NAM_LC))
-                               .c_str());
+            VelkFatal("Error: Calculated D_min= %f > D_max= %f, signal %s, loadcase %s", signal->D_min,
+                                      signal->D_max, Shown(signal->name), Shown(loadcase->NAM_LC));
     }
     if (IsUnsetHigh(signal->D_max)) {
         signal->D_max = length * params->D_MAX;
         if (signal->D_min > signal->D_max)
-            VelkPrintError(FormatMessage("Error: Calculated D_max= %f < D_min= %f, signal %s, loadcase %s", signal->D_max,
-                                      signal->D_min, ShownText(signal->name), ShownText(loadcase->NAM_LC))
-                               .c_str());
+            VelkFatal("Error: Calculated D_max= %f < D_min= %f, signal %s, loadcase %s", signal->D_max,
+                                      signal->D_min, Shown(signal->name), Shown(loadcase->NAM_LC));
     }
 }
 

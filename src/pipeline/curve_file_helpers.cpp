@@ -56,19 +56,6 @@ void GrowPoints(CurvePoint *&points, int32_t &capacity, int32_t count, int32_t s
     capacity += step;
 }
 
-std::string FormatMessage(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::vector<char> text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
-    return std::string(text.data());
-}
-
 long long CurveFileSize(FILE *file) {
     struct stat status {};
     if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "control/message_format.h"
 #include "records.h"
 
 // Lines are read into a buffer of this size; a longer line arrives in pieces.
@@ -40,9 +41,6 @@ std::string ColumnField(const char *line, int first, int last);
 // storage grows by step points, the new ones zeroed.
 void GrowPoints(CurvePoint *&points, int32_t &capacity, int32_t count, int32_t step);
 
-// A message built from a constant C format and outside arguments; the
-// arguments are never used as a format themselves.
-std::string FormatMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Size of the open file in bytes, or -1 when it cannot be told (a pipe).
 long long CurveFileSize(FILE *file);

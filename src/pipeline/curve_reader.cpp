@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "control/message_format.h"
 #include "colvane_reader.h"
 #include "control/number_checks.h"
 #include "curve_file_helpers.h"
@@ -96,7 +97,7 @@ bool ReadTwoNumbers(const char *line, double *x, double *y) {
 }
 
 [[noreturn]] void FailWithPath(const char *format, const char *path) {
-    VelkPrintError(FormatMessage(format, path != nullptr ? path : "(null)").c_str());
+    VelkFatal(format, path != nullptr ? path : "(null)");
 }
 
 // The ordinate quantity of a PAM-View curve. The longest word that the line
@@ -325,7 +326,7 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
         for (int i = 0; i < headerLines; ++i) {
             if (!ReadCurveLine(file, line, position))
                 VelkPrintError(
-                    FormatMessage("Error: Pamview file %s ends while reading the header line %d.", shownPath, i + 1)
+                    VelkFormat("Error: Pamview file %s ends while reading the header line %d.", shownPath, i + 1)
                         .c_str());
             if (char *at = std::strstr(line, kPamviewTitle)) {
                 const char *title = CleanString(at + std::strlen(kPamviewTitle));
@@ -355,7 +356,7 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
         for (int i = 0; i < pointCount; ++i) {
             if (!ReadCurveLine(file, line, position))
                 VelkPrintError(
-                    FormatMessage("Error: Unexpected end of Pamview file %s, curve %d, reading value %d of %d",
+                    VelkFormat("Error: Unexpected end of Pamview file %s, curve %d, reading value %d of %d",
                                   shownPath, curveIndex + 1, i + 1, pointCount)
                         .c_str());
             double x = 0, y = 0;

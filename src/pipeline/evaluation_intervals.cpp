@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "control/message_format.h"
 #include "loadcase_preparation.h"
 #include "memory.h"
 #include "prep_text.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-using prep::Fatal;
-using prep::Format;
-using prep::Shown;
 
 const char *NameOf(const Loadcase *loadcase) { return Shown(loadcase->NAM_LC); }
 
@@ -35,9 +33,9 @@ void FreeCurve(Curve *&curve) {
 bool HasPoints(const Curve *curve) { return curve != nullptr && curve->pointCount > 0; }
 
 [[noreturn]] void ThresholdNeverReached(const char *which, const Loadcase *loadcase, const Signal *signal) {
-    Fatal(Format("Error: A value of %s * ynorm is never reached for loadcase %s, signal %s -> Can't determine "
+    VelkFatal("Error: A value of %s * ynorm is never reached for loadcase %s, signal %s -> Can't determine "
                  "evaluation interval",
-                 which, NameOf(loadcase), Shown(signal->name)));
+                 which, NameOf(loadcase), Shown(signal->name));
 }
 
 }  // namespace
@@ -132,7 +130,7 @@ void CalculateEvaluationIntervals(Loadcase *loadcase) {
             if (k == n) ThresholdNeverReached("a_thres", loadcase, signal);
             ta = p[k].x;
             if (k == 0)
-                prep::Warn(Format("Warning: t_min calculated by A_THRES is first curve value; loadcase %s, signal %s.\n",
+                prep::Warn(VelkFormat("Warning: t_min calculated by A_THRES is first curve value; loadcase %s, signal %s.\n",
                                   lcName, name));
             if (IsUnsetHigh(ta)) ThresholdNeverReached("a_thres", loadcase, signal);
 
@@ -140,7 +138,7 @@ void CalculateEvaluationIntervals(Loadcase *loadcase) {
             const double endLevel = params->B_THRES * signal->Y_norm;
             if (std::fabs(p[n - 1].y) >= endLevel) {
                 tb = p[n - 1].x;
-                prep::Warn(Format("Warning: t_max calculated by B_THRES is last curve value; loadcase %s, signal %s.\n",
+                prep::Warn(VelkFormat("Warning: t_max calculated by B_THRES is last curve value; loadcase %s, signal %s.\n",
                                   lcName, name));
             } else {
                 k = n - 2;
@@ -152,8 +150,8 @@ void CalculateEvaluationIntervals(Loadcase *loadcase) {
         }
 
         auto calculatedMaxBelowMin = [&]() {
-            Fatal(Format("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal->t_max,
-                         signal->t_min, lcName, name));
+            VelkFatal("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal->t_max,
+                         signal->t_min, lcName, name);
         };
 
         if (signal->tMinMode != 0) {
@@ -162,8 +160,8 @@ void CalculateEvaluationIntervals(Loadcase *loadcase) {
             if (HasPoints(simulation)) start = std::fmax(start, simulation->points[0].x);
             signal->t_min = start;
             if (signal->t_min > signal->t_max)
-                Fatal(Format("Error: Calculated t_min= %f > t_max= %f, loadcase %s, signal %s", signal->t_min,
-                             signal->t_max, lcName, name));
+                VelkFatal("Error: Calculated t_min= %f > t_max= %f, loadcase %s, signal %s", signal->t_min,
+                             signal->t_max, lcName, name);
         }
 
         if (signal->tMaxMode != 0) {
@@ -189,8 +187,8 @@ void CalculateEvaluationIntervals(Loadcase *loadcase) {
                         }
                     }
                     if (!cut)
-                        Fatal(Format("Error: B_DELTA_END reduces time interval to 0, loadcase %s, signal %s", lcName,
-                                     name));
+                        VelkFatal("Error: B_DELTA_END reduces time interval to 0, loadcase %s, signal %s", lcName,
+                                     name);
                 }
             }
 
@@ -205,8 +203,8 @@ void CalculateEvaluationIntervals(Loadcase *loadcase) {
 
         const double length = signal->t_max - signal->t_min;
         if (signal->t_inter > 0 && signal->t_inter > length)
-            Fatal(Format("Error: Calculated evaluation interval (%f) < time step (%f), loadcase %s, signal %s", length,
-                         signal->t_inter, lcName, name));
+            VelkFatal("Error: Calculated evaluation interval (%f) < time step (%f), loadcase %s, signal %s", length,
+                         signal->t_inter, lcName, name);
         signal->t_inter = CommonTimeStep(length, signal->t_inter, signal, loadcase);
         ResampleSignalOntoInterval(loadcase, s);
     }
@@ -233,8 +231,8 @@ void AssignSmallSignals(Loadcase *loadcase) {
             if (copied) {
                 const double length = signal->t_max - signal->t_min;
                 if (signal->t_inter > 0 && signal->t_inter > length)
-                    Fatal(Format("Error: Calculated evaluation interval  (%f) < time step (%f), loadcase %s, signal %s",
-                                 length, signal->t_inter, lcName, name));
+                    VelkFatal("Error: Calculated evaluation interval  (%f) < time step (%f), loadcase %s, signal %s",
+                                 length, signal->t_inter, lcName, name);
                 signal->t_inter = CommonTimeStep(length, signal->t_inter, signal, loadcase);
                 ResampleSignalOntoInterval(loadcase, s);
             }
@@ -247,10 +245,10 @@ void AssignSmallSignals(Loadcase *loadcase) {
             const double start = curve.points[0].x;
             const double end = curve.points[curve.pointCount - 1].x;
             if (start > signal->t_min)
-                prep::Warn(Format("%s from file %s has start time %f > t_min = %f\n", name, Shown(datafile.path), start,
+                prep::Warn(VelkFormat("%s from file %s has start time %f > t_min = %f\n", name, Shown(datafile.path), start,
                                   signal->t_min));
             if (end < signal->t_max)
-                prep::Warn(Format("%s from file %s has end time %f < t_max = %f\n", name, Shown(datafile.path), end,
+                prep::Warn(VelkFormat("%s from file %s has end time %f < t_max = %f\n", name, Shown(datafile.path), end,
                                   signal->t_max));
         }
     }

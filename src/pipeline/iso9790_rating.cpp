@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "control/message_format.h"
 #include "resampling.h"
 #include "messages.h"
 #include "rating_helpers.h"
@@ -161,9 +162,8 @@ int LoadcaseIsoCorrelation(Loadcase *loadcase) {
         Signal *signal = &loadcase->signals[i];
         LogSignalProgress(signal);
         if (!HasCorridor(signal))
-            VelkPrintError(FormatMessage("Error: No corridor defined for signal %s, loadcase %s", ShownText(signal->name),
-                                      ShownText(loadcase->NAM_LC))
-                               .c_str());
+            VelkFatal("Error: No corridor defined for signal %s, loadcase %s", Shown(signal->name),
+                                      Shown(loadcase->NAM_LC));
         if (signal->ratingType == kRatingCorridor)
             signal->C1 = TimeHistoryPoints(signal);
         else if (signal->ratingType == kRatingPeak && signal->timeWindow)

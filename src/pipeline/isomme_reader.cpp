@@ -63,7 +63,7 @@ void ReadChannelList(FILE *list, const std::string &directory, const char *refer
         if (colon == nullptr) continue;
         *colon = '\0';
         const long number = ChannelNumber(line);
-        const std::string fileName = FormatMessage("%s%s.%03ld", directory.c_str(), reference, number);
+        const std::string fileName = VelkFormat("%s%s.%03ld", directory.c_str(), reference, number);
         ReadChannelFile(fileName, CleanString(colon + 1), reference, curves, count);
     }
 }
@@ -119,7 +119,7 @@ int Read_ISOMME(FILE *file, const char *path, Curve **curves, int32_t *count) {
             const char *label = haveCustomerNumber     ? customerNumber.c_str()
                                 : haveLaboratoryNumber ? laboratoryNumber.c_str()
                                                        : fileLabel;
-            ReadChannelFile(FormatMessage("%s%03ld", stem.c_str(), number), CleanString(colon + 1), label, result,
+            ReadChannelFile(VelkFormat("%s%03ld", stem.c_str(), number), CleanString(colon + 1), label, result,
                             resultCount);
         } else if (std::strstr(line, "Customer test ref. number") != nullptr) {
             if (const char *value = ValueAfterLastColon(line)) {
@@ -154,7 +154,7 @@ int Read_ISOMME(FILE *file, const char *path, Curve **curves, int32_t *count) {
             result = listed;
             resultCount = listedCount;
         } else {
-            VelkPrintMessage(FormatMessage("Warning: test reference number %s in file %s is not used as a file name\n",
+            VelkPrintMessage(VelkFormat("Warning: test reference number %s in file %s is not used as a file name\n",
                                            reference.c_str(), path)
                                  .c_str());
         }
@@ -175,7 +175,7 @@ int ReadIsoChannelFromDir(const char *path, const char *referenceNumber, Curve *
     } else {
         char cwd[kCurveLineSize];
         if (getcwd(cwd, sizeof cwd) == nullptr) VelkPrintError("Error: Length of current working directory too long");
-        directory = FormatMessage("%s/%s/", cwd, "CHANNEL");
+        directory = VelkFormat("%s/%s/", cwd, "CHANNEL");
     }
 
     DIR *listing = opendir(directory.c_str());
@@ -256,7 +256,7 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
             const long number = std::strtol(value, nullptr, 10);
             if (number < 0 || number > INT32_MAX)
                 VelkPrintError(
-                    FormatMessage("Error: Invalid number of samples %ld in channel file %s", number, channelPath)
+                    VelkFormat("Error: Invalid number of samples %ld in channel file %s", number, channelPath)
                         .c_str());
             announced = number;
             ReserveSamples(curve, capacity, announced, fileSize);
@@ -264,12 +264,12 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
     }
 
     if (!(interval < kUnsetLimit) || interval == 0)
-        VelkPrintError(FormatMessage("Error: No sampling interval in channel file %s", channelPath).c_str());
+        VelkFatal("Error: No sampling interval in channel file %s", channelPath);
 
     int32_t pointCount = static_cast<int32_t>(std::min<long>(announced, valuesRead));
     if (valuesRead < announced)
         VelkPrintMessage(
-            FormatMessage("Warning: channel file %s ends after %d of %ld values\n", channelPath, valuesRead, announced)
+            VelkFormat("Warning: channel file %s ends after %d of %ld values\n", channelPath, valuesRead, announced)
                 .c_str());
     curve->pointCount = pointCount;
     if (pointCount == 0) FreeMemo(curve->points);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "control/message_format.h"
 #include "cfc_filter.h"
 #include "curve_reader.h"
 #include "evaluation_intervals.h"
@@ -21,9 +22,6 @@ constexpr size_t kMatchNameLength = 16;
 constexpr double kCeilingTolerance = 1.1920929e-7;  // 2^-23
 constexpr double kMaxSteps = 1e8;
 
-using prep::Fatal;
-using prep::Format;
-using prep::Shown;
 
 const char *NameOf(const Loadcase *loadcase) { return Shown(loadcase->NAM_LC); }
 
@@ -78,8 +76,8 @@ void CheckIncreasingTimes(Datafile *datafile, const Signal *signal, Curve *curve
     bool merged = false;
     for (int r = 1; r < n; ++r) {
         if (!(p[r].x >= p[kept].x))
-            Fatal(Format("Error: time values of signal %s in file %s are not increasing at point %d", Shown(signal->name),
-                         Shown(datafile->path), r + 1));
+            VelkFatal("Error: time values of signal %s in file %s are not increasing at point %d", Shown(signal->name),
+                         Shown(datafile->path), r + 1);
         if (p[r].x == p[kept].x) {
             sum += p[r].y;
             ++group;
@@ -94,7 +92,7 @@ void CheckIncreasingTimes(Datafile *datafile, const Signal *signal, Curve *curve
     p[kept].y = sum / group;
     curve->pointCount = kept + 1;
     if (merged)
-        prep::Warn(Format("Warning: signal %s in file %s has points with equal time values, merged into their mean\n",
+        prep::Warn(VelkFormat("Warning: signal %s in file %s has points with equal time values, merged into their mean\n",
                           Shown(signal->name), Shown(datafile->path)));
 }
 
@@ -103,8 +101,8 @@ int ReadAndMatch(Loadcase *loadcase, Datafile *datafile) {
     const int rc = ReadCurves(datafile->path, &datafile->curves, &datafile->curveCount);
     if (rc != 0) return rc;
     if (datafile->curveCount < loadcase->signalCount)
-        Fatal(Format("Error: File %s contains only %d curves (%d signals)", Shown(datafile->path),
-                     datafile->curveCount, loadcase->signalCount));
+        VelkFatal("Error: File %s contains only %d curves (%d signals)", Shown(datafile->path),
+                     datafile->curveCount, loadcase->signalCount);
 
     for (int c = 0; c < datafile->curveCount; ++c) NameCurve(&datafile->curves[c]);
 
@@ -122,11 +120,11 @@ int ReadAndMatch(Loadcase *loadcase, Datafile *datafile) {
             }
         }
         if (found == nullptr)
-            Fatal(Format("Error: File %s doesn't contain a curve for signal %s ( (sub)loadcase %s ) !",
-                         Shown(datafile->path), Shown(signal.name), NameOf(loadcase)));
+            VelkFatal("Error: File %s doesn't contain a curve for signal %s ( (sub)loadcase %s ) !",
+                         Shown(datafile->path), Shown(signal.name), NameOf(loadcase));
         if (found->signalIndex != kUnmatchedSignal)
-            Fatal(Format("Error: Curve %s used for multiple signals ( (sub)loadcase %s ) !", foundName.c_str(),
-                         NameOf(loadcase)));
+            VelkFatal("Error: Curve %s used for multiple signals ( (sub)loadcase %s ) !", foundName.c_str(),
+                         NameOf(loadcase));
         found->signalIndex = s;
     }
 
@@ -137,8 +135,8 @@ int ReadAndMatch(Loadcase *loadcase, Datafile *datafile) {
         Curve *curve = &datafile->curves[s];
         const Signal *signal = &loadcase->signals[s];
         if (curve->pointCount <= 0)
-            Fatal(Format("Error: Curve %s of signal %s in file %s has no values", Shown(curve->matchName),
-                         Shown(signal->name), Shown(datafile->path)));
+            VelkFatal("Error: Curve %s of signal %s in file %s has no values", Shown(curve->matchName),
+                         Shown(signal->name), Shown(datafile->path));
         // A non-time abscissa (a deflection, say) may go back and forth.
         if (signal->abscissaCode == nullptr) CheckIncreasingTimes(datafile, signal, curve);
     }
@@ -251,8 +249,8 @@ void DetermineTimeStep(Loadcase *loadcase) {
         } else if (IsFromFirstSignal(signal->t_min)) {
             signal->tMinMode = -1;
             if (s == 0)
-                Fatal(Format("Error: Can't use t_min from first signal for first signal: %s, loadcase: %s.\n", name,
-                             lcName));
+                VelkFatal("Error: Can't use t_min from first signal for first signal: %s, loadcase: %s.\n", name,
+                             lcName);
         } else {
             signal->tMinMode = 0;
             signal->t_min = ToOutputTime(signal->t_min);
@@ -262,8 +260,8 @@ void DetermineTimeStep(Loadcase *loadcase) {
         } else if (IsFromFirstSignal(signal->t_max)) {
             signal->tMaxMode = -1;
             if (s == 0)
-                Fatal(Format("Error: Can't use t_max from first signal for first signal: %s, loadcase: %s.\n", name,
-                             lcName));
+                VelkFatal("Error: Can't use t_max from first signal for first signal: %s, loadcase: %s.\n", name,
+                             lcName);
         } else {
             signal->tMaxMode = 0;
             signal->t_max = ToOutputTime(signal->t_max);
@@ -276,11 +274,11 @@ void DetermineTimeStep(Loadcase *loadcase) {
             const double first = p[0].x;
             const double last = p[n - 1].x;
             if (signal->t_min > last)
-                Fatal(Format("Error: T_min %f of Evaluation interval > end time of signal: %f, %s, loadcase: %s.\n",
-                             signal->t_min, last, name, lcName));
+                VelkFatal("Error: T_min %f of Evaluation interval > end time of signal: %f, %s, loadcase: %s.\n",
+                             signal->t_min, last, name, lcName);
             if (first > signal->t_max)
-                Fatal(Format("Error: T_max %f of Evaluation interval < start time of signal: %f,  %s, loadcase: %s.\n",
-                             signal->t_max, first, name, lcName));
+                VelkFatal("Error: T_max %f of Evaluation interval < start time of signal: %f,  %s, loadcase: %s.\n",
+                             signal->t_max, first, name, lcName);
             if (first > signal->t_min) signal->t_min = first;
             if (last < signal->t_max) signal->t_max = last;
 
@@ -302,8 +300,8 @@ void DetermineTimeStep(Loadcase *loadcase) {
         if (loadcase->METHOD == kMethodIso9790 && loadcase->datafileCount <= 1) continue;
         const double length = signal->t_max - signal->t_min;
         if (signal->t_inter > 0 && signal->t_inter > length)
-            Fatal(Format("Error: Evaluation interval (%f) < time step (%f), loadcase: %s, signal: %s", length,
-                         signal->t_inter, lcName, name));
+            VelkFatal("Error: Evaluation interval (%f) < time step (%f), loadcase: %s, signal: %s", length,
+                         signal->t_inter, lcName, name);
         signal->t_inter = CommonTimeStep(length, signal->t_inter, signal, loadcase);
     }
 }
@@ -328,8 +326,8 @@ void Resample(Loadcase *loadcase) {
 
 double CommonTimeStep(double length, double step, const Signal *signal, const Loadcase *loadcase) {
     auto fail = [&]() {
-        Fatal(Format("Error: Can't determine a time step for signal %s, loadcase %s", Shown(signal->name),
-                     NameOf(loadcase)));
+        VelkFatal("Error: Can't determine a time step for signal %s, loadcase %s", Shown(signal->name),
+                     NameOf(loadcase));
     };
     if (!(step > 0)) fail();
     const double ratio = length / step;
@@ -358,7 +356,7 @@ void SetReferenceCurves(Loadcase *loadcase, int s) {
 int ReadLoadcaseDatafiles(Loadcase *loadcase) {
     if (loadcase->signalCount <= 0) return 0;
     if (loadcase->datafileCount <= 0)
-        Fatal(Format("Error: No curve file for (sub)loadcase %s", NameOf(loadcase)));
+        VelkFatal("Error: No curve file for (sub)loadcase %s", NameOf(loadcase));
 
     for (int d = 0; d < loadcase->datafileCount; ++d) {
         const int rc = ReadAndMatch(loadcase, &loadcase->datafiles[d]);

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "control/message_format.h"
 #include "memory.h"
 #include "messages.h"
-
-const char *ShownText(const char *text) { return text != nullptr ? text : "(null)"; }
 
 void LogSignalProgress(const Signal *signal) {
     WriteToLogFile("  signal ");
@@ -36,7 +35,7 @@ int FindPointAtTime(const Curve *curve, double t, double tolerance) {
 }
 
 void WarnNoValidShift(const Signal *signal, const Loadcase *loadcase) {
-    VelkPrintMessage(FormatMessage("Warning: no valid time shift for signal %s, loadcase %s\n", ShownText(signal->name),
-                                ShownText(loadcase->NAM_LC))
+    VelkPrintMessage(VelkFormat("Warning: no valid time shift for signal %s, loadcase %s\n", Shown(signal->name),
+                                Shown(loadcase->NAM_LC))
                          .c_str());
 }

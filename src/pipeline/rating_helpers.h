@@ -3,10 +3,8 @@
 #pragma once
 
 #include "curve_file_helpers.h"
+#include "control/message_format.h"
 #include "records.h"
-
-// The text itself, or "(null)" for an absent text in terminal messages.
-const char *ShownText(const char *text);
 
 // Three progress dots and the log line "  signal <name>".
 void LogSignalProgress(const Signal *signal);

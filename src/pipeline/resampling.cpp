@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "control/message_format.h"
 #include "memory.h"
 #include "prep_text.h"
 
@@ -199,8 +200,8 @@ int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double
         return 1;
     }
     if (steps + 2 > kMaxGridPoints)
-        prep::Fatal(prep::Format("Error: Curve %s can't be resampled with time step %g: too many points",
-                                 prep::Shown(source->name), c));
+        VelkFatal("Error: Curve %s can't be resampled with time step %g: too many points",
+                                 Shown(source->name), c);
     const int capacity = static_cast<int>(steps) + 2;
     target->points = GetMemoOf<CurvePoint>(capacity);
 
@@ -263,8 +264,8 @@ void MeanExperimentCurve(Loadcase *loadcase, int signalIndex, int leaveOut) {
     const double count = std::floor((f - e) / T + 1.5);
     if (!(count >= 1)) return;
     if (count > kMaxGridPoints)
-        prep::Fatal(prep::Format("Error: Mean curve of signal %s can't be formed with time step %g: too many points",
-                                 prep::Shown(signal->name), T));
+        VelkFatal("Error: Mean curve of signal %s can't be formed with time step %g: too many points",
+                                 Shown(signal->name), T);
     const int P = static_cast<int>(count);
     mean->points = GetMemoOf<CurvePoint>(P);
     sigma->points = GetMemoOf<CurvePoint>(P);

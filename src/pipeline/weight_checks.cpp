@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "control/message_format.h"
 #include "messages.h"
 #include "rating_helpers.h"
 #include "signal_types.h"
@@ -45,7 +46,7 @@ int CheckLoadcaseData(Loadcase *loadcase) {
         }
     } else {
         if (loadcase->subloadcaseCount <= 0)
-            VelkPrintError(FormatMessage("Error: Empty (Sub)loadcase %s", ShownText(loadcase->NAM_LC)).c_str());
+            VelkFatal("Error: Empty (Sub)loadcase %s", Shown(loadcase->NAM_LC));
         for (int i = 0; i < loadcase->subloadcaseCount; ++i) {
             CheckLoadcaseData(&loadcase->subloadcases[i]);
             sum += loadcase->subloadcases[i].WF_LC;
@@ -53,14 +54,14 @@ int CheckLoadcaseData(Loadcase *loadcase) {
     }
     if (sum < 0.00001)
         VelkPrintError(
-            FormatMessage("Error: Sum of weights for (sub)loadcase %s = %f = 0", ShownText(loadcase->NAM_LC), sum).c_str());
+            VelkFormat("Error: Sum of weights for (sub)loadcase %s = %f = 0", Shown(loadcase->NAM_LC), sum).c_str());
     if (std::fabs(1 - sum) <= 0.01) return 0;
 
     bool normalise;
     const int mode = WS->params->WF_NORM;
     if (mode == -1) {
         VelkPrintMessage(
-            FormatMessage("Sum of weights for (sub)loadcase %s = %f != 1.0\n", ShownText(loadcase->NAM_LC), sum).c_str());
+            VelkFormat("Sum of weights for (sub)loadcase %s = %f != 1.0\n", Shown(loadcase->NAM_LC), sum).c_str());
         normalise = AskWeightQuestion() == kNormaliseWeights;
     } else {
         normalise = mode != 0;

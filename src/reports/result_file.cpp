@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "control/message_format.h"
 #include "encrypted_file.h"
 #include "key_file.h"
 #include "memory.h"
@@ -32,28 +33,6 @@ constexpr double kIsoEpsPhase = 0.2;
 constexpr double kIsoEpsMagnitude = 0.5;
 constexpr double kIsoEpsSlope = 2.0;
 
-// Texts that were never given appear empty in the file.
-const char *Text(const char *text) { return text != nullptr ? text : ""; }
-
-// Formats with a C format into a text of whatever length the values need, so a
-// long description or file name is never cut.
-std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<size_t>(length));
-        std::vsnprintf(text.data(), text.size() + 1, format, again);
-    }
-    va_end(again);
-    return text;
-}
-
 // Everything written goes to the file and, in the same order, to the copy.
 struct Writer {
     FILE *file;
@@ -73,7 +52,7 @@ struct Writer {
 // The name column: right-aligned in the longest name's width, optionally
 // padded behind to the six characters of the head.
 std::string NameCell(const Signal &signal, int nameWidth, bool padToHead) {
-    std::string cell = Format("%*s", nameWidth, Text(signal.name));
+    std::string cell = VelkFormat("%*s", nameWidth, OrEmpty(signal.name));
     if (padToHead && cell.size() < static_cast<size_t>(kMinNameWidth)) cell.resize(kMinNameWidth, ' ');
     return cell;
 }
@@ -114,7 +93,7 @@ void WriteVelkTables(Writer &out, const Loadcase &loadcase, const std::string &n
         out.Put(NameCell(s, nameWidth, false));
         for (double v : {s.WF, s.Y_norm, s.t_min, s.t_max, s.g_V, s.g_G, s.g_P, s.g_1, s.g_2, s.a_0, s.b_0})
             out.Field(v);
-        out.Put(Format(" %-*s", fileWidth, s.corridorFile != nullptr ? s.corridorFile : "NOTSPEC"));
+        out.Put(VelkFormat(" %-*s", fileWidth, s.corridorFile != nullptr ? s.corridorFile : "NOTSPEC"));
         for (double v : {s.a_sigma, s.b_sigma, s.D_min, s.D_max}) out.Field(v);
         out.Put("\n");
     }
@@ -140,26 +119,26 @@ void WriteRatingLine(Writer &out, const char *head, double rating, bool parenthe
 }
 
 void WriteCaseHead(Writer &out, const char *nameFormat, const Loadcase &loadcase) {
-    out.Put(Format(nameFormat, Text(loadcase.NAM_LC)));
-    out.Put(Format("%s\n", Text(loadcase.DES_LC)));
-    out.Put(Format("Weight: %f\n", loadcase.WF_LC));
+    out.Put(VelkFormat(nameFormat, OrEmpty(loadcase.NAM_LC)));
+    out.Put(VelkFormat("%s\n", OrEmpty(loadcase.DES_LC)));
+    out.Put(VelkFormat("Weight: %f\n", loadcase.WF_LC));
 }
 
 void WriteGlobalParameters(Writer &out, const GlobalParams &p) {
-    out.Put(Format("model: %s\n", Text(p.DES_MOD)));
-    out.Put(Format("%s\n", Text(p.DES_GLO)));
-    out.Put(Format("Threshold value A_THRES for the calculation of the start of the evaluation interval: %f\n",
+    out.Put(VelkFormat("model: %s\n", OrEmpty(p.DES_MOD)));
+    out.Put(VelkFormat("%s\n", OrEmpty(p.DES_GLO)));
+    out.Put(VelkFormat("Threshold value A_THRES for the calculation of the start of the evaluation interval: %f\n",
                    p.A_THRES));
-    out.Put(Format("Threshold value B_THRES for the calculation of the end of the evaluation interval: %f\n",
+    out.Put(VelkFormat("Threshold value B_THRES for the calculation of the end of the evaluation interval: %f\n",
                    p.B_THRES));
-    out.Put(Format("A_EVAL to enlarge the the evaluation interval: %f\n", p.A_EVAL));
-    out.Put(Format("Transition exponent        : K = %d\n", p.K));
-    out.Put(Format("Rating exponents           : K_V= %d, K_G= %d, K_P= %d\n", p.K_V, p.K_G, p.K_P));
-    out.Put(Format("Cross corellation weights  : G_V= %f, G_G= %f, G_P= %f\n", p.G_V, p.G_G, p.G_P));
-    out.Put(Format("Weights of the 2 methods   : G_1= %f, G_2= %f\n", p.G_1, p.G_2));
-    out.Put(Format("Phase limits               : D_MIN= %f, D_MAX= %f\n", p.D_MIN, p.D_MAX));
-    out.Put(Format("Minimum time interval      : INT_MIN=%f\n", p.INT_MIN_));
-    out.Put(Format("Margin of YNORM to reduce the evaluation end time: %f\n", p.B_DELTA_END));
+    out.Put(VelkFormat("A_EVAL to enlarge the the evaluation interval: %f\n", p.A_EVAL));
+    out.Put(VelkFormat("Transition exponent        : K = %d\n", p.K));
+    out.Put(VelkFormat("Rating exponents           : K_V= %d, K_G= %d, K_P= %d\n", p.K_V, p.K_G, p.K_P));
+    out.Put(VelkFormat("Cross corellation weights  : G_V= %f, G_G= %f, G_P= %f\n", p.G_V, p.G_G, p.G_P));
+    out.Put(VelkFormat("Weights of the 2 methods   : G_1= %f, G_2= %f\n", p.G_1, p.G_2));
+    out.Put(VelkFormat("Phase limits               : D_MIN= %f, D_MAX= %f\n", p.D_MIN, p.D_MAX));
+    out.Put(VelkFormat("Minimum time interval      : INT_MIN=%f\n", p.INT_MIN_));
+    out.Put(VelkFormat("Margin of YNORM to reduce the evaluation end time: %f\n", p.B_DELTA_END));
     if (p.maskIsoChars1to2) out.Put("ISO name characters 1-2 ignored\n");
     if (p.maskIsoChars11to12) out.Put("ISO name characters 11-12 ignored\n");
 }
@@ -178,7 +157,7 @@ void WriteEncryptedCopy(const char *copy) {
         VelkPrintError(kEncryptedResultFile);
     }
     VelkEncryptHeader(file, keys.resultKey);
-    VelkEncryptPassword(file, keys.resultKey, Text(WS->paramPassword));
+    VelkEncryptPassword(file, keys.resultKey, OrEmpty(WS->paramPassword));
     VelkEncryptText(file, keys.resultKey, copy);
     std::fclose(file);
 }
@@ -246,12 +225,12 @@ int OutputFile() {
     Writer out{file, nullptr, &used, &capacity};
     const GlobalParams &params = *WS->params;
 
-    out.Put(Format("*** VELKrate %s ***\n", kVelkVersion));
+    out.Put(VelkFormat("*** VELKrate %s ***\n", kVelkVersion));
     const bool encrypted = WS->paramsFromEncryptedFile != 0;
     if (encrypted) {
         // The enciphered copy also carries the deciphered parameters, which
         // the plain result file never shows.
-        for (const char *piece : {"Global parameter:\n", kLongDashLine, Text(WS->paramText), kLongDashLine,
+        for (const char *piece : {"Global parameter:\n", kLongDashLine, OrEmpty(WS->paramText), kLongDashLine,
                                   "Results:\n", kLongDashLine})
             out.copy = VelkCatString(out.copy, piece, &used, &capacity);
     }

@@ -8,6 +8,7 @@
 #include "control/message_format.h"
 #include "control/signal_types.h"
 #include "reports/a4_commands.h"
+#include "reports/curve_export.h"
 #include "reports/result_file.h"
 #include "reports/text_escapes.h"
 
@@ -52,20 +53,16 @@ void AxisText(const char *axis, const char *object, const char *text, bool unit)
 using a4::Pre;
 
 void ReadLoadcaseCurveFiles(int method, int signalCount, int loadcaseNumber, int subloadcaseNumber) {
+    // The names under which the curve export wrote the files.
     const char *extension = OrEmpty(WS->params->curveExtension);
     for (int s = 1; s <= signalCount; ++s) {
         const std::string exp =
-            subloadcaseNumber == 0
-                ? VelkFormat("curves/lc%d_sig%d_exp%s", loadcaseNumber, s, extension)
-                : VelkFormat("curves/lc%d_sub%d_sig%d_exp%s", loadcaseNumber, subloadcaseNumber, s, extension);
-        a4::Plain(VelkFormat("rea c2d XYCurve %s C=\"unknown\" F=\"xy-curve\" I=all", a4::Text(exp.c_str()).c_str()));
+            "curves/" + CurveFileStem(loadcaseNumber, subloadcaseNumber, s, CurveFileKind::kExp) + extension;
+        a4::Plain("rea c2d XYCurve " + a4::Text(exp.c_str()) + " C=\"unknown\" F=\"xy-curve\" I=all");
         if (method == kMethodIso9790) continue;
         const std::string res =
-            subloadcaseNumber == 0
-                ? VelkFormat("curves/lc%d_sig%d_res%s", loadcaseNumber, s, extension)
-                : VelkFormat("curves/lc%d_sub%d_sig%d_res%s", loadcaseNumber, subloadcaseNumber, s, extension);
-        a4::Plain(VelkFormat("rea c2d XYCurve %s C=\"unknown\" F=\"xy-curve\" N=\"simulation\"",
-                             a4::Text(res.c_str()).c_str()));
+            "curves/" + CurveFileStem(loadcaseNumber, subloadcaseNumber, s, CurveFileKind::kRes) + extension;
+        a4::Plain("rea c2d XYCurve " + a4::Text(res.c_str()) + " C=\"unknown\" F=\"xy-curve\" N=\"simulation\"");
     }
 }
 

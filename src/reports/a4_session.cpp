@@ -4,21 +4,10 @@
 
 #include <cstdio>
 
-#include "control/message_format.h"
 #include "control/messages.h"
 #include "control/rated_cases.h"
+#include "reports/a4_pages.h"
 #include "reports/curve_export.h"
-
-namespace {
-
-// Steps not wired in yet: each stub gives way to its real call.
-void ReadLoadcaseCurveFiles(int, int, int, int) { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
-void WriteVelkA4MainPage() { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
-void WriteVelkA4LoadcasePage(const Loadcase *, int, int) { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
-void WriteVelkA4BiofidelityPage(const Loadcase *, int, int, int) { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
-void WriteVelkA4SignalPage(const Loadcase *, int, int, int) { VelkFatal("Error: %s is not built yet", "Animator4 session"); }
-
-}  // namespace
 
 void WriteA4SessionFrame(void (*writeCurveFiles)(), const A4SessionWriters &writers) {
     if (!WS->a4Session) return;

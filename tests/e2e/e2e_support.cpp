@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -74,6 +76,26 @@ RunResult Run(const std::string &program, const RunOptions &options) {
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
+}
+
+RunResult RunWithInstallation(const std::string &program, const std::filesystem::path &dir,
+                              const std::vector<std::string> &args) {
+    RunOptions options;
+    options.workDir = dir;
+    options.args = args;
+    options.env = {{"INST_PATH", SourceDir().string()}, {"BROWSER", std::nullopt}};
+    return Run(program, options);
+}
+
+void ExpectGolden(const std::string &actual, const std::filesystem::path &golden) {
+    const char *update = std::getenv("VELK_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        std::filesystem::create_directories(golden.parent_path());
+        WriteFile(golden, actual);
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+    EXPECT_EQ(actual, ReadFile(golden)) << "differs from " << golden;
 }
 
 }  // namespace e2e

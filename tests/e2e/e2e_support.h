@@ -31,6 +31,16 @@ struct RunOptions {
 
 RunResult Run(const std::string &program, const RunOptions &options);
 
+// Runs the program in dir with the repository as installation (INST_PATH) and
+// no BROWSER in the environment.
+RunResult RunWithInstallation(const std::string &program, const std::filesystem::path &dir,
+                              const std::vector<std::string> &args);
+
+// Compares a generated text with its golden file. With VELK_UPDATE_GOLDEN=1
+// the golden file is rewritten instead (review the difference before
+// committing it).
+void ExpectGolden(const std::string &actual, const std::filesystem::path &golden);
+
 std::string ReadFile(const std::filesystem::path &path);
 void WriteFile(const std::filesystem::path &path, const std::string &content);
 

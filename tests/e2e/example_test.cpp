@@ -28,23 +28,7 @@ const fs::path kExample = SourceDir() / "examples" / "crash_study";
 const fs::path kGoldenDir = fs::path(VELK_E2E_DATA_DIR) / "example";
 
 RunResult RunVelkrate(const TempDir &dir, const std::vector<std::string> &args) {
-    RunOptions options;
-    options.workDir = dir.path();
-    options.args = args;
-    options.env = {{"INST_PATH", SourceDir().string()}, {"BROWSER", std::nullopt}};
-    return e2e::Run(VELKRATE_BIN, options);
-}
-
-void ExpectGolden(const std::string &actual, const std::string &name) {
-    const fs::path golden = kGoldenDir / name;
-    const char *update = std::getenv("VELK_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        fs::create_directories(kGoldenDir);
-        WriteFile(golden, actual);
-        return;
-    }
-    ASSERT_TRUE(fs::exists(golden)) << golden;
-    EXPECT_EQ(actual, ReadFile(golden)) << "differs from " << golden;
+    return RunWithInstallation(VELKRATE_BIN, dir.path(), args);
 }
 
 // The example's control file cut into its GLOBAL_PARAMETERS part (with the
@@ -92,7 +76,7 @@ TEST_P(ExampleStudy, ResultFileMatchesTheGoldenFile) {
     const RunResult run = RunVelkrate(dir, {control});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
-    ExpectGolden(ReadFile(dir / "result_VELKrate.txt"), GetParam().golden);
+    ExpectGolden(ReadFile(dir / "result_VELKrate.txt"), kGoldenDir / GetParam().golden);
     EXPECT_FALSE(fs::exists(dir / "result_VELKrate.enc"));
     // The HTML report comes with it (html_report_test.cpp checks it in full).
     EXPECT_TRUE(fs::is_regular_file(dir / "html" / "result_VELKrate.html"));

@@ -199,8 +199,10 @@ std::vector<std::vector<std::string>> Pages(const std::vector<std::string> &sess
 }
 
 // Checks every curve number each signal page adds, and that its interval
-// curves stand where the exported interval marks stand.
-void ExpectPagesAddTheIntendedCurves(const fs::path &dir, const std::string &text) {
+// curves stand where the exported interval marks stand. Their heights equal
+// the marks' only without the image pass: the HTML pass exports the curves
+// before it draws, and the session takes the extents the drawing left.
+void ExpectPagesAddTheIntendedCurves(const fs::path &dir, const std::string &text, bool imagePassRan) {
     const std::vector<std::string> session = Lines(text);
     const std::map<int, ExportedCurve> numbers = ReplayReaderLines(dir, session);
     std::vector<std::vector<std::string>> signalPages;
@@ -246,8 +248,11 @@ void ExpectPagesAddTheIntendedCurves(const fs::path &dir, const std::string &tex
             const double tolerance = 1e-6 + 1e-6 * std::abs(m.firstY) + 1e-6 * std::abs(m.lastY);
             EXPECT_NEAR(x1, m.firstX, 1e-6 + 1e-6 * std::abs(m.firstX)) << line;
             EXPECT_NEAR(x2, m.firstX, 1e-6 + 1e-6 * std::abs(m.firstX)) << line;
-            EXPECT_NEAR(y1, m.firstY, tolerance) << line;
-            EXPECT_NEAR(y2, m.lastY, tolerance) << line;
+            if (!imagePassRan) {
+                EXPECT_NEAR(y1, m.firstY, tolerance) << line;
+                EXPECT_NEAR(y2, m.lastY, tolerance) << line;
+            }
+            EXPECT_LE(y1, y2) << line;
             EXPECT_LT(std::abs(y1), 1e29) << "never the empty-extent placeholders: " << line;
             EXPECT_LT(std::abs(y2), 1e29) << line;
         }
@@ -281,7 +286,40 @@ TEST(A4Session, WithoutHtmlTheCurveFilesAreWrittenFirstAndTheSessionMatchesTheGo
     const std::string session = ReadFile(dir / "VELKrate_a4.ses");
     ExpectGolden(session, kGoldenDir / "study_no_html.ses");
     ExpectParseable(session);
-    ExpectPagesAddTheIntendedCurves(dir.path(), session);
+    ExpectPagesAddTheIntendedCurves(dir.path(), session, false);
+}
+
+// With the HTML pass the curve files are its own (also with EXPORT_CURVES no,
+// written once), and the interval curves and the biofidelity y axes take the
+// y extents that the image pass left.
+TEST(A4Session, WithHtmlTheSessionReadsTheHtmlPassCurveFiles) {
+    TempDir dir;
+    WriteStudy(dir, "EXPORT_CURVES no\n");
+    const RunResult run = RunVelkrate(dir, {"-a", "study.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "html" / "result_VELKrate.html"));
+    EXPECT_TRUE(fs::exists(dir / "images" / "lc1_sub1_sig1_exp.png"));
+    const std::string session = ReadFile(dir / "VELKrate_a4.ses");
+    ExpectGolden(session, kGoldenDir / "study_html.ses");
+    ExpectParseable(session);
+    ExpectPagesAddTheIntendedCurves(dir.path(), session, true);
+
+    // The same study without the HTML pass differs only in those y ranges.
+    TempDir plain;
+    WriteStudy(plain, "EXPORT_CURVES no\n");
+    ASSERT_EQ(RunVelkrate(plain, {"-p", "-a", "study.ctl"}).exitCode, 0);
+    const std::vector<std::string> with = Lines(session), without = Lines(ReadFile(plain / "VELKrate_a4.ses"));
+    ASSERT_EQ(with.size(), without.size());
+    int differing = 0;
+    for (size_t k = 0; k < with.size(); ++k) {
+        if (with[k] == without[k]) continue;
+        ++differing;
+        const bool range = with[k].rfind("c2d cre set t_m", 0) == 0 ||
+                           with[k].rfind("p[VelkRpt]:pre set ran yax ", 0) == 0 ||
+                           with[k].rfind("p[VelkRpt]:pre set ran num yax ", 0) == 0;
+        EXPECT_TRUE(range) << with[k] << " / " << without[k];
+    }
+    EXPECT_GT(differing, 0);
 }
 
 // Names and descriptions with quotes, braces, backslashes and tabs, and a

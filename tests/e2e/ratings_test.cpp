@@ -224,29 +224,6 @@ TEST(RatingRuns, PhasesWalkTheRatedCasesInOrder) {
     EXPECT_LT(result.find("Subloadcase: S1"), result.find("Subloadcase: S2"));
 }
 
-// An output step whose code is not wired into the run yet ends a run that
-// reaches it (exit code 1), after the result file. A row goes when its step
-// is wired in.
-TEST(RatingRuns, OutputStepsNotBuiltYetEndTheRun) {
-    const std::string control = kGlobals + "WF_NORM yes\nEND GLOBAL_PARAMETERS\nBEGIN LOADCASE\nNAM_LC L1\n"
-                                "DES_LC one\nWF_LC 1\nBEGIN SIGNALS\n" + SignalLine(kLeft, 1) + "END SIGNALS\n" +
-                                Datafiles({"test.dat", "sim.dat"}) + "END LOADCASE\n";
-    const struct {
-        std::vector<std::string> args;
-        std::string message;
-    } cases[] = {
-        {{"-p", "-a", "ctl.txt"}, "Error: Animator4 session is not built yet\n"},
-    };
-    for (const auto &c : cases) {
-        RatingRun run;
-        const auto r = run.Run(control, "", c.args);
-        EXPECT_EQ(r.exitCode, 1) << c.message;
-        ASSERT_GE(r.err.size(), c.message.size());
-        EXPECT_EQ(r.err.substr(r.err.size() - c.message.size()), c.message) << r.err;
-        EXPECT_TRUE(Contains(run.Result(), "Total Result:")) << c.message;
-    }
-}
-
 }  // namespace
 
 #endif

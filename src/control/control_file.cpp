@@ -52,7 +52,6 @@ const char *SkipWhiteSpace(const char *text) {
     return text;
 }
 
-bool StartsWith(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 void ReadControlFile() {
     FILE *file = std::fopen(WS->controlFile, "r");

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "control/text_helpers.h"
+
 // Lines hold at most 4095 characters plus their line end; the buffer also
 // keeps the terminating zero.
 inline constexpr int kMaxLineLength = 4095;
@@ -22,8 +24,6 @@ bool ReadControlLine(FILE *file, char *buffer, int *lineCounter);
 const char *SkipBlanks(const char *text);
 // The first character after leading white space.
 const char *SkipWhiteSpace(const char *text);
-// True when text begins with prefix (an exact, case-sensitive comparison).
-bool StartsWith(const char *text, const char *prefix);
 // True at the end of a line: its line end or the end of the text.
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }
 

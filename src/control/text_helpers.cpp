@@ -74,3 +74,5 @@ char *VelkCatString(char *buffer, const char *text, int32_t *used, int32_t *capa
     *used = (*used == 0 ? 1 : *used) + n;
     return buffer;
 }
+
+bool StartsWith(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }

@@ -21,3 +21,6 @@ char *CleanUnitString(char *text);
 // Appends text to a growable buffer (text, used count with its NUL, capacity)
 // and returns the possibly moved buffer.
 char *VelkCatString(char *buffer, const char *text, int32_t *used, int32_t *capacity);
+
+// True when text begins with prefix (an exact, case-sensitive comparison).
+bool StartsWith(const char *text, const char *prefix);

@@ -27,8 +27,6 @@ constexpr int32_t kPointStep = 500;
 // a long curve is copied a few times rather than once every 500 points.
 int32_t GrowthStep(int32_t capacity) { return std::max(kPointStep, std::min(capacity / 2, INT32_MAX - capacity)); }
 
-bool BeginsWith(const char *line, const char *word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
-
 // ISO-MME main files name their laboratory early on; a comma before the word
 // means a table or title line of another format that merely mentions it.
 bool IsIsoMmeLine(const char *line) {
@@ -141,11 +139,11 @@ void SetUnit(char *&field, const char *text) {
 CurveFileFormat DetectCurveFileFormat(FILE *file) {
     char line[kCurveLineSize];
     while (ReadCurveLine(file, line)) {
-        if (BeginsWith(line, "#$Format") || BeginsWith(line, "#$Legtxt")) return CurveFileFormat::kColvane;
-        if (BeginsWith(line, kXydataKeyword)) return CurveFileFormat::kXydata;
-        if (BeginsWith(line, kPamviewAbscissaUnit) || BeginsWith(line, kPamviewOrdinateUnit))
+        if (StartsWith(line, "#$Format") || StartsWith(line, "#$Legtxt")) return CurveFileFormat::kColvane;
+        if (StartsWith(line, kXydataKeyword)) return CurveFileFormat::kXydata;
+        if (StartsWith(line, kPamviewAbscissaUnit) || StartsWith(line, kPamviewOrdinateUnit))
             return CurveFileFormat::kPamview;
-        if (BeginsWith(line, kCurveplotKeyword)) return CurveFileFormat::kCurveplot;
+        if (StartsWith(line, kCurveplotKeyword)) return CurveFileFormat::kCurveplot;
         if (IsIsoMmeLine(line)) return CurveFileFormat::kIsoMme;
     }
     return CurveFileFormat::kUnknown;
@@ -202,7 +200,7 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
     CurveLinePosition position;
     while (ReadCurveLine(file, line, position)) {
         if (!inBlock) {
-            if (!BeginsWith(line, kXydataKeyword)) continue;
+            if (!StartsWith(line, kXydataKeyword)) continue;
             char *rest = line + std::strlen(kXydataKeyword);
             if (*rest == ',') ++rest;
             Curve *curve = AppendCurve(result, resultCount);
@@ -213,7 +211,7 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
             points = 0;
             continue;
         }
-        if (BeginsWith(line, kXydataEnd)) {
+        if (StartsWith(line, kXydataEnd)) {
             Curve *curve = &result[resultCount - 1];
             curve->points = ExactCopy(work, points);
             curve->pointCount = points;
@@ -243,7 +241,7 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
     char line[kCurveLineSize];
     CurveLinePosition position;
     bool found = false;
-    while (!found && ReadCurveLine(file, line, position)) found = BeginsWith(line, kCurveplotKeyword);
+    while (!found && ReadCurveLine(file, line, position)) found = StartsWith(line, kCurveplotKeyword);
     if (!found) return 0;
 
     // Title, abscissa label, ordinate label, empty line.
@@ -275,7 +273,7 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
             inCurve = true;
             continue;
         }
-        if (BeginsWith(line, kCurveplotEnd)) {
+        if (StartsWith(line, kCurveplotEnd)) {
             inCurve = false;
             continue;
         }

@@ -12,7 +12,7 @@
 #include "old_results.h"
 #include "records.h"
 #include "unit_tables.h"
-#include "version.h"
+#include "control/version.h"
 
 namespace {
 

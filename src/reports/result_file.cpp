@@ -12,7 +12,7 @@
 #include "memory.h"
 #include "messages.h"
 #include "text_helpers.h"
-#include "version.h"
+#include "control/version.h"
 #include "control/rated_cases.h"
 
 namespace {

@@ -36,16 +36,6 @@ void EnsureCapacity(uint8_t **buffer, size_t *capacity, size_t bytes) {
     *capacity = bytes;
 }
 
-void ReadBack(int32_t width, int32_t height, uint8_t *rgb) {
-    glReadBuffer(GL_FRONT);
-    glPixelTransferf(GL_RED_SCALE, 1.0f);
-    glPixelTransferf(GL_GREEN_SCALE, 1.0f);
-    glPixelTransferf(GL_BLUE_SCALE, 1.0f);
-    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
-    glFlush();
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-}
-
 void SetOpenGlState(const Workspace *ws) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -92,6 +82,16 @@ std::string ImageName(bool big, int32_t lcIndex, int32_t subIndex, int32_t signa
 }
 
 }  // namespace
+
+void ReadBack(int32_t width, int32_t height, uint8_t *rgb) {
+    glReadBuffer(GL_FRONT);
+    glPixelTransferf(GL_RED_SCALE, 1.0f);
+    glPixelTransferf(GL_GREEN_SCALE, 1.0f);
+    glPixelTransferf(GL_BLUE_SCALE, 1.0f);
+    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+    glFlush();
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+}
 
 void OsmesaResize(int32_t width, int32_t height) {
     OS->width = width;

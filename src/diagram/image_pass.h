@@ -12,3 +12,7 @@ void VelkMesaImages();
 
 // All images of one signal; subIndex -1 for a load case with signals of its own.
 void CreateLoadcaseMesaImages(Workspace *ws, Loadcase *lc, int32_t lcIndex, int32_t subIndex, int32_t signalIndex);
+
+// Reads the current picture back as RGB bytes, bottom row first, into rgb
+// (width × height × 3 bytes).
+void ReadBack(int32_t width, int32_t height, uint8_t *rgb);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/records.h"
+#include "diagram/image_pass.h"
 #include "diagram/image_state.h"
 
 namespace diagram_test {
@@ -186,13 +187,7 @@ inline PngImage ReadCurrentPicture() {
     image.width = static_cast<png_uint_32>(OS->width);
     image.height = static_cast<png_uint_32>(OS->height);
     std::vector<unsigned char> rgb(static_cast<size_t>(OS->width) * OS->height * 3);
-    glReadBuffer(GL_FRONT);
-    glPixelTransferf(GL_RED_SCALE, 1.0f);
-    glPixelTransferf(GL_GREEN_SCALE, 1.0f);
-    glPixelTransferf(GL_BLUE_SCALE, 1.0f);
-    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
-    glFlush();
-    glReadPixels(0, 0, OS->width, OS->height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    ReadBack(OS->width, OS->height, rgb.data());
     const size_t rowBytes = static_cast<size_t>(OS->width) * 3;
     for (int y = OS->height - 1; y >= 0; --y) {
         image.rows.emplace_back(rgb.begin() + static_cast<long>(y * rowBytes),

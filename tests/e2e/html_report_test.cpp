@@ -30,11 +30,7 @@ const fs::path kExample = SourceDir() / "examples" / "crash_study";
 const char *const kChromium = "/usr/bin/chromium";
 
 RunResult RunVelkrate(const TempDir &dir, const std::vector<std::string> &args) {
-    RunOptions options;
-    options.workDir = dir.path();
-    options.args = args;
-    options.env = {{"INST_PATH", SourceDir().string()}, {"BROWSER", std::nullopt}};
-    return e2e::Run(VELKRATE_BIN, options);
+    return RunWithInstallation(VELKRATE_BIN, dir.path(), args);
 }
 
 // The example's pages in reading order with the template each comes from.

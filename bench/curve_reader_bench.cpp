@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "curve_file_helpers.h"
-#include "curve_reader.h"
+#include "pipeline/curve_file_helpers.h"
+#include "pipeline/curve_reader.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "corridor_method.h"
-#include "cross_correlation.h"
-#include "iso18571_rating.h"
-#include "iso9790_rating.h"
-#include "memory.h"
-#include "messages.h"
-#include "rating_helpers.h"
-#include "records.h"
-#include "resampling.h"
-#include "time_warping.h"
+#include "pipeline/corridor_method.h"
+#include "pipeline/cross_correlation.h"
+#include "pipeline/iso18571_rating.h"
+#include "pipeline/iso9790_rating.h"
+#include "control/memory.h"
+#include "control/messages.h"
+#include "pipeline/rating_helpers.h"
+#include "control/records.h"
+#include "pipeline/resampling.h"
+#include "pipeline/time_warping.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "config_file.h"
+#include "control/config_file.h"
 #include "harness_support.h"
-#include "mapping_files.h"
-#include "memory.h"
-#include "records.h"
+#include "control/mapping_files.h"
+#include "control/memory.h"
+#include "control/records.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz::EnterScratchDirectory();

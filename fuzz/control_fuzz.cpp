@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "control_file.h"
-#include "encrypted_file.h"
+#include "control/control_file.h"
+#include "crypt/encrypted_file.h"
 #include "harness_support.h"
-#include "memory.h"
-#include "records.h"
-#include "startup.h"
+#include "control/memory.h"
+#include "control/records.h"
+#include "control/startup.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "corridor_files.h"
-#include "diadem_internal.h"
-#include "diadem_memory.h"
+#include "pipeline/corridor_files.h"
+#include "diadem/diadem_internal.h"
+#include "diadem/diadem_memory.h"
 #include "harness_support.h"
-#include "memory.h"
-#include "messages.h"
-#include "records.h"
-#include "startup.h"
+#include "control/memory.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "control/startup.h"
 
 namespace {
 

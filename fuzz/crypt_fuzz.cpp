@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "des.h"
-#include "encrypted_file.h"
+#include "crypt/des.h"
+#include "crypt/encrypted_file.h"
 #include "harness_support.h"
 
 namespace {

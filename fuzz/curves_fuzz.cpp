@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
-#include "diadem_internal.h"
-#include "diadem_memory.h"
+#include "pipeline/curve_reader.h"
+#include "diadem/diadem_internal.h"
+#include "diadem/diadem_memory.h"
 #include "harness_support.h"
-#include "messages.h"
-#include "records.h"
+#include "control/messages.h"
+#include "control/records.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz::EnterScratchDirectory();

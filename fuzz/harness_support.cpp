@@ -13,8 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "messages.h"
-#include "records.h"
+#include "control/messages.h"
+#include "control/records.h"
 
 // The harnesses link with --wrap=fopen --wrap=fclose (and the 64-bit names),
 // so every file that the code under test opens passes through here.

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "harness_support.h"
-#include "mapping_files.h"
-#include "memory.h"
-#include "records.h"
-#include "unit_expressions.h"
-#include "unit_tables.h"
+#include "control/mapping_files.h"
+#include "control/memory.h"
+#include "control/records.h"
+#include "control/unit_expressions.h"
+#include "control/unit_tables.h"
 
 
 namespace {

@@ -1,4 +1,4 @@
-#include "browser.h"
+#include "control/browser.h"
 
 #include <unistd.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "message_format.h"
-#include "messages.h"
+#include "control/message_format.h"
+#include "control/messages.h"
 #include "control/process_starter.h"
-#include "records.h"
+#include "control/records.h"
 
 void StartBrowser() {
     // Without the HTML pass (option -p, or an OUTPUT_FORMAT that names no

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "control/command_line.h"
 
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "memory.h"
-#include "messages.h"
-#include "records.h"
+#include "control/memory.h"
+#include "control/messages.h"
+#include "control/records.h"
 
 namespace {
 

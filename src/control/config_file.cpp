@@ -1,4 +1,4 @@
-#include "config_file.h"
+#include "control/config_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "control_file.h"
-#include "memory.h"
-#include "message_format.h"
-#include "messages.h"
-#include "records.h"
-#include "text_helpers.h"
+#include "control/control_file.h"
+#include "control/memory.h"
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "control/text_helpers.h"
 
 namespace {
 

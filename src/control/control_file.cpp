@@ -1,15 +1,15 @@
-#include "control_file.h"
+#include "control/control_file.h"
 
 #include <cstring>
 
 #include "control/number_checks.h"
-#include "global_params.h"
-#include "loadcase_block.h"
-#include "memory.h"
-#include "message_format.h"
-#include "messages.h"
-#include "records.h"
-#include "text_helpers.h"
+#include "control/global_params.h"
+#include "control/loadcase_block.h"
+#include "control/memory.h"
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "control/text_helpers.h"
 
 bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName) {
     int length = 0;

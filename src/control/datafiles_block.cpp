@@ -1,15 +1,15 @@
-#include "datafiles_block.h"
+#include "control/datafiles_block.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "control/number_checks.h"
-#include "control_file.h"
-#include "memory.h"
-#include "message_format.h"
-#include "messages.h"
-#include "text_helpers.h"
+#include "control/control_file.h"
+#include "control/memory.h"
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/text_helpers.h"
 
 namespace {
 

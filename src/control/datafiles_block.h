@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "records.h"
+#include "control/records.h"
 
 // Reads the block after its BEGIN line and appends one Datafile per line to
 // loadcase, each with its time shift, unit system and g flag; every file must

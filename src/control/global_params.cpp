@@ -1,4 +1,4 @@
-#include "global_params.h"
+#include "control/global_params.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,17 +8,17 @@
 #include <cstring>
 #include <string>
 
-#include "control_file.h"
+#include "control/control_file.h"
 #include "control/line_ends.h"
 #include "control/number_checks.h"
-#include "encrypted_file.h"
-#include "key_file.h"
-#include "memory.h"
-#include "message_format.h"
-#include "messages.h"
-#include "records.h"
-#include "signal_types.h"
-#include "text_helpers.h"
+#include "crypt/encrypted_file.h"
+#include "crypt/key_file.h"
+#include "control/memory.h"
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "control/signal_types.h"
+#include "control/text_helpers.h"
 
 namespace {
 

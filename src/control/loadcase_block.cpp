@@ -1,17 +1,17 @@
-#include "loadcase_block.h"
+#include "control/loadcase_block.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "control/number_checks.h"
-#include "control_file.h"
-#include "datafiles_block.h"
-#include "memory.h"
-#include "message_format.h"
-#include "messages.h"
-#include "signals_block.h"
-#include "text_helpers.h"
+#include "control/control_file.h"
+#include "control/datafiles_block.h"
+#include "control/memory.h"
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/signals_block.h"
+#include "control/text_helpers.h"
 
 namespace {
 

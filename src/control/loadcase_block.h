@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "records.h"
+#include "control/records.h"
 
 // Reads the block after its BEGIN line into loadcase (appended by the driver,
 // not yet counted in Workspace.loadcaseCount), with its SIGNALS, DATAFILES and

@@ -1,4 +1,4 @@
-#include "mapping_files.h"
+#include "control/mapping_files.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,13 +6,13 @@
 #include <string>
 
 #include "control/number_checks.h"
-#include "control_file.h"
-#include "memory.h"
-#include "message_format.h"
-#include "messages.h"
-#include "records.h"
-#include "signal_types.h"
-#include "text_helpers.h"
+#include "control/control_file.h"
+#include "control/memory.h"
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "control/signal_types.h"
+#include "control/text_helpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "control/memory.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "messages.h"
+#include "control/messages.h"
 
 namespace {
 

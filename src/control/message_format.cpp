@@ -1,9 +1,9 @@
-#include "message_format.h"
+#include "control/message_format.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "messages.h"
+#include "control/messages.h"
 
 namespace {
 

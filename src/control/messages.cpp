@@ -1,10 +1,10 @@
-#include "messages.h"
+#include "control/messages.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "records.h"
+#include "control/records.h"
 
 namespace {
 VelkExitHook g_exitHook = nullptr;

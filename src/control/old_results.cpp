@@ -1,4 +1,4 @@
-#include "old_results.h"
+#include "control/old_results.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "control/message_format.h"
-#include "records.h"
+#include "control/records.h"
 
 void RemoveOldResults() {
     const char *resultFile = WS->resultFile;

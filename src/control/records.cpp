@@ -1,4 +1,4 @@
-#include "records.h"
+#include "control/records.h"
 
 #include <cstdio>
 #include <initializer_list>

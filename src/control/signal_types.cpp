@@ -1,11 +1,11 @@
-#include "signal_types.h"
+#include "control/signal_types.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "memory.h"
-#include "messages.h"
+#include "control/memory.h"
+#include "control/messages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // 1 to 40 for the codes of the table, 0 for an unknown code.
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 inline constexpr int kSignalTypeCount = 40;
 

@@ -1,4 +1,4 @@
-#include "signals_block.h"
+#include "control/signals_block.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "control/number_checks.h"
-#include "control_file.h"
-#include "memory.h"
-#include "message_format.h"
-#include "messages.h"
-#include "text_helpers.h"
+#include "control/control_file.h"
+#include "control/memory.h"
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/text_helpers.h"
 
 namespace {
 

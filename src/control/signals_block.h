@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "records.h"
+#include "control/records.h"
 
 // Reads the block after its BEGIN line and appends one Signal per line to
 // loadcase, with the global defaults where a token says x. Every error ends

@@ -1,17 +1,17 @@
-#include "startup.h"
+#include "control/startup.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "command_line.h"
-#include "config_file.h"
-#include "mapping_files.h"
-#include "memory.h"
-#include "message_format.h"
-#include "messages.h"
-#include "old_results.h"
-#include "records.h"
-#include "unit_tables.h"
+#include "control/command_line.h"
+#include "control/config_file.h"
+#include "control/mapping_files.h"
+#include "control/memory.h"
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/old_results.h"
+#include "control/records.h"
+#include "control/unit_tables.h"
 #include "control/version.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "text_helpers.h"
+#include "control/text_helpers.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "memory.h"
+#include "control/memory.h"
 
 namespace {
 

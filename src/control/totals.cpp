@@ -1,12 +1,12 @@
-#include "totals.h"
+#include "control/totals.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "message_format.h"
-#include "messages.h"
-#include "records.h"
-#include "weight_question.h"
+#include "control/message_format.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "control/weight_question.h"
 
 namespace {
 

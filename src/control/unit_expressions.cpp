@@ -1,12 +1,12 @@
-#include "unit_expressions.h"
+#include "control/unit_expressions.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "signal_types.h"
-#include "text_helpers.h"
-#include "unit_scales.h"
+#include "control/signal_types.h"
+#include "control/text_helpers.h"
+#include "control/unit_scales.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "unit_scales.h"
+#include "control/unit_scales.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,11 +7,11 @@
 #include <span>
 
 #include "control/message_format.h"
-#include "memory.h"
-#include "messages.h"
-#include "records.h"
-#include "signal_types.h"
-#include "text_helpers.h"
+#include "control/memory.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "control/signal_types.h"
+#include "control/text_helpers.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "unit_tables.h"
+#include "control/unit_tables.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "control/line_ends.h"
-#include "messages.h"
-#include "signal_types.h"
-#include "unit_expressions.h"
-#include "unit_scales.h"
+#include "control/messages.h"
+#include "control/signal_types.h"
+#include "control/unit_expressions.h"
+#include "control/unit_scales.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "records.h"
+#include "control/records.h"
 
 // Reads the open unit file to its end into the zero-filled table, closes the
 // file and computes the scales of the rows; name is the file's name in

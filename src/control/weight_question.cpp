@@ -1,8 +1,8 @@
-#include "weight_question.h"
+#include "control/weight_question.h"
 
 #include <cstdio>
 
-#include "messages.h"
+#include "control/messages.h"
 
 WeightAnswer AskWeightQuestion() {
     std::fputs("[A]bort, [N]ormalise or [K]eep ? ", stderr);

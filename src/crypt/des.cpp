@@ -1,6 +1,6 @@
 // DES arranged around a small bit-string toolkit and the published tables,
 // which are kept as 1-based bit positions exactly as the standard prints them.
-#include "des.h"
+#include "crypt/des.h"
 
 #include <cstring>
 

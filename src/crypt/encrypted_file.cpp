@@ -1,10 +1,10 @@
-#include "encrypted_file.h"
+#include "crypt/encrypted_file.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "des.h"
+#include "crypt/des.h"
 
 namespace {
 

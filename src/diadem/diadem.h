@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "diadem_strg.h"
+#include "diadem/diadem_strg.h"
 
 // One channel of a header. Texts are NUL-terminated and owned by the
 // library; a text whose key was absent is null (an empty value gives "").

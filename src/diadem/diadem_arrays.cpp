@@ -1,11 +1,11 @@
-#include "diadem_arrays.h"
+#include "diadem/diadem_arrays.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "diadem_memory.h"
-#include "diadem_strg.h"
+#include "diadem/diadem_memory.h"
+#include "diadem/diadem_strg.h"
 
 namespace {
 

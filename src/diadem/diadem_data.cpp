@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "diadem_internal.h"
-#include "diadem_memory.h"
-#include "diadem_strg.h"
+#include "diadem/diadem_internal.h"
+#include "diadem/diadem_memory.h"
+#include "diadem/diadem_strg.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "diadem_internal.h"
-#include "diadem_memory.h"
-#include "diadem_strg.h"
+#include "diadem/diadem_internal.h"
+#include "diadem/diadem_memory.h"
+#include "diadem/diadem_strg.h"
 
 int diademScanBlockWarned = 0;
 int diademReadBlockWarned = 0;

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "diadem_internal.h"
-#include "diadem_memory.h"
-#include "diadem_strg.h"
+#include "diadem/diadem_internal.h"
+#include "diadem/diadem_memory.h"
+#include "diadem/diadem_strg.h"
 
 DiademHeader *pHdr = nullptr;
 

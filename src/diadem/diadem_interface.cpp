@@ -2,8 +2,8 @@
 // through which alone it reaches its caller, and the two entry points.
 #include <cstdarg>
 
-#include "diadem_internal.h"
-#include "diadem_strg.h"
+#include "diadem/diadem_internal.h"
+#include "diadem/diadem_strg.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "diadem.h"
+#include "diadem/diadem.h"
 
 // The one header being worked on; exists from the start of a scan until the
 // entry point releases it.

@@ -1,4 +1,4 @@
-#include "diadem_memory.h"
+#include "diadem/diadem_memory.h"
 
 #include <malloc.h>
 

@@ -1,10 +1,10 @@
-#include "diadem_strg.h"
+#include "diadem/diadem_strg.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "diadem_memory.h"
+#include "diadem/diadem_memory.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "diadem_arrays.h"
+#include "diadem/diadem_arrays.h"
 
 struct strg {
     char *buf;

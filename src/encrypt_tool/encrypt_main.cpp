@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "des.h"
-#include "encrypted_file.h"
-#include "key_file.h"
+#include "crypt/des.h"
+#include "crypt/encrypted_file.h"
+#include "crypt/key_file.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "cfc_filter.h"
+#include "pipeline/cfc_filter.h"
 
 #include <cmath>
 
 #include "control/message_format.h"
-#include "prep_text.h"
-#include "signal_types.h"
-#include "unit_expressions.h"
+#include "pipeline/prep_text.h"
+#include "control/signal_types.h"
+#include "control/unit_expressions.h"
 
 namespace {
 

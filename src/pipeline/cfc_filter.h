@@ -3,7 +3,7 @@
 // mirrored padding at both ends (SAE J211-1 / ISO 6487).
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 struct CfcCoefficients {
     double a0, a1, a2, b1, b2;

@@ -1,13 +1,13 @@
-#include "colvane_reader.h"
+#include "pipeline/colvane_reader.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "control/number_checks.h"
-#include "curve_file_helpers.h"
-#include "memory.h"
-#include "text_helpers.h"
+#include "pipeline/curve_file_helpers.h"
+#include "control/memory.h"
+#include "control/text_helpers.h"
 
 namespace {
 

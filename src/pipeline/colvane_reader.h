@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "records.h"
+#include "control/records.h"
 
 // Reads the whole open file (at its start; the caller closes it) into a new
 // array of curves: all tables in file order, each table's curves in column

@@ -1,15 +1,15 @@
-#include "corridor_files.h"
+#include "pipeline/corridor_files.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "control/message_format.h"
-#include "curve_reader.h"
-#include "memory.h"
-#include "prep_text.h"
-#include "resampling.h"
-#include "signal_types.h"
+#include "pipeline/curve_reader.h"
+#include "control/memory.h"
+#include "pipeline/prep_text.h"
+#include "pipeline/resampling.h"
+#include "control/signal_types.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // method the evaluation interval is fitted into the corridor's span.
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 // Reads the corridor files of every signal of the (sub)load case. Returns 0,
 // or the non-zero result of the curve reader; every other failure ends the run.

@@ -1,14 +1,14 @@
-#include "corridor_method.h"
+#include "pipeline/corridor_method.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "control/message_format.h"
-#include "resampling.h"
-#include "memory.h"
-#include "messages.h"
-#include "rating_helpers.h"
+#include "pipeline/resampling.h"
+#include "control/memory.h"
+#include "control/messages.h"
+#include "pipeline/rating_helpers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // 0 outside the outer one and falling as a power of the distance between.
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 // Builds the four corridor curves of every signal of a VELK or ISO18571
 // (sub)load case, from its corridor file or from the reference curve, and

@@ -1,4 +1,4 @@
-#include "cross_correlation.h"
+#include "pipeline/cross_correlation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "control/message_format.h"
-#include "double_pairs.h"
-#include "messages.h"
-#include "rating_helpers.h"
-#include "shift_search.h"
+#include "pipeline/double_pairs.h"
+#include "control/messages.h"
+#include "pipeline/rating_helpers.h"
+#include "pipeline/shift_search.h"
 
 namespace {
 

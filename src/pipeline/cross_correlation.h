@@ -2,7 +2,7 @@
 // and the simulation curve, and from it the shape, size and phase ratings.
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 // Rates every signal of a VELK (sub)load case: C2 and its parts V, G and P,
 // the best shift m0, its correlation K, energy ratio and point count.

@@ -1,4 +1,4 @@
-#include "curve_file_helpers.h"
+#include "pipeline/curve_file_helpers.h"
 
 #include <sys/stat.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "memory.h"
-#include "messages.h"
+#include "control/memory.h"
+#include "control/messages.h"
 
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize]) {
     if (std::fgets(buffer, kCurveLineSize, file) != nullptr) return true;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "control/message_format.h"
-#include "records.h"
+#include "control/records.h"
 
 // Lines are read into a buffer of this size; a longer line arrives in pieces.
 inline constexpr int kCurveLineSize = 4096;

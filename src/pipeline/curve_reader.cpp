@@ -1,4 +1,4 @@
-#include "curve_reader.h"
+#include "pipeline/curve_reader.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,16 +8,16 @@
 #include <string>
 
 #include "control/message_format.h"
-#include "colvane_reader.h"
+#include "pipeline/colvane_reader.h"
 #include "control/number_checks.h"
-#include "curve_file_helpers.h"
-#include "curve_formats.h"
-#include "diadem_handoff.h"
-#include "isomme_reader.h"
-#include "memory.h"
-#include "messages.h"
-#include "signal_types.h"
-#include "text_helpers.h"
+#include "pipeline/curve_file_helpers.h"
+#include "pipeline/curve_formats.h"
+#include "pipeline/diadem_handoff.h"
+#include "pipeline/isomme_reader.h"
+#include "control/memory.h"
+#include "control/messages.h"
+#include "control/signal_types.h"
+#include "control/text_helpers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "records.h"
+#include "control/records.h"
 
 enum class CurveFileFormat { kUnknown, kColvane, kXydata, kPamview, kCurveplot, kIsoMme };
 

@@ -1,10 +1,10 @@
-#include "diadem_handoff.h"
+#include "pipeline/diadem_handoff.h"
 
 #include <algorithm>
 
-#include "curve_file_helpers.h"
-#include "memory.h"
-#include "messages.h"
+#include "pipeline/curve_file_helpers.h"
+#include "control/memory.h"
+#include "control/messages.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "diadem.h"
-#include "records.h"
+#include "diadem/diadem.h"
+#include "control/records.h"
 
 // Clears all seven callbacks of the library, so that the probe reports
 // nothing, and asks the library whether path is a DIAdem header.

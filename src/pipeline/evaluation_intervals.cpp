@@ -1,14 +1,14 @@
-#include "evaluation_intervals.h"
+#include "pipeline/evaluation_intervals.h"
 
 #include <cmath>
 #include <string>
 
 #include "control/message_format.h"
-#include "loadcase_preparation.h"
-#include "memory.h"
-#include "prep_text.h"
-#include "resampling.h"
-#include "signal_types.h"
+#include "pipeline/loadcase_preparation.h"
+#include "control/memory.h"
+#include "pipeline/prep_text.h"
+#include "pipeline/resampling.h"
+#include "control/signal_types.h"
 
 namespace {
 

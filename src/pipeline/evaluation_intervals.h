@@ -4,7 +4,7 @@
 // of the reference curve, and the resampling onto the final intervals.
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 // Marks every signal whose reference curve is tiny next to a sibling channel
 // (same name but for its second-to-last character) as small.

@@ -1,15 +1,15 @@
-#include "iso18571_rating.h"
+#include "pipeline/iso18571_rating.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "double_pairs.h"
-#include "resampling.h"
-#include "memory.h"
-#include "rating_helpers.h"
-#include "shift_search.h"
-#include "time_warping.h"
+#include "pipeline/double_pairs.h"
+#include "pipeline/resampling.h"
+#include "control/memory.h"
+#include "pipeline/rating_helpers.h"
+#include "pipeline/shift_search.h"
+#include "pipeline/time_warping.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // method they make the signal's rating.
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 // Rates every signal of an ISO18571 (sub)load case; with at most one data
 // file nothing changes. Returns 0.

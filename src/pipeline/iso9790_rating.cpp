@@ -1,12 +1,12 @@
-#include "iso9790_rating.h"
+#include "pipeline/iso9790_rating.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "control/message_format.h"
-#include "resampling.h"
-#include "messages.h"
-#include "rating_helpers.h"
+#include "pipeline/resampling.h"
+#include "control/messages.h"
+#include "pipeline/rating_helpers.h"
 
 namespace {
 

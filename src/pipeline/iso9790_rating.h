@@ -3,7 +3,7 @@
 // the tolerance band beyond them, or leaves that band.
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 // Rates every signal of an ISO9790 (sub)load case (C1; for the time-history
 // type also the interval). A signal without a corridor is fatal. Returns 0.

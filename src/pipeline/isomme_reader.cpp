@@ -1,4 +1,4 @@
-#include "isomme_reader.h"
+#include "pipeline/isomme_reader.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -12,10 +12,10 @@
 
 #include "control/message_format.h"
 #include "control/number_checks.h"
-#include "curve_file_helpers.h"
-#include "memory.h"
-#include "messages.h"
-#include "text_helpers.h"
+#include "pipeline/curve_file_helpers.h"
+#include "control/memory.h"
+#include "control/messages.h"
+#include "control/text_helpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "records.h"
+#include "control/records.h"
 
 // Reads the main file (open, at its start; the caller closes it) and the
 // channel files it leads to. Returns 0; failures end the run.

@@ -1,4 +1,4 @@
-#include "loadcase_preparation.h"
+#include "pipeline/loadcase_preparation.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,15 +6,15 @@
 #include <string>
 
 #include "control/message_format.h"
-#include "cfc_filter.h"
-#include "curve_reader.h"
-#include "evaluation_intervals.h"
-#include "memory.h"
-#include "prep_text.h"
-#include "resampling.h"
-#include "signal_types.h"
-#include "unit_expressions.h"
-#include "unit_scales.h"
+#include "pipeline/cfc_filter.h"
+#include "pipeline/curve_reader.h"
+#include "pipeline/evaluation_intervals.h"
+#include "control/memory.h"
+#include "pipeline/prep_text.h"
+#include "pipeline/resampling.h"
+#include "control/signal_types.h"
+#include "control/unit_expressions.h"
+#include "control/unit_scales.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // curve of the experiments and the simulation curve are set on the signal.
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 // Prepares the (sub)load case. Returns 0 when done, or the non-zero result of
 // the curve reader; every other failure ends the run.

@@ -1,11 +1,11 @@
-#include "rating_helpers.h"
+#include "pipeline/rating_helpers.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "control/message_format.h"
-#include "memory.h"
-#include "messages.h"
+#include "control/memory.h"
+#include "control/messages.h"
 
 void LogSignalProgress(const Signal *signal) {
     WriteToLogFile("  signal ");

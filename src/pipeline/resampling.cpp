@@ -1,11 +1,11 @@
-#include "resampling.h"
+#include "pipeline/resampling.h"
 
 #include <cmath>
 #include <vector>
 
 #include "control/message_format.h"
-#include "memory.h"
-#include "prep_text.h"
+#include "control/memory.h"
+#include "pipeline/prep_text.h"
 
 namespace {
 

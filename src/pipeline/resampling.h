@@ -3,7 +3,7 @@
 // mean and deviation of experiment curves, and small curve record helpers.
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 // Resamples `source` (increasing abscissas) with a natural cubic spline onto
 // the lattice b + k*c over the source's span. Returns 0 when the source has 3

@@ -1,4 +1,4 @@
-#include "shift_search.h"
+#include "pipeline/shift_search.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,13 +1,13 @@
-#include "time_warping.h"
+#include "pipeline/time_warping.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "double_pairs.h"
-#include "memory.h"
-#include "rating_helpers.h"
+#include "pipeline/double_pairs.h"
+#include "control/memory.h"
+#include "pipeline/rating_helpers.h"
 
 namespace {
 

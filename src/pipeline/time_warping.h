@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "records.h"
+#include "control/records.h"
 
 struct WarpCell {
     int32_t row;     // point of the test curve

@@ -1,13 +1,13 @@
-#include "weight_checks.h"
+#include "pipeline/weight_checks.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "control/message_format.h"
-#include "messages.h"
-#include "rating_helpers.h"
-#include "signal_types.h"
-#include "weight_question.h"
+#include "control/messages.h"
+#include "pipeline/rating_helpers.h"
+#include "control/signal_types.h"
+#include "control/weight_question.h"
 
 namespace {
 

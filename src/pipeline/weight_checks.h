@@ -2,7 +2,7 @@
 // weights of the signals (or subloadcases) that add up to 1.
 #pragma once
 
-#include "records.h"
+#include "control/records.h"
 
 // Gives each signal the DIM_WEIGHTS weight of its dimension when one is set,
 // checks the sum of the signal weights, or, for a load case made of

@@ -1,4 +1,4 @@
-#include "result_file.h"
+#include "reports/result_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include <string>
 
 #include "control/message_format.h"
-#include "encrypted_file.h"
-#include "key_file.h"
-#include "memory.h"
-#include "messages.h"
-#include "text_helpers.h"
+#include "crypt/encrypted_file.h"
+#include "crypt/key_file.h"
+#include "control/memory.h"
+#include "control/messages.h"
+#include "control/text_helpers.h"
 #include "control/version.h"
 #include "control/rated_cases.h"
 

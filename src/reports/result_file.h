@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "records.h"
+#include "control/records.h"
 
 // Buffer size that PrintResult needs at least.
 inline constexpr int kPrintResultBuffer = 16;

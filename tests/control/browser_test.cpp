@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
-#include "browser.h"
+#include "control/browser.h"
 #include "control_test_support.h"
-#include "records.h"
+#include "control/records.h"
 
 namespace {
 

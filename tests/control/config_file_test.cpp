@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "config_file.h"
+#include "control/config_file.h"
 #include "control_test_support.h"
-#include "records.h"
+#include "control/records.h"
 
 namespace {
 

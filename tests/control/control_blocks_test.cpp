@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "control_file.h"
+#include "control/control_file.h"
 #include "control_test_support.h"
-#include "memory.h"
-#include "records.h"
+#include "control/memory.h"
+#include "control/records.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "records.h"
+#include "control/records.h"
 #include "temp_dir.h"
 
 namespace control_test {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "memory.h"
-#include "messages.h"
-#include "records.h"
-#include "text_helpers.h"
+#include "control/memory.h"
+#include "control/messages.h"
+#include "control/records.h"
+#include "control/text_helpers.h"
 
 namespace {
 

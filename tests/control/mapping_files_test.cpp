@@ -4,8 +4,8 @@
 #include <string>
 
 #include "control_test_support.h"
-#include "mapping_files.h"
-#include "records.h"
+#include "control/mapping_files.h"
+#include "control/records.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "control_test_support.h"
-#include "old_results.h"
-#include "records.h"
+#include "control/old_results.h"
+#include "control/records.h"
 
 namespace {
 

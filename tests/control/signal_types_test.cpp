@@ -1,11 +1,11 @@
-#include "signal_types.h"
+#include "control/signal_types.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "memory.h"
+#include "control/memory.h"
 #include "unit_test_support.h"
 
 namespace {

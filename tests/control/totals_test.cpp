@@ -3,9 +3,9 @@
 #include <string>
 
 #include "control_test_support.h"
-#include "memory.h"
-#include "records.h"
-#include "totals.h"
+#include "control/memory.h"
+#include "control/records.h"
+#include "control/totals.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "unit_expressions.h"
+#include "control/unit_expressions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "unit_scales.h"
+#include "control/unit_scales.h"
 #include "unit_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "unit_tables.h"
+#include "control/unit_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "signal_types.h"
+#include "control/signal_types.h"
 #include "unit_test_support.h"
 
 namespace {

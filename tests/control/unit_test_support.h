@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "records.h"
+#include "control/records.h"
 
 namespace unit_test {
 

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "weight_question.h"
+#include "control/weight_question.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "des.h"
+#include "crypt/des.h"
 
 #include <gtest/gtest.h>
 

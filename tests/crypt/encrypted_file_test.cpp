@@ -1,4 +1,4 @@
-#include "encrypted_file.h"
+#include "crypt/encrypted_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "des.h"
+#include "crypt/des.h"
 
 namespace {
 

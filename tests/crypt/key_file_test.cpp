@@ -1,4 +1,4 @@
-#include "key_file.h"
+#include "crypt/key_file.h"
 
 #include <gtest/gtest.h>
 

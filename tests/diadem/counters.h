@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "diadem_memory.h"
+#include "diadem/diadem_memory.h"
 
 class BalancedCounters : public ::testing::Test {
 protected:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "counters.h"
-#include "diadem_memory.h"
+#include "diadem/diadem_memory.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "counters.h"
-#include "diadem.h"
-#include "diadem_internal.h"
-#include "diadem_memory.h"
-#include "diadem_strg.h"
+#include "diadem/diadem.h"
+#include "diadem/diadem_internal.h"
+#include "diadem/diadem_memory.h"
+#include "diadem/diadem_strg.h"
 
 namespace {
 

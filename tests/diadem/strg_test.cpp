@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "counters.h"
-#include "diadem_arrays.h"
-#include "diadem_strg.h"
+#include "diadem/diadem_arrays.h"
+#include "diadem/diadem_strg.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "des.h"
+#include "crypt/des.h"
 #include "e2e_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cfc_filter.h"
+#include "pipeline/cfc_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curve_fixtures.h"
-#include "memory.h"
+#include "control/memory.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "colvane_reader.h"
+#include "pipeline/colvane_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
+#include "pipeline/curve_reader.h"
 #include "curve_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "corridor_files.h"
+#include "pipeline/corridor_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

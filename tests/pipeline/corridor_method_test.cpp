@@ -1,4 +1,4 @@
-#include "corridor_method.h"
+#include "pipeline/corridor_method.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cross_correlation.h"
+#include "pipeline/cross_correlation.h"
 
 #include <gtest/gtest.h>
 

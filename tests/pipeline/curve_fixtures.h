@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "memory.h"
-#include "records.h"
-#include "resampling.h"
+#include "control/memory.h"
+#include "control/records.h"
+#include "pipeline/resampling.h"
 
 namespace fixtures {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
+#include "pipeline/curve_reader.h"
 #include "curve_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "curve_reader.h"
+#include "pipeline/curve_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "curve_test_support.h"
-#include "memory.h"
+#include "control/memory.h"
 
 namespace {
 

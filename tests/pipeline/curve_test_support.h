@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "curve_file_helpers.h"
-#include "records.h"
+#include "pipeline/curve_file_helpers.h"
+#include "control/records.h"
 #include "temp_dir.h"
 
 namespace curvetest {

@@ -1,13 +1,13 @@
-#include "diadem_handoff.h"
+#include "pipeline/diadem_handoff.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
+#include "pipeline/curve_reader.h"
 #include "curve_test_support.h"
-#include "messages.h"
+#include "control/messages.h"
 
 namespace {
 

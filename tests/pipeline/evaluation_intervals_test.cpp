@@ -1,4 +1,4 @@
-#include "evaluation_intervals.h"
+#include "pipeline/evaluation_intervals.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "loadcase_preparation.h"
+#include "pipeline/loadcase_preparation.h"
 #include "prep_world.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "iso18571_rating.h"
+#include "pipeline/iso18571_rating.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "iso9790_rating.h"
+#include "pipeline/iso9790_rating.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "isomme_reader.h"
+#include "pipeline/isomme_reader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
+#include "pipeline/curve_reader.h"
 #include "curve_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "loadcase_preparation.h"
+#include "pipeline/loadcase_preparation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

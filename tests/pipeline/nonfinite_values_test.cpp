@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
+#include "pipeline/curve_reader.h"
 #include "curve_test_support.h"
-#include "isomme_reader.h"
+#include "pipeline/isomme_reader.h"
 
 namespace {
 

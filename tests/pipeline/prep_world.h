@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "memory.h"
-#include "records.h"
-#include "resampling.h"
-#include "unit_tables.h"
+#include "control/memory.h"
+#include "control/records.h"
+#include "pipeline/resampling.h"
+#include "control/unit_tables.h"
 
 namespace prepworld {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "memory.h"
-#include "rating_helpers.h"
-#include "records.h"
+#include "control/memory.h"
+#include "pipeline/rating_helpers.h"
+#include "control/records.h"
 
 namespace rating_test {
 

@@ -1,4 +1,4 @@
-#include "resampling.h"
+#include "pipeline/resampling.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "curve_fixtures.h"
-#include "memory.h"
+#include "control/memory.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The fast shift search (transform estimates with an exact recheck near the
 // best) must choose what the direct search chooses, bit for bit: the same
 // curves are rated both ways and every field and curve compared.
-#include "shift_search.h"
+#include "pipeline/shift_search.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <random>
 
-#include "cross_correlation.h"
-#include "iso18571_rating.h"
+#include "pipeline/cross_correlation.h"
+#include "pipeline/iso18571_rating.h"
 #include "rating_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "time_warping.h"
+#include "pipeline/time_warping.h"
 
 #include <gtest/gtest.h>
 

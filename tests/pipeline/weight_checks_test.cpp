@@ -1,4 +1,4 @@
-#include "weight_checks.h"
+#include "pipeline/weight_checks.h"
 
 #include <gtest/gtest.h>
 

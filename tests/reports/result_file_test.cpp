@@ -1,4 +1,4 @@
-#include "result_file.h"
+#include "reports/result_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "des.h"
-#include "encrypted_file.h"
-#include "memory.h"
-#include "records.h"
+#include "crypt/des.h"
+#include "crypt/encrypted_file.h"
+#include "control/memory.h"
+#include "control/records.h"
 #include "temp_dir.h"
 
 namespace {

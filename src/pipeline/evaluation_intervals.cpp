@@ -4,7 +4,6 @@
 #include <string>
 
 #include "control/message_format.h"
-#include "pipeline/loadcase_preparation.h"
 #include "control/memory.h"
 #include "pipeline/prep_text.h"
 #include "pipeline/resampling.h"

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr size_t kMatchNameLength = 16;
-constexpr double kCeilingTolerance = 1.1920929e-7;  // 2^-23
-constexpr double kMaxSteps = 1e8;
 
 
 const char *NameOf(const Loadcase *loadcase) { return Shown(loadcase->NAM_LC); }
@@ -323,35 +321,6 @@ void Resample(Loadcase *loadcase) {
 }
 
 }  // namespace
-
-double CommonTimeStep(double length, double step, const Signal *signal, const Loadcase *loadcase) {
-    auto fail = [&]() {
-        VelkFatal("Error: Can't determine a time step for signal %s, loadcase %s", Shown(signal->name),
-                     NameOf(loadcase));
-    };
-    if (!(step > 0)) fail();
-    const double ratio = length / step;
-    const double ceiling = std::ceil(ratio);
-    const double count = ceiling - ratio < kCeilingTolerance ? ceiling : std::floor(ratio);
-    if (!(count >= 1) || count > kMaxSteps) fail();
-    return length / count;
-}
-
-void SetReferenceCurves(Loadcase *loadcase, int s) {
-    Signal *signal = &loadcase->signals[s];
-    const int files = loadcase->datafileCount;
-    const bool iso9790 = loadcase->METHOD == kMethodIso9790;
-    if (files > 2 || (iso9790 && files == 2)) {
-        MeanExperimentCurve(loadcase, s, iso9790 ? 0 : 1);
-    } else {
-        const Datafile &first = loadcase->datafiles[0];
-        signal->meanCurve = DuplicateCurve(first.resampledCurves != nullptr ? &first.resampledCurves[s] : &first.curves[s],
-                                           signal->name);
-        signal->sigmaCurve = nullptr;
-    }
-    Datafile &last = loadcase->datafiles[files - 1];
-    signal->caeCurve = last.resampledCurves != nullptr ? &last.resampledCurves[s] : &last.curves[s];
-}
 
 int ReadLoadcaseDatafiles(Loadcase *loadcase) {
     if (loadcase->signalCount <= 0) return 0;

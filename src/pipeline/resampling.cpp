@@ -18,6 +18,9 @@ void ReplaceText(char *&field, const char *text) { field = StrDup(text); }
 // Grid points are stored in an int-counted array.
 constexpr double kMaxGridPoints = 2147483646.0;
 
+constexpr double kCeilingTolerance = 1.1920929e-7;  // 2^-23
+constexpr double kMaxSteps = 1e8;
+
 // Work space of the spline, kept from call to call: resampling runs for every
 // curve of every signal, and fresh pages for each call cost more than the
 // arithmetic on long curves. The program is single-threaded.
@@ -308,4 +311,33 @@ void MeanExperimentCurve(Loadcase *loadcase, int signalIndex, int leaveOut) {
         sigma->points[i] = {X, deviation};
         previousMean = mu;
     }
+}
+
+double CommonTimeStep(double length, double step, const Signal *signal, const Loadcase *loadcase) {
+    auto fail = [&]() {
+        VelkFatal("Error: Can't determine a time step for signal %s, loadcase %s", Shown(signal->name),
+                     Shown(loadcase->NAM_LC));
+    };
+    if (!(step > 0)) fail();
+    const double ratio = length / step;
+    const double ceiling = std::ceil(ratio);
+    const double count = ceiling - ratio < kCeilingTolerance ? ceiling : std::floor(ratio);
+    if (!(count >= 1) || count > kMaxSteps) fail();
+    return length / count;
+}
+
+void SetReferenceCurves(Loadcase *loadcase, int s) {
+    Signal *signal = &loadcase->signals[s];
+    const int files = loadcase->datafileCount;
+    const bool iso9790 = loadcase->METHOD == kMethodIso9790;
+    if (files > 2 || (iso9790 && files == 2)) {
+        MeanExperimentCurve(loadcase, s, iso9790 ? 0 : 1);
+    } else {
+        const Datafile &first = loadcase->datafiles[0];
+        signal->meanCurve = DuplicateCurve(first.resampledCurves != nullptr ? &first.resampledCurves[s] : &first.curves[s],
+                                           signal->name);
+        signal->sigmaCurve = nullptr;
+    }
+    Datafile &last = loadcase->datafiles[files - 1];
+    signal->caeCurve = last.resampledCurves != nullptr ? &last.resampledCurves[s] : &last.curves[s];
 }

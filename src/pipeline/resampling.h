@@ -1,6 +1,7 @@
 // Curve numerics shared by the preparation and the rating passes: cubic-spline
 // resampling onto a uniform grid, linear interpolation at one abscissa, the
-// mean and deviation of experiment curves, and small curve record helpers.
+// mean and deviation of experiment curves, a signal's common time step and
+// reference curves, and small curve record helpers.
 #pragma once
 
 #include "control/records.h"
@@ -50,3 +51,15 @@ void EmptyCurveRecord(Curve *curve);
 // A new curve record holding a copy of the source's descriptive fields and
 // points, labelled with `label`.
 Curve *DuplicateCurve(const Curve *source, const char *label);
+
+// The common step of a signal's curves over an interval of the given length:
+// the smallest step not below `step` that divides the interval into whole
+// steps. A step of 0 or below, or more than 10^8 steps, ends the run. The
+// caller has checked that the step is not longer than the interval.
+double CommonTimeStep(double length, double step, const Signal *signal, const Loadcase *loadcase);
+
+// Sets the signal's reference curve (the mean and deviation of the
+// experiments, or a copy of the first data file's curve) and points its
+// simulation curve at the last data file's curve, resampled where there are
+// resampled curves.
+void SetReferenceCurves(Loadcase *loadcase, int signalIndex);

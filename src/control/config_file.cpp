@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/control_file.h"
+#include "control/line_reading.h"
 #include "control/memory.h"
 #include "control/message_format.h"
 #include "control/messages.h"

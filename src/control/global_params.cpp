@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "control/control_file.h"
+#include "control/line_reading.h"
 #include "control/line_ends.h"
 #include "control/number_checks.h"
 #include "crypt/encrypted_file.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "control/number_checks.h"
-#include "control/control_file.h"
+#include "control/line_reading.h"
 #include "control/datafiles_block.h"
 #include "control/memory.h"
 #include "control/message_format.h"

@@ -1,0 +1,47 @@
+#include "control/line_reading.h"
+
+#include "control/message_format.h"
+#include "control/number_checks.h"
+#include "control/records.h"
+#include "control/text_helpers.h"
+
+bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName) {
+    int length = 0;
+    int c = 0;
+    while ((c = std::getc(file)) != EOF) {
+        if (c == '\r') {
+            // A Windows line end: the carriage return before the line feed is
+            // no part of the line (nor of its length).
+            const int next = std::getc(file);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                std::ungetc(next, file);
+        }
+        if (length == kMaxLineLength && c != '\n')
+            VelkFatal("Error: line %d of file %s is longer than 4095 characters", lineNumber,
+                      Shown(fileName));
+        buffer[length++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buffer[length] = '\0';
+    return length > 0;
+}
+
+bool ReadControlLine(FILE *file, char *buffer, int *lineCounter) {
+    // The number the line gets if there is one, so an over-long line is named right.
+    if (!ReadTextLine(file, buffer, *lineCounter + 1, WS->controlFile)) return false;
+    ++*lineCounter;
+    SetNumberSource(WS->controlFile, *lineCounter);
+    return true;
+}
+
+const char *SkipBlanks(const char *text) {
+    while (*text == ' ') ++text;
+    return text;
+}
+
+const char *SkipWhiteSpace(const char *text) {
+    while (c_isspace(static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(*text))))) ++text;
+    return text;
+}

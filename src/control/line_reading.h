@@ -1,0 +1,27 @@
+// Line reading shared by every reader of the control file and of the
+// configuration and mapping files: one line at a time with its length bound,
+// the run's one line counter, and the skipping of leading blanks.
+#pragma once
+
+#include <cstdio>
+
+// Lines hold at most 4095 characters plus their line end; the buffer also
+// keeps the terminating zero.
+inline constexpr int kMaxLineLength = 4095;
+inline constexpr int kLineBufferSize = kMaxLineLength + 2;
+
+// Reads the next line, line end included, into buffer (kLineBufferSize bytes).
+// False at the end of the file. A longer line ends the run with a message that
+// names lineNumber and fileName.
+bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName);
+
+// Reads the next control-file line and advances the run's one line counter,
+// so every message gives the line's number in the file.
+bool ReadControlLine(FILE *file, char *buffer, int *lineCounter);
+
+// The first character after leading blanks (the space character only).
+const char *SkipBlanks(const char *text);
+// The first character after leading white space.
+const char *SkipWhiteSpace(const char *text);
+// True at the end of a line: its line end or the end of the text.
+inline bool IsLineEnd(char c) { return c == '\n' || c == '\0'; }

@@ -30,7 +30,8 @@ enum Mark {
     kPromptTableMarks,
     kMarkTimes = kPromptTableMarks, kMarkInnerOuter, kMarkSigmas, kMarkY_NORM, kMarkMargins, kMarkIsoName,
     kMarkB_DELTA_END, kMarkFONT_SMALL, kMarkFONT_LARGE, kMarkWF_NORM,
-    kMarkCount
+    kMarkCount,
+    kNoMark = kMarkCount  // a keyword without a question of its own
 };
 
 constexpr int kFontTextLength = 100;
@@ -44,14 +45,6 @@ struct BlockState {
     VelkKeys keys{};
     std::string paramPath;
 };
-
-// The value behind a keyword: right after it, or one character later where
-// the keyword is followed by a separator (never beyond the end of the text).
-const char *ValueAfter(const char *keyword, const char *name, bool skipSeparator) {
-    const char *value = keyword + std::strlen(name);
-    if (skipSeparator && *value != '\0') ++value;
-    return value;
-}
 
 // The text up to the first ';'.
 std::string CutAtSemicolon(const char *value) {
@@ -98,7 +91,7 @@ void ReadInteger(const char *value, int32_t *field, const char *name, int line) 
         VelkFatal("Error: line %d, parameter %s=%f should be integer", line, name, number);
 }
 
-void ReadTimes(GlobalParams *params, const char *value, int line) {
+void ReadTimes(const char *value, double *tMin, double *tMax, int line) {
     const std::string text = CutAtSemicolon(value);
     const char *p = SkipWhiteSpace(text.c_str());
     if (*p == 'x' || StartsWith(p, "automatic")) {
@@ -115,18 +108,18 @@ void ReadTimes(GlobalParams *params, const char *value, int line) {
         }
         const char *after = nullptr;
         number = ReadSourceNumber(p, &after);
-        params->T_MIN = number;
+        *tMin = number;
         p = after;
     }
     p = SkipWhiteSpace(p);
     // A missing second word sets 0.
     if (*p == '\0')
-        params->T_MAX = 0;
+        *tMax = 0;
     else if (*p != 'a' && *p != 'x')
-        params->T_MAX = ReadNumber(p);
+        *tMax = ReadNumber(p);
 }
 
-void ReadYNorm(GlobalParams *params, const char *value) {
+void ReadYNorm(const char *value, double *yNorm, int32_t *ratingType) {
     const std::string text = CutAtSemicolon(value);
     const struct {
         const char *word;
@@ -134,24 +127,24 @@ void ReadYNorm(GlobalParams *params, const char *value) {
     } words[] = {{"corridor", kRatingCorridor},   {"peak_high_5", kRatingPeakHigh5}, {"peak_high", kRatingPeakHigh},
                  {"peak_low_5", kRatingPeakLow5}, {"peak_low", kRatingPeakLow},      {"peak", kRatingPeak}};
     if (std::strstr(text.c_str(), "extremum") != nullptr) {
-        params->Y_NORM = kUnset;
+        *yNorm = kUnset;
         return;
     }
     for (const auto &w : words) {
         if (std::strstr(text.c_str(), w.word) != nullptr) {
-            params->yNormType = w.type;
+            *ratingType = w.type;
             return;
         }
     }
-    params->Y_NORM = ReadNumber(text.c_str());
+    *yNorm = ReadNumber(text.c_str());
 }
 
-void ReadIsoNames(GlobalParams *params, const char *value) {
+void ReadIsoNames(const char *value, int32_t *mask1to2, int32_t *mask11to12) {
     const char *p = SkipWhiteSpace(value);
-    if (*p == 'n' || *p == 'N') params->maskIsoChars1to2 = 1;
+    if (*p == 'n' || *p == 'N') *mask1to2 = 1;
     while (*p != '\0' && !c_isspace(static_cast<unsigned char>(*p))) ++p;
     p = SkipWhiteSpace(p);
-    if (*p == 'n' || *p == 'N') params->maskIsoChars11to12 = 1;
+    if (*p == 'n' || *p == 'N') *mask11to12 = 1;
 }
 
 void ReadFont(char *field, const char *value) {
@@ -213,9 +206,9 @@ void ReadDimWeights(const char *value) {
     table->dimWeightsGiven[type] = 1;
 }
 
-void OpenParamFile(BlockState *state, const char *line) {
+void OpenParamFile(BlockState *state, const char *value) {
     if (state->blockLines != 0) VelkPrintError("Error: Mixing parameter file and global parameters not allowed !");
-    std::string text = CutAtSemicolon(ValueAfter(line, "PARAM_FILE", false));
+    std::string text = CutAtSemicolon(value);
     // Trailing white space goes; blanks inside the path stay.
     size_t end = text.size();
     while (end > 0 && c_isspace(static_cast<unsigned char>(text[end - 1]))) --end;
@@ -253,161 +246,153 @@ bool NextLine(BlockState *state, char *line) {
     return ReadControlLine(state->controlFile, line, state->lineCounter);
 }
 
+// --- The keyword table -----------------------------------------------------
+
+// What a keyword line does with its value.
+enum class Kind {
+    kNumber,            // a number into `real`
+    kWholeNumber,       // a number that must be whole, into `whole`
+    kIntervalFraction,  // a number in (0, 1] into `real`, checked at once
+    kPostProcessor,     // the post-processor code of the value into `code`
+    kOffWhenNo,         // a value beginning with n or N sets `whole` to 0
+    kTimes,             // T_MIN/T_MAX: a number, x or automatic each, into `real` and `real2`
+    kNumberPair,        // two numbers into `real` and `real2`; a missing one leaves its field
+    kNormValue,         // extremum, a rating-type word (into `whole`) or a number (into `real`)
+    kIsoNameMasks,      // two words; one beginning with n or N sets `whole` or `whole2` to 1
+    kFont,              // one word of at most 100 characters into `font`
+    kText,              // a trimmed text into `text`
+    kYesNo,             // 1 when the value holds a y or a Y, else 0, into `whole`
+    kDimWeights,        // a row of the output unit table's DIM_WEIGHTS columns
+    kParamFile,         // the rest of the block comes from the encrypted parameter file
+    kDeprecated,        // ends the run
+    kEnd,               // ends the block
+};
+
+// Where the value begins: right after the keyword, or one character later
+// (the separator, never beyond the end of the line).
+enum class ValueStart { kRightAfter, kAfterSeparator };
+
+constexpr int kFontFieldSize = sizeof(GlobalParams::FONT_SMALL);
+
+// The fields of the record that a keyword sets.
+struct Target {
+    double GlobalParams::*real = nullptr;
+    double GlobalParams::*real2 = nullptr;
+    int32_t GlobalParams::*whole = nullptr;
+    int32_t GlobalParams::*whole2 = nullptr;
+    uint8_t GlobalParams::*code = nullptr;
+    char *GlobalParams::*text = nullptr;
+    char (GlobalParams::*font)[kFontFieldSize] = nullptr;
+};
+
+struct Keyword {
+    const char *text;  // an exact prefix of the line
+    Kind kind;
+    ValueStart start;
+    Mark mark;
+    Target to;
+};
+
+using P = GlobalParams;
+constexpr ValueStart kRightAfter = ValueStart::kRightAfter;
+constexpr ValueStart kAfterSeparator = ValueStart::kAfterSeparator;
+
+// In the order they are tried; the first keyword that begins the line wins,
+// so a longer word that begins with a keyword is read as that keyword. K
+// must be followed by a blank, so that K_V, K_G and K_P never match it.
+constexpr Keyword kKeywords[] = {
+    {"K ", Kind::kWholeNumber, kRightAfter, kMarkK, {.whole = &P::K}},
+    {"D_MIN", Kind::kNumber, kAfterSeparator, kMarkD_MIN, {.real = &P::D_MIN}},
+    {"D_MAX", Kind::kNumber, kAfterSeparator, kMarkD_MAX, {.real = &P::D_MAX}},
+    {"K_V", Kind::kWholeNumber, kAfterSeparator, kMarkK_V, {.whole = &P::K_V}},
+    {"K_G", Kind::kWholeNumber, kAfterSeparator, kMarkK_G, {.whole = &P::K_G}},
+    {"K_P", Kind::kWholeNumber, kAfterSeparator, kMarkK_P, {.whole = &P::K_P}},
+    {"G_V", Kind::kNumber, kAfterSeparator, kMarkG_V, {.real = &P::G_V}},
+    {"G_G", Kind::kNumber, kAfterSeparator, kMarkG_G, {.real = &P::G_G}},
+    {"G_P", Kind::kNumber, kAfterSeparator, kMarkG_P, {.real = &P::G_P}},
+    {"G_1", Kind::kNumber, kAfterSeparator, kMarkG_1, {.real = &P::G_1}},
+    {"G_2", Kind::kNumber, kAfterSeparator, kMarkG_2, {.real = &P::G_2}},
+    {"INT_MIN", Kind::kIntervalFraction, kRightAfter, kMarkINT_MIN, {.real = &P::INT_MIN_}},
+    {"A_THRES", Kind::kNumber, kAfterSeparator, kMarkA_THRES, {.real = &P::A_THRES}},
+    {"B_THRES", Kind::kNumber, kAfterSeparator, kMarkB_THRES, {.real = &P::B_THRES}},
+    {"A_EVAL", Kind::kNumber, kAfterSeparator, kMarkA_EVAL, {.real = &P::A_EVAL}},
+    {"MIN_NORM", Kind::kNumber, kAfterSeparator, kMarkMIN_NORM, {.real = &P::MIN_NORM}},
+    {"OUTPUT_FORMAT", Kind::kPostProcessor, kAfterSeparator, kMarkOUTPUT_FORMAT, {.code = &P::OUTPUT_FORMAT}},
+    {"EXPORT_CURVES", Kind::kOffWhenNo, kRightAfter, kNoMark, {.whole = &P::EXPORT_CURVES}},
+    {"T_MIN/T_MAX", Kind::kTimes, kRightAfter, kMarkTimes, {.real = &P::T_MIN, .real2 = &P::T_MAX}},
+    {"a_0/b_0", Kind::kNumberPair, kRightAfter, kMarkInnerOuter, {.real = &P::a_0, .real2 = &P::b_0}},
+    {"a_sigma/b_sigma", Kind::kNumberPair, kRightAfter, kMarkSigmas, {.real = &P::a_sigma, .real2 = &P::b_sigma}},
+    {"Y_NORM", Kind::kNormValue, kRightAfter, kMarkY_NORM, {.real = &P::Y_NORM, .whole = &P::yNormType}},
+    {"PreT_LC/PostT_LC", Kind::kNumberPair, kRightAfter, kMarkMargins, {.real = &P::PreT_LC, .real2 = &P::PostT_LC}},
+    {"ISONAME_1-2/11-12", Kind::kIsoNameMasks, kRightAfter, kMarkIsoName,
+     {.whole = &P::maskIsoChars1to2, .whole2 = &P::maskIsoChars11to12}},
+    {"B_DELTA_END", Kind::kNumber, kRightAfter, kMarkB_DELTA_END, {.real = &P::B_DELTA_END}},
+    {"FONT_SMALL", Kind::kFont, kRightAfter, kMarkFONT_SMALL, {.font = &P::FONT_SMALL}},
+    {"FONT_LARGE", Kind::kFont, kRightAfter, kMarkFONT_LARGE, {.font = &P::FONT_LARGE}},
+    {"DES_MOD", Kind::kText, kRightAfter, kNoMark, {.text = &P::DES_MOD}},
+    {"DES_GLO", Kind::kText, kRightAfter, kNoMark, {.text = &P::DES_GLO}},
+    {"WF_NORM", Kind::kYesNo, kRightAfter, kMarkWF_NORM, {.whole = &P::WF_NORM}},
+    {"DIM_WEIGHTS", Kind::kDimWeights, kRightAfter, kNoMark, {}},
+    {"PARAM_FILE", Kind::kParamFile, kRightAfter, kNoMark, {}},
+    {"T_UNIT", Kind::kDeprecated, kRightAfter, kNoMark, {}},
+    {"END GLOBAL_PARAMETERS", Kind::kEnd, kRightAfter, kNoMark, {}},
+};
+
+const char *ValueOf(const char *line, const Keyword &keyword) {
+    const char *value = line + std::strlen(keyword.text);
+    if (keyword.start == kAfterSeparator && *value != '\0') ++value;
+    return value;
+}
+
+// The keyword as messages name it (K without its blank).
+std::string NameOf(const Keyword &keyword) { return std::string(keyword.text, std::strcspn(keyword.text, " ")); }
+
 [[noreturn]] void UnknownKeyword(const char *keyword, int line) {
     VelkFatal("Error: Unknown keyword: |%s| ... in line %d", keyword, line);
 }
 
 // Handles one keyword line; false at the block's END line.
-bool ReadKeyword(BlockState *state, GlobalParams *params, const char *kw) {
-    const int line = *state->lineCounter;
-    bool *marks = state->marks;
-    struct Number {
-        const char *name;
-        double *field;
-        Mark mark;
-    };
-    const Number numbers[] = {
-        {"D_MIN", &params->D_MIN, kMarkD_MIN}, {"D_MAX", &params->D_MAX, kMarkD_MAX},
-    };
-    struct Integer {
-        const char *name;
-        int32_t *field;
-        Mark mark;
-    };
-    const Integer integers[] = {
-        {"K_V", &params->K_V, kMarkK_V}, {"K_G", &params->K_G, kMarkK_G}, {"K_P", &params->K_P, kMarkK_P}};
-    const Number factors[] = {
-        {"G_V", &params->G_V, kMarkG_V}, {"G_G", &params->G_G, kMarkG_G}, {"G_P", &params->G_P, kMarkG_P},
-        {"G_1", &params->G_1, kMarkG_1}, {"G_2", &params->G_2, kMarkG_2},
-    };
-    const Number thresholds[] = {
-        {"A_THRES", &params->A_THRES, kMarkA_THRES},
-        {"B_THRES", &params->B_THRES, kMarkB_THRES},
-        {"A_EVAL", &params->A_EVAL, kMarkA_EVAL},
-        {"MIN_NORM", &params->MIN_NORM, kMarkMIN_NORM},
-    };
-
-    if (StartsWith(kw, "K ")) {
-        ReadInteger(kw + 2, &params->K, "K", line);
-        marks[kMarkK] = true;
-        return true;
-    }
-    for (const Number &n : numbers) {
-        if (StartsWith(kw, n.name)) {
-            *n.field = ReadNumber(ValueAfter(kw, n.name, true));
-            marks[n.mark] = true;
-            return true;
+bool ReadKeyword(BlockState *state, GlobalParams *params, const char *line) {
+    const int lineNumber = *state->lineCounter;
+    for (const Keyword &keyword : kKeywords) {
+        if (!StartsWith(line, keyword.text)) continue;
+        const char *value = ValueOf(line, keyword);
+        const Target &to = keyword.to;
+        switch (keyword.kind) {
+            case Kind::kNumber: params->*to.real = ReadNumber(value); break;
+            case Kind::kWholeNumber:
+                ReadInteger(value, &(params->*to.whole), NameOf(keyword).c_str(), lineNumber);
+                break;
+            case Kind::kIntervalFraction: {
+                const double number = ReadNumber(value);
+                params->*to.real = number;
+                if (!(number > 0 && number <= 1))
+                    VelkFatal("Error: %s %f out of bounds (0-1) in line %d", keyword.text, number, lineNumber);
+                break;
+            }
+            case Kind::kPostProcessor: params->*to.code = static_cast<uint8_t>(DetermineOutputFmt(value)); break;
+            case Kind::kOffWhenNo: {
+                const std::string text = CutAtSemicolon(value);
+                const char *p = SkipWhiteSpace(text.c_str());
+                if (*p == 'n' || *p == 'N') params->*to.whole = 0;
+                break;
+            }
+            case Kind::kTimes: ReadTimes(value, &(params->*to.real), &(params->*to.real2), lineNumber); break;
+            case Kind::kNumberPair: ReadNumberPair(value, &(params->*to.real), &(params->*to.real2)); break;
+            case Kind::kNormValue: ReadYNorm(value, &(params->*to.real), &(params->*to.whole)); break;
+            case Kind::kIsoNameMasks: ReadIsoNames(value, &(params->*to.whole), &(params->*to.whole2)); break;
+            case Kind::kFont: ReadFont(params->*to.font, value); break;
+            case Kind::kText: SetText(&(params->*to.text), value); break;
+            case Kind::kYesNo: params->*to.whole = HasChar(value, 'y', 'Y') ? 1 : 0; break;
+            case Kind::kDimWeights: ReadDimWeights(value); break;
+            case Kind::kParamFile: OpenParamFile(state, value); break;
+            case Kind::kDeprecated: VelkFatal("Error: found deprecated keyword %s !", keyword.text);
+            case Kind::kEnd: return false;
         }
-    }
-    for (const Integer &n : integers) {
-        if (StartsWith(kw, n.name)) {
-            ReadInteger(ValueAfter(kw, n.name, true), n.field, n.name, line);
-            marks[n.mark] = true;
-            return true;
-        }
-    }
-    for (const Number &n : factors) {
-        if (StartsWith(kw, n.name)) {
-            *n.field = ReadNumber(ValueAfter(kw, n.name, true));
-            marks[n.mark] = true;
-            return true;
-        }
-    }
-    if (StartsWith(kw, "INT_MIN")) {
-        params->INT_MIN_ = ReadNumber(ValueAfter(kw, "INT_MIN", false));
-        if (!(params->INT_MIN_ > 0 && params->INT_MIN_ <= 1))
-            VelkPrintError(
-                VelkFormat("Error: INT_MIN %f out of bounds (0-1) in line %d", params->INT_MIN_, line).c_str());
-        marks[kMarkINT_MIN] = true;
+        if (keyword.mark != kNoMark) state->marks[keyword.mark] = true;
         return true;
     }
-    for (const Number &n : thresholds) {
-        if (StartsWith(kw, n.name)) {
-            *n.field = ReadNumber(ValueAfter(kw, n.name, true));
-            marks[n.mark] = true;
-            return true;
-        }
-    }
-    if (StartsWith(kw, "OUTPUT_FORMAT")) {
-        params->OUTPUT_FORMAT = static_cast<uint8_t>(DetermineOutputFmt(ValueAfter(kw, "OUTPUT_FORMAT", true)));
-        marks[kMarkOUTPUT_FORMAT] = true;
-        return true;
-    }
-    if (StartsWith(kw, "EXPORT_CURVES")) {
-        const std::string text = CutAtSemicolon(ValueAfter(kw, "EXPORT_CURVES", false));
-        const char *p = SkipWhiteSpace(text.c_str());
-        if (*p == 'n' || *p == 'N') params->EXPORT_CURVES = 0;
-        return true;
-    }
-    if (StartsWith(kw, "T_MIN/T_MAX")) {
-        ReadTimes(params, ValueAfter(kw, "T_MIN/T_MAX", false), line);
-        marks[kMarkTimes] = true;
-        return true;
-    }
-    if (StartsWith(kw, "a_0/b_0")) {
-        ReadNumberPair(ValueAfter(kw, "a_0/b_0", false), &params->a_0, &params->b_0);
-        marks[kMarkInnerOuter] = true;
-        return true;
-    }
-    if (StartsWith(kw, "a_sigma/b_sigma")) {
-        ReadNumberPair(ValueAfter(kw, "a_sigma/b_sigma", false), &params->a_sigma, &params->b_sigma);
-        marks[kMarkSigmas] = true;
-        return true;
-    }
-    if (StartsWith(kw, "Y_NORM")) {
-        ReadYNorm(params, ValueAfter(kw, "Y_NORM", false));
-        marks[kMarkY_NORM] = true;
-        return true;
-    }
-    if (StartsWith(kw, "PreT_LC/PostT_LC")) {
-        ReadNumberPair(ValueAfter(kw, "PreT_LC/PostT_LC", false), &params->PreT_LC, &params->PostT_LC);
-        marks[kMarkMargins] = true;
-        return true;
-    }
-    if (StartsWith(kw, "ISONAME_1-2/11-12")) {
-        ReadIsoNames(params, ValueAfter(kw, "ISONAME_1-2/11-12", false));
-        marks[kMarkIsoName] = true;
-        return true;
-    }
-    if (StartsWith(kw, "B_DELTA_END")) {
-        params->B_DELTA_END = ReadNumber(ValueAfter(kw, "B_DELTA_END", false));
-        marks[kMarkB_DELTA_END] = true;
-        return true;
-    }
-    if (StartsWith(kw, "FONT_SMALL")) {
-        ReadFont(params->FONT_SMALL, ValueAfter(kw, "FONT_SMALL", false));
-        marks[kMarkFONT_SMALL] = true;
-        return true;
-    }
-    if (StartsWith(kw, "FONT_LARGE")) {
-        ReadFont(params->FONT_LARGE, ValueAfter(kw, "FONT_LARGE", false));
-        marks[kMarkFONT_LARGE] = true;
-        return true;
-    }
-    if (StartsWith(kw, "DES_MOD")) {
-        SetText(&params->DES_MOD, ValueAfter(kw, "DES_MOD", false));
-        return true;
-    }
-    if (StartsWith(kw, "DES_GLO")) {
-        SetText(&params->DES_GLO, ValueAfter(kw, "DES_GLO", false));
-        return true;
-    }
-    if (StartsWith(kw, "WF_NORM")) {
-        params->WF_NORM = HasChar(ValueAfter(kw, "WF_NORM", false), 'y', 'Y') ? 1 : 0;
-        marks[kMarkWF_NORM] = true;
-        return true;
-    }
-    if (StartsWith(kw, "DIM_WEIGHTS")) {
-        ReadDimWeights(ValueAfter(kw, "DIM_WEIGHTS", false));
-        return true;
-    }
-    if (StartsWith(kw, "PARAM_FILE")) {
-        OpenParamFile(state, kw);
-        return true;
-    }
-    if (StartsWith(kw, "T_UNIT")) VelkPrintError("Error: found deprecated keyword T_UNIT !");
-    if (StartsWith(kw, "END GLOBAL_PARAMETERS")) return false;
-    UnknownKeyword(kw, line);
+    UnknownKeyword(line, lineNumber);
 }
 
 // --- Terminal questions --------------------------------------------------

@@ -292,6 +292,57 @@ TEST(ControlBlocks, GlobalKeywordValues) {
     EXPECT_EQ(out.dimWeightsGiven[10], 0);
 }
 
+// Every keyword once, its value written without a blank behind the keyword:
+// the keywords read one character behind the keyword (the separator) and
+// those read right behind it then give different values, so a keyword read
+// from the wrong place, into the wrong field or not at all shows.
+TEST(ControlBlocks, EveryKeywordReadsItsValueFromItsOwnPlaceIntoItsOwnField) {
+    const GlobalParams *p = &ReadGlobals(
+        "K 35\nD_MIN90.25\nD_MAX90.5\nK_V92\nK_G93\nK_P94\nG_V92\nG_G91\nG_P91\nG_190.5\nG_290.75\n"
+        "INT_MIN.75\nA_THRES90.125\nB_THRES90.375\nA_EVAL90.625\nMIN_NORM90.875\nOUTPUT_FORMATLhyper\n"
+        "EXPORT_CURVESno\nT_MIN/T_MAX12 34\na_0/b_01.5 2\na_sigma/b_sigma.25 .5\nY_NORM12.5\n"
+        "PreT_LC/PostT_LC12 3\nISONAME_1-2/11-12n n\nB_DELTA_END.05\nFONT_SMALL12pt;\nFONT_LARGE14 px\n"
+        "DES_MODModel\nDES_GLOBasis\nWF_NORMy\nDIM_WEIGHTSAC 2 1 1 1 3\n");
+    EXPECT_EQ(p->K, 35);
+    EXPECT_EQ(p->D_MIN, 0.25);
+    EXPECT_EQ(p->D_MAX, 0.5);
+    EXPECT_EQ(p->K_V, 2);
+    EXPECT_EQ(p->K_G, 3);
+    EXPECT_EQ(p->K_P, 4);
+    EXPECT_EQ(p->G_V, 0.5);  // 2, 1, 1 divided by their sum: exact in binary
+    EXPECT_EQ(p->G_G, 0.25);
+    EXPECT_EQ(p->G_P, 0.25);
+    EXPECT_EQ(p->G_1, 0.5);
+    EXPECT_EQ(p->G_2, 0.75);
+    EXPECT_EQ(p->INT_MIN_, 0.75);
+    EXPECT_EQ(p->A_THRES, 0.125);
+    EXPECT_EQ(p->B_THRES, 0.375);
+    EXPECT_EQ(p->A_EVAL, 0.625);
+    EXPECT_EQ(p->MIN_NORM, 0.875);
+    EXPECT_EQ(p->OUTPUT_FORMAT, 2);  // from "hyper": the L before it is the separator
+    EXPECT_EQ(p->EXPORT_CURVES, 0);
+    EXPECT_EQ(p->T_MIN, 12.0);
+    EXPECT_EQ(p->T_MAX, 34.0);
+    EXPECT_EQ(p->a_0, 1.5);
+    EXPECT_EQ(p->b_0, 2.0);
+    EXPECT_EQ(p->a_sigma, 0.25);
+    EXPECT_EQ(p->b_sigma, 0.5);
+    EXPECT_EQ(p->Y_NORM, 12.5);
+    EXPECT_EQ(p->yNormType, kRatingCorridor);
+    EXPECT_EQ(p->PreT_LC, 12.0);
+    EXPECT_EQ(p->PostT_LC, 3.0);
+    EXPECT_EQ(p->maskIsoChars1to2, 1);
+    EXPECT_EQ(p->maskIsoChars11to12, 1);
+    EXPECT_EQ(p->B_DELTA_END, 0.05);  // the same strtod reading of the same text
+    EXPECT_STREQ(p->FONT_SMALL, "12pt");
+    EXPECT_STREQ(p->FONT_LARGE, "14");
+    EXPECT_STREQ(p->DES_MOD, "Model");
+    EXPECT_STREQ(p->DES_GLO, "Basis");
+    EXPECT_EQ(p->WF_NORM, 1);
+    EXPECT_EQ(WS->outputUnits->dimWeightsGiven[2], 1);
+    EXPECT_EQ(WS->outputUnits->dimG_2[2], 0.75);
+}
+
 TEST(ControlBlocksDeathTest, ALoadcaseEndingWithTheFileAsksItsQuestions) {
     TempDir work;
     WriteFile(work / "ctl.txt", "BEGIN GLOBAL_PARAMETERS\n" + kGlobals + "END GLOBAL_PARAMETERS\nBEGIN LOADCASE\n" +

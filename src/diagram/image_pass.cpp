@@ -14,6 +14,7 @@
 #include "diagram/axis_range.h"
 #include "diagram/diagram_layout.h"
 #include "diagram/image_state.h"
+#include "diagram/offscreen_gl.h"
 #include "diagram/png_encoder.h"
 
 OsMesaState *OS = nullptr;
@@ -211,6 +212,12 @@ void OpenImageContext(Workspace *ws) {
     }
     EnsureCapacity(&OS->readBuffer, &OS->readCapacity, static_cast<size_t>(kBigWidth) * kBigHeight * 3);
     EnsureCapacity(&OS->imageBuffer, &OS->imageCapacity, static_cast<size_t>(kBigWidth) * kBigHeight * 4);
+    // Mesa is loaded by the first pass that draws. Without it no context is
+    // created, and every image says so as a failed bind.
+    std::string why;
+    if (!LoadOffscreenGl(&why)) {
+        std::fputs(("Error: can't load the off-screen renderer: " + why + "\n").c_str(), stderr);
+    }
     OS->context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
     OsmesaResize(kBigWidth, kBigHeight);
     SetOpenGlState(ws);

@@ -41,21 +41,15 @@ int Mapped(const std::string &prefix) {
     return search.count;
 }
 
-// One ISO 9790 signal: two images (big and small "exp").
+// One ISO 9790 signal, its mean curve alone: two images (big and small "exp").
 struct OneSignal {
     Study study;
     OneSignal() {
         Loadcase *lc = study.AddLoadcase(kMethodIso9790);
-        study.Datafiles(lc, 2);
         Signal &signal = study.Signals(lc, 1)[0];
         signal.t_min = 0.1;
         signal.t_max = 0.9;
-        signal.ratingType = kRatingCorridor;
         signal.meanCurve = study.Ramp(1.0, "mean");
-        Curve *limits = study.CurveArray(4);
-        for (int i = 0; i < 4; ++i) limits[i] = *study.Ramp(0.8 + 0.1 * i, "limit");
-        signal.corridorFileCurves = limits;
-        signal.corridorFileCurveCount = 4;
         study.Publish();
     }
 };

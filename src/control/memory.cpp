@@ -26,15 +26,21 @@ bool ByteCount(int size, int count, size_t *bytes) {
     return true;
 }
 
-}  // namespace
-
-void *GetMemo(int size, int count) {
+// At least one byte, so that an empty request still gives a block to free.
+void *Allocate(int size, int count, bool zeroed) {
     size_t bytes = 0;
     if (!ByteCount(size, count, &bytes)) Exhausted("GetMemo", static_cast<long long>(size) * count);
-    void *block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    const size_t request = bytes == 0 ? 1 : bytes;
+    void *block = zeroed ? std::calloc(request, 1) : std::malloc(request);
     if (block == nullptr) Exhausted("GetMemo", static_cast<long long>(bytes));
     return block;
 }
+
+}  // namespace
+
+void *GetMemo(int size, int count) { return Allocate(size, count, true); }
+
+void *GetMemoForOverwrite(int size, int count) { return Allocate(size, count, false); }
 
 void *RealloMemo(void *block, int size, int newCount, int oldCount) {
     size_t bytes = 0;

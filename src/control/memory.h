@@ -8,6 +8,10 @@
 #include <type_traits>
 
 void *GetMemo(int size, int count);
+// GetMemo without the zeroing, for arrays that the caller writes whole before
+// anything reads them (a curve's resampled points, a copy): on long curves the
+// zero fill costs as much as the writing.
+void *GetMemoForOverwrite(int size, int count);
 // Resizes an array of `size`-byte elements from oldCount to newCount elements,
 // zeroing the new tail. A byte count of 0 frees the block and gives null.
 void *RealloMemo(void *block, int size, int newCount, int oldCount);
@@ -27,6 +31,12 @@ void InstallAllocationFailureHandler();
 template <typename T>
 T *GetMemoOf(int count = 1) {
     return static_cast<T *>(GetMemo(static_cast<int>(sizeof(T)), count));
+}
+
+template <typename T>
+T *GetMemoForOverwriteOf(int count) {
+    static_assert(std::is_trivially_copyable_v<T>, "only plain values may start unset");
+    return static_cast<T *>(GetMemoForOverwrite(static_cast<int>(sizeof(T)), count));
 }
 
 // Appends one zero-filled element to an array with a count beside it and

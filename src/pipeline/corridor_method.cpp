@@ -62,8 +62,8 @@ Curve *NewLimitCurves(Signal *signal) {
         }
         limit.label = StrDup(kLimitLabels[k]);
         limit.pointCount = count;
-        limit.points = GetMemoOf<CurvePoint>(count);
-        for (int i = 0; i < count; ++i) limit.points[i].x = reference->points[i].x;
+        limit.points = GetMemoForOverwriteOf<CurvePoint>(count);
+        for (int i = 0; i < count; ++i) limit.points[i] = {reference->points[i].x, 0};
     }
     signal->corridorCurves = limits;
     return limits;

@@ -89,8 +89,9 @@ void ShiftWarning(const char *where, double from, double to, const Signal *signa
 std::vector<double> Ordinates(const Curve *curve) {
     std::vector<double> y;
     if (curve == nullptr || curve->points == nullptr) return y;
-    y.resize(static_cast<size_t>(std::max(curve->pointCount, 0)));
-    for (size_t i = 0; i < y.size(); ++i) y[i] = curve->points[i].y;
+    const int count = std::max(curve->pointCount, 0);
+    y.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) y.push_back(curve->points[i].y);
     return y;
 }
 

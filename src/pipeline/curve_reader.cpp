@@ -1,6 +1,7 @@
 #include "pipeline/curve_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -36,13 +37,40 @@ bool IsIsoMmeLine(const char *line) {
     return at != std::string::npos && upper.find(',') >= at;
 }
 
-// Copies the collected points into an array of exactly their number.
-CurvePoint *ExactCopy(const CurvePoint *points, int32_t count) {
-    if (count == 0) return nullptr;
-    auto *copy = GetMemoOf<CurvePoint>(count);
-    std::memcpy(copy, points, sizeof(CurvePoint) * static_cast<size_t>(count));
-    return copy;
-}
+// The points of one XYDATA block are collected in a work array that, once
+// the block ends, is cut to their exact number and handed to the curve. The
+// next block starts with room for as many points as this one had and a
+// little more: the blocks of one file tend to be of one length, so a long
+// curve is neither copied nor grown, and its storage is not zero-filled first.
+struct PointCollector {
+    CurvePoint *points = nullptr;
+    int32_t capacity = 0;
+    int32_t count = 0;
+    int32_t lastCount = 0;
+
+    void Start() {
+        count = 0;
+        if (points != nullptr || lastCount == 0) return;
+        const int32_t room = lastCount + std::min(GrowthStep(lastCount), lastCount / 64 + kPointStep);
+        points = GetMemoForOverwriteOf<CurvePoint>(room);
+        capacity = room;
+    }
+    void Add(double x, double y) {
+        GrowPoints(points, capacity, count, GrowthStep(capacity));
+        points[count++] = {x, y};
+    }
+    // The collected points in an array of exactly their number (null for none).
+    CurvePoint *TakeExact() {
+        lastCount = count;
+        if (count == 0) return nullptr;
+        CurvePoint *exact =
+            static_cast<CurvePoint *>(RealloMemo(points, static_cast<int>(sizeof(CurvePoint)), count, capacity));
+        points = nullptr;
+        capacity = 0;
+        return exact;
+    }
+    ~PointCollector() { FreeMemo(points); }
+};
 
 // Drops the last curve of the array, which the end of the file cut off.
 void DropLastCurve(Curve *&curves, int32_t &count) {
@@ -73,23 +101,103 @@ void CheckPointFinite(double x, double y, const char *line, const char *path, in
     }
 }
 
-// "%lf %lf" read from the start of a line, as sscanf reads it, with strtod:
-// when both numbers are finite and end at white space or at the end of the
-// line, sscanf would take exactly the same characters and convert them the
-// same way; any other line (no number, a number followed by other characters,
-// nan or inf, where the two can part) goes to sscanf itself.
-bool ReadTwoNumbers(const char *line, double *x, double *y) {
-    auto endsCleanly = [](const char *end) { return *end == '\0' || c_isspace(static_cast<unsigned char>(*end)); };
-    char *end = nullptr;
-    const double first = std::strtod(line, &end);
-    if (end != line && endsCleanly(end)) {
-        const char *rest = end;
-        const double second = std::strtod(rest, &end);
-        if (end != rest && endsCleanly(end) && std::isfinite(first) && std::isfinite(second)) {
-            *x = first;
-            *y = second;
-            return true;
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+constexpr int kMaxExactDigits = 15;  // 10^15 < 2^53: every such integer is a double
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The numbers that curve files are made of (up to 15 significant digits,
+// a decimal exponent within 22 of them) in a few steps: their digits form an
+// integer m that a double holds exactly, and m times or divided by an exact
+// power of ten, rounded once, is the correctly rounded value that strtod
+// gives. False, with nothing taken, for any other text.
+bool ShortDecimal(const char *p, const char *end, double *value, const char **stop) {
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int significant = 0;  // digits from the first that is not 0
+    int scale = 0;        // decimal places taken into `digits`
+    bool any = false;
+    for (; p < end && IsDigit(*p); ++p) {
+        any = true;
+        if (significant > 0 || *p != '0') {
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+            if (++significant > kMaxExactDigits) return false;
         }
+    }
+    if (p < end && *p == '.') {
+        for (++p; p < end && IsDigit(*p); ++p) {
+            any = true;
+            ++scale;
+            if (significant > 0 || *p != '0') {
+                digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+                if (++significant > kMaxExactDigits) return false;
+            }
+        }
+    }
+    if (!any) return false;
+    int exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        // An exponent without digits is not part of the number.
+        const char *q = p + 1;
+        const bool negativeExponent = q < end && *q == '-';
+        if (q < end && (*q == '-' || *q == '+')) ++q;
+        if (q < end && IsDigit(*q)) {
+            for (; q < end && IsDigit(*q); ++q) {
+                exponent = exponent * 10 + (*q - '0');
+                if (exponent > 1000) return false;
+            }
+            if (negativeExponent) exponent = -exponent;
+            p = q;
+        }
+    }
+    exponent -= scale;
+    double result = 0;
+    if (digits != 0) {
+        if (exponent < -kMaxExactPower || exponent > kMaxExactPower) return false;
+        const double m = static_cast<double>(digits);
+        result = exponent >= 0 ? m * kExactPowersOfTen[exponent] : m / kExactPowersOfTen[-exponent];
+    }
+    *value = negative ? -result : result;
+    *stop = p;
+    return true;
+}
+
+// One number of a point line, by ShortDecimal or else by std::from_chars,
+// which rounds as strtod and sscanf do: after white space, a number in decimal notation that is finite,
+// in range and followed by white space or the end of the line. Anything else
+// (a sign '+', hex, inf or nan, an overflow or underflow, other characters
+// right behind the digits) is left to sscanf; false then.
+bool CleanNumber(const char *&cursor, const char *end, double *value) {
+    const char *p = cursor;
+    while (p < end && c_isspace(static_cast<unsigned char>(*p))) ++p;
+    const char *stop = nullptr;
+    if (!ShortDecimal(p, end, value, &stop)) {
+        const std::from_chars_result read = std::from_chars(p, end, *value);
+        if (read.ec != std::errc() || read.ptr == p || !std::isfinite(*value)) return false;
+        stop = read.ptr;
+    }
+    if (stop < end && !c_isspace(static_cast<unsigned char>(*stop))) return false;
+    cursor = stop;
+    return true;
+}
+
+// "%lf %lf" read from the start of a line, as sscanf reads it: when both
+// numbers are clean, sscanf would take exactly the same characters and
+// convert them to the same values; any other line (no number, a number
+// followed by other characters, nan or inf, where the two can part) goes to
+// sscanf itself.
+bool ReadTwoNumbers(const char *line, double *x, double *y) {
+    const char *cursor = line;
+    const char *end = line + std::strlen(line);
+    double first = 0, second = 0;
+    if (CleanNumber(cursor, end, &first) && CleanNumber(cursor, end, &second)) {
+        *x = first;
+        *y = second;
+        return true;
     }
     return std::sscanf(line, "%lf %lf", x, y) == 2;
 }
@@ -190,10 +298,7 @@ int ReadCurves(const char *path, Curve **curves, int32_t *count) {
 int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
     Curve *result = nullptr;
     int32_t resultCount = 0;
-    // One work buffer for all blocks; every curve gets an array of exactly its size.
-    CurvePoint *work = nullptr;
-    int32_t capacity = 0;
-    int32_t points = 0;
+    PointCollector collected;
     bool inBlock = false;
 
     char line[kCurveLineSize];
@@ -208,25 +313,23 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
             curve->label = CurveLabelFromPath(path);
             curve->xName = StrDup("Time");
             inBlock = true;
-            points = 0;
+            collected.Start();
             continue;
         }
         if (StartsWith(line, kXydataEnd)) {
             Curve *curve = &result[resultCount - 1];
-            curve->points = ExactCopy(work, points);
-            curve->pointCount = points;
+            curve->pointCount = collected.count;
+            curve->points = collected.TakeExact();
             inBlock = false;
             continue;
         }
         double x = 0, y = 0;
         if (ReadTwoNumbers(line, &x, &y)) {
             CheckPointFinite(x, y, line, path, position.number);
-            GrowPoints(work, capacity, points, GrowthStep(capacity));
-            work[points++] = {x, y};
+            collected.Add(x, y);
         }
     }
     if (inBlock) DropLastCurve(result, resultCount);
-    FreeMemo(work);
     *curves = result;
     *count = resultCount;
     return 0;

@@ -1,5 +1,6 @@
 #include "pipeline/resampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -74,7 +75,7 @@ Curve *DuplicateCurve(const Curve *source, const char *label) {
     CopyCurveValues(copy, source);
     copy->pointCount = source->pointCount;
     if (source->pointCount > 0) {
-        copy->points = GetMemoOf<CurvePoint>(source->pointCount);
+        copy->points = GetMemoForOverwriteOf<CurvePoint>(source->pointCount);
         for (int i = 0; i < source->pointCount; ++i) copy->points[i] = source->points[i];
     }
     FreeMemo(copy->label);
@@ -109,11 +110,33 @@ int CurveCursor::ValueAt(double x, double *y) {
     }
     if (x < p[interval_].x) interval_ = 0;  // gone back: walk again from the start
     while (p[interval_ + 1].x < x) ++interval_;
-    // Strictly inside, only this interval holds x, and the search finds it;
-    // on a point of the curve it is the search's path that picks the side.
-    if (!(x > p[interval_].x && x < p[interval_ + 1].x)) return GetVelkYValue(curve_, x, y);
-    *y = InterpolateInInterval(p, interval_, x);
-    return interval_ + 1;
+    // Strictly inside, only this interval holds x, and the search finds it.
+    int mid = interval_;
+    if (!(x < p[interval_ + 1].x)) {
+        mid = SearchedIntervalOfPoint(interval_ + 1, n);
+    } else if (!(x > p[interval_].x)) {
+        mid = SearchedIntervalOfPoint(interval_, n);
+    }
+    *y = InterpolateInInterval(p, mid, x);
+    return mid + 1;
+}
+
+int CurveCursor::SearchedIntervalOfPoint(int j, int n) {
+    // GetVelkYValue's steps for x equal to the abscissa of point j: with
+    // strictly increasing abscissas each comparison of x with a point's
+    // abscissa is the comparison of j with that point's index.
+    int lo = 0;
+    int hi = n - 1;
+    for (;;) {
+        const int mid = (lo + hi) / 2;
+        if (j < mid) {
+            hi = mid;
+        } else if (j <= mid + 1) {
+            return mid;
+        } else {
+            lo = mid;
+        }
+    }
 }
 
 int GetVelkYValue(const Curve *curve, double x, double *y) {
@@ -152,7 +175,7 @@ int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double
     if (method == kMethodIso18571 && std::fabs(c - source->largestReadStep) / c < 0.001) {
         for (int i = 0; i < N; ++i) {
             if (std::fabs(p[i].x - b) <= 0.01 * c) {
-                target->points = GetMemoOf<CurvePoint>(N);
+                target->points = GetMemoForOverwriteOf<CurvePoint>(N);
                 for (int k = 0; k < N; ++k) target->points[k] = p[k];
                 target->pointCount = N;
                 return 1;
@@ -206,7 +229,7 @@ int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double
         VelkFatal("Error: Curve %s can't be resampled with time step %g: too many points",
                                  Shown(source->name), c);
     const int capacity = static_cast<int>(steps) + 2;
-    target->points = GetMemoOf<CurvePoint>(capacity);
+    target->points = GetMemoForOverwriteOf<CurvePoint>(capacity);
 
     int count = 0;
     int i = 0;
@@ -229,6 +252,8 @@ int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double
         target->points[count].y = p[i].y + B * t + C * t * t + D * t * t * t;
         ++count;
     }
+    // The grid may end a point or two before the room made for it.
+    std::fill(target->points + count, target->points + capacity, CurvePoint{});
     target->pointCount = count;
     return 1;
 }
@@ -270,8 +295,8 @@ void MeanExperimentCurve(Loadcase *loadcase, int signalIndex, int leaveOut) {
         VelkFatal("Error: Mean curve of signal %s can't be formed with time step %g: too many points",
                                  Shown(signal->name), T);
     const int P = static_cast<int>(count);
-    mean->points = GetMemoOf<CurvePoint>(P);
-    sigma->points = GetMemoOf<CurvePoint>(P);
+    mean->points = GetMemoForOverwriteOf<CurvePoint>(P);
+    sigma->points = GetMemoForOverwriteOf<CurvePoint>(P);
     mean->pointCount = P;
     sigma->pointCount = P;
 

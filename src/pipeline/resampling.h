@@ -20,14 +20,19 @@ int GetVelkYValue(const Curve *curve, double x, double *y);
 
 // GetVelkYValue at a run of increasing abscissas: the same results, bit for
 // bit, found by walking forward through a curve with strictly increasing
-// abscissas instead of searching anew (other curves, abscissas on a point of
-// the curve and abscissas that go back are searched as before).
+// abscissas instead of searching anew (other curves are searched as before;
+// abscissas that go back walk again from the start).
 class CurveCursor {
 public:
     explicit CurveCursor(const Curve *curve);
     int ValueAt(double x, double *y);
 
 private:
+    // On the abscissa of point j of n the search's path picks the interval
+    // on one side of the point, and the interpolation there may differ from
+    // the point's value in the last bit: the interval the search would take.
+    static int SearchedIntervalOfPoint(int j, int n);
+
     const Curve *curve_;
     int interval_ = 0;     // the interval of the last look-up
     bool increasing_;      // strictly increasing finite abscissas, at least 2 points

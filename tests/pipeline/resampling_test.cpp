@@ -193,6 +193,15 @@ TEST(CurveCursor, SameResultsAsTheSearch) {
     std::vector<double> queries = {-1, 0, 1e-6, 0.5, 1, 1.0000001, 2, 2.5, 3, 1.5, 4, 4.5, NAN, 0.01, 0.02};
     for (int i = -3; i < 2100; ++i) queries.push_back(i * 1e-5);         // on the grid's points
     for (int i = 0; i < 4000; ++i) queries.push_back(i * 0.5e-5 + 3e-7);  // between them
+    // Every point of curves of every short length, where the search's path
+    // to a point differs from length to length; values whose interpolation
+    // at the end of an interval is not the point's own value in the last bit.
+    for (int n = 2; n <= 40; ++n) {
+        std::vector<CurvePoint> small;
+        for (int i = 0; i < n; ++i) small.push_back({i * 0.1, 1.0 / (3 + i * i)});
+        curves.push_back(small);
+    }
+    for (int i = 0; i < 40; ++i) queries.push_back(i * 0.1);
     for (const auto &points : curves) {
         fixtures::OwnedCurve c;
         SetPoints(&c, points);

@@ -277,6 +277,30 @@ void BM_VelkLoadcase(benchmark::State &state) {
 }
 BENCHMARK(BM_VelkLoadcase)->Arg(20001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor of BM_VelkLoadcase: the same three files read line by line with
+// fgets and their numbers converted with strtod, nothing kept. The load case
+// is measured against this.
+void BM_BareReadOfTheVelkLoadcase(benchmark::State &state) {
+    LongLoadcase world(static_cast<int>(state.range(0)), 20);
+    for (auto _ : state) {
+        double sum = 0;
+        for (const std::string &path : world.paths()) {
+            FILE *file = std::fopen(path.c_str(), "r");
+            char line[4096];
+            while (std::fgets(line, sizeof line, file) != nullptr) {
+                char *end = nullptr;
+                const double x = std::strtod(line, &end);
+                if (end == line) continue;
+                sum += x + std::strtod(end, nullptr);
+            }
+            std::fclose(file);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 60);
+}
+BENCHMARK(BM_BareReadOfTheVelkLoadcase)->Arg(20001)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The reading alone, for comparison: what the preparation adds is the difference.
 void BM_ReadCurvesOfTheLoadcase(benchmark::State &state) {
     LongLoadcase world(static_cast<int>(state.range(0)));

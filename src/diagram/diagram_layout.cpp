@@ -373,7 +373,7 @@ void OGLDrawDiagram(Workspace *ws) {
     glEnable(GL_SCISSOR_TEST);
     const int left = LabelPixel(x0, OS->width);
     const int bottom = LabelPixel(y0, OS->height);
-    glScissor(left, bottom, LabelPixel(x1, OS->width) - left, LabelPixel(y1, OS->height) - bottom);
+    glScissor(left, OS->imageY + bottom, LabelPixel(x1, OS->width) - left, LabelPixel(y1, OS->height) - bottom);
     for (int32_t i = 0; i < diagram->curveCount; ++i) {
         const DiagramCurve &entry = diagram->curves[i];
         const Curve *curve = entry.curve;

@@ -91,7 +91,7 @@ void ReadBack(int32_t width, int32_t height, uint8_t *rgb) {
     glPixelTransferf(GL_BLUE_SCALE, 1.0f);
     glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
     glFlush();
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glReadPixels(0, OS->imageY, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
 }
 
 void OsmesaResize(int32_t width, int32_t height) {
@@ -115,18 +115,43 @@ void OsmesaResize(int32_t width, int32_t height) {
         std::fprintf(stderr, "Realloc image buffer failed!\n");
         return;
     }
-    // One buffer for the largest image, rebound at every size: a failed
-    // OSMesaMakeCurrent keeps the old binding, so a buffer freed here would
-    // still be drawn into.
+    // The target keeps the size of the largest image asked for, and a smaller
+    // image is drawn into its top rows through the viewport. Mesa makes new
+    // render buffers whenever the bound size changes (zero-filled, and all
+    // kept until the context is destroyed), which made the resizes the slowest
+    // part of the pass and its memory grow with every image; binding the same
+    // size again costs nothing. Mesa flips y against the target's height, so
+    // only the top rows see every vertex through the same arithmetic as a
+    // target of the image's own size (the files stay byte for byte the same;
+    // the bottom rows move some line ends by a sub-pixel step). The buffer is
+    // never freed while it may still be bound: a failed OSMesaMakeCurrent
+    // keeps the old binding.
+    const int32_t targetWidth = OS->width > OS->targetWidth ? OS->width : OS->targetWidth;
+    const int32_t targetHeight = OS->height > OS->targetHeight ? OS->height : OS->targetHeight;
     const size_t pixels = static_cast<size_t>(OS->width) * static_cast<size_t>(OS->height);
-    EnsureCapacity(&OS->imageBuffer, &OS->imageCapacity, pixels * 4);
     EnsureCapacity(&OS->readBuffer, &OS->readCapacity, pixels * 3);
-    if (!OSMesaMakeCurrent(OS->context, OS->imageBuffer, GL_UNSIGNED_BYTE, OS->width, OS->height)) {
+    uint8_t *target = OS->imageBuffer;
+    const size_t targetBytes = static_cast<size_t>(targetWidth) * static_cast<size_t>(targetHeight) * 4;
+    if (target == nullptr || targetBytes > OS->imageCapacity) {
+        target = nullptr;
+        size_t capacity = 0;
+        EnsureCapacity(&target, &capacity, targetBytes);
+    }
+    if (!OSMesaMakeCurrent(OS->context, target, GL_UNSIGNED_BYTE, targetWidth, targetHeight)) {
+        if (target != OS->imageBuffer) FreeMemo(target);
         std::fprintf(stderr, "OSMesaMakeCurrent failed!\n");
         return;
     }
+    if (target != OS->imageBuffer) {
+        FreeMemo(OS->imageBuffer);
+        OS->imageBuffer = target;
+        OS->imageCapacity = targetBytes;
+    }
+    OS->targetWidth = targetWidth;
+    OS->targetHeight = targetHeight;
+    OS->imageY = targetHeight - OS->height;
     OS->bound = 1;
-    glViewport(0, 0, OS->width, OS->height);
+    glViewport(0, OS->imageY, OS->width, OS->height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
@@ -150,8 +175,8 @@ int WritePNG(const char *path, int32_t width, int32_t height) {
         // The workers compress while the next picture is drawn; their result
         // is not waited for (the callers ignore it).
         job.rgb = TakePngBuffer(bytes);
-        job.pixels = job.rgb.data();
-        ReadBack(width, height, job.rgb.data());
+        job.pixels = job.rgb.bytes.get();
+        ReadBack(width, height, job.rgb.bytes.get());
         SubmitPngJob(std::move(job));
         return 0;
     }
@@ -240,6 +265,8 @@ void CloseImageContext() {
     FreeMemo(OS->imageBuffer);
     OS->readCapacity = 0;
     OS->imageCapacity = 0;
+    OS->targetWidth = 0;
+    OS->targetHeight = 0;
 }
 
 void VelkMesaImages() {

@@ -15,8 +15,11 @@ struct OsMesaState {
     int32_t height;
     float foreground[4];
     OSMesaContext context;
-    uint8_t *imageBuffer;     // RGBA target, allocated once for the largest size and rebound
+    uint8_t *imageBuffer;     // RGBA target of the largest image, bound once at that size
     size_t imageCapacity;     // bytes of imageBuffer
+    int32_t targetWidth;      // size bound to the context: the largest image so far;
+    int32_t targetHeight;     // a smaller one is drawn into its top-left corner
+    int32_t imageY;           // bottom row of the current image in the target (GL rows, from the bottom)
     uint8_t *readBuffer;      // RGB read-back of width × height × 3 bytes
     size_t readCapacity;
     int32_t fontHeight;       // 12 big, 10 small
@@ -33,8 +36,10 @@ void OpenImageContext(Workspace *ws);
 // Frees the buffers and destroys the context; OS and its diagram stay.
 void CloseImageContext();
 
-// Sets the image size, binds the image buffer to the context and sets the
-// viewport and the projection over 0 … 1. Sizes above OSMesa's maxima are
+// Sets the image size, binds the image buffer to the context (at the size of
+// the largest image so far; a smaller image gets the target's top-left
+// corner, OS->imageY up from its bottom) and sets the viewport there and the
+// projection over 0 … 1. Sizes above OSMesa's maxima are
 // clamped with a message; a zero size or a failed bind leaves OS->bound 0.
 void OsmesaResize(int32_t width, int32_t height);
 

@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,7 +50,7 @@ struct EncoderPool {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<PngJob> queue;
-    std::vector<std::vector<uint8_t>> spare;
+    std::vector<PixelBuffer> spare;
     std::vector<std::thread> workers;
     int busy = 0;
     bool stopping = false;
@@ -120,26 +121,39 @@ void StartPngEncoders() {
 
 bool PngEncodersRunning() { return !Pool().workers.empty(); }
 
-std::vector<uint8_t> TakePngBuffer(size_t bytes) {
+PixelBuffer TakePngBuffer(size_t bytes) {
     EncoderPool &pool = Pool();
-    std::vector<uint8_t> buffer;
+    PixelBuffer buffer;
     {
+        // The smallest spare that fits, so the small pictures do not hold
+        // the big buffers; when none fits, one spare that is too small goes,
+        // which keeps the number of buffers that of the pictures in flight.
         std::lock_guard<std::mutex> lock(pool.mutex);
-        if (!pool.spare.empty()) {
-            buffer = std::move(pool.spare.back());
-            pool.spare.pop_back();
+        auto best = pool.spare.end();
+        for (auto it = pool.spare.begin(); it != pool.spare.end(); ++it) {
+            if (it->capacity >= bytes && (best == pool.spare.end() || it->capacity < best->capacity)) best = it;
+        }
+        if (best == pool.spare.end() && !pool.spare.empty()) best = pool.spare.begin();
+        if (best != pool.spare.end()) {
+            buffer = std::move(*best);
+            pool.spare.erase(best);
         }
     }
-    buffer.resize(bytes);
+    if (buffer.capacity < bytes) {
+        buffer.bytes.reset();
+        buffer.bytes = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+        buffer.capacity = bytes;
+    }
     return buffer;
 }
 
 void SubmitPngJob(PngJob &&job) {
     EncoderPool &pool = Pool();
     std::unique_lock<std::mutex> lock(pool.mutex);
-    // A short queue: drawing runs ahead of the compression by a few
-    // pictures, never by the whole study.
-    const size_t limit = 2 * pool.workers.size();
+    // A short queue: drawing runs ahead of the compression by one picture
+    // per worker, never by the whole study (each waiting picture holds its
+    // read-back).
+    const size_t limit = pool.workers.size();
     pool.changed.wait(lock, [&] { return pool.queue.size() < limit; });
     pool.queue.push_back(std::move(job));
     pool.changed.notify_all();

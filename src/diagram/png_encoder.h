@@ -6,17 +6,25 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
+
+// Read-back pixels of a queued job: recycled from finished jobs and never
+// zero-filled (the read-back writes every byte that is encoded).
+struct PixelBuffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+};
 
 struct PngJob {
     FILE *file = nullptr;        // open for writing; closed by the encoder
     std::string path;            // for removing a partial file
     struct stat opened {};       // the file as opened
     const uint8_t *pixels = nullptr;  // width × height × 3, bottom row first (as read back)
-    std::vector<uint8_t> rgb;    // owns the pixels of a queued job
+    PixelBuffer rgb;             // owns the pixels of a queued job
     int32_t width = 0;
     int32_t height = 0;
 };
@@ -36,8 +44,9 @@ int PngEncoderThreads();
 void StartPngEncoders();
 // True while workers run: WritePNG then hands its jobs to them.
 bool PngEncodersRunning();
-// A buffer for the next job's read-back (recycled from finished jobs).
-std::vector<uint8_t> TakePngBuffer(size_t bytes);
+// A buffer of at least `bytes` for the next job's read-back, recycled from
+// finished jobs (a pass allocates about one per picture in flight).
+PixelBuffer TakePngBuffer(size_t bytes);
 // Queues a job; waits while the queue is full.
 void SubmitPngJob(PngJob &&job);
 // Waits until every queued file is written and ends the workers.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "control/memory.h"
 #include "diagram/axis_range.h"
@@ -255,6 +256,55 @@ TEST_F(DiagramDrawing, AxisTitlesFromTheCurve) {
     EXPECT_STREQ(OS->diagram->yAxes[0].title, "Force [kN]");
     SetAxisTitles(nullptr);
     EXPECT_STREQ(OS->diagram->xAxes[0].title, "Time");
+}
+
+// A small image is drawn into the upper-left corner of the pass's 1000 × 800
+// target instead of rebinding the context at its own size. Pinned against a
+// target of exactly 400 × 250 for every Y interval count (the only thing that
+// moves the text rows of a small image), with curves that leave the plot on
+// every side and a one-point curve: the same bytes.
+TEST_F(DiagramDrawing, SmallImageInTheCornerEqualsATargetOfItsOwnSize) {
+    // Long, nearly level lines across the plot at many heights: a vertex
+    // whose height rounds to another sub-pixel step moves pixels all along
+    // its line.
+    std::vector<CurvePoint> zigzag;
+    for (int j = 0; j < 80; ++j) {
+        zigzag.push_back({j % 2 == 0 ? 0.02 : 0.98, -0.05 + 0.9 * j / 80.0 + 0.0013 * std::sin(7.3 * j)});
+    }
+    Add(study.NewCurve(zigzag, "zigzag"), diagram_test::kRed);
+    std::vector<CurvePoint> wave;
+    for (int i = 0; i <= 1000; ++i) {
+        const double t = -0.2 + 1.4 * i / 1000.0;
+        wave.push_back({t, 0.6 * std::sin(23.0 * t) + 0.37 * t});
+    }
+    Add(study.NewCurve(wave, "wave"), diagram_test::kGrey);
+    Add(study.Ramp(7.0, "steep"), diagram_test::kGrey);
+    Add(study.NewCurve({{0.33, 0.41}}, "single"), diagram_test::kMagenta);
+    DiagramAxis &X = OS->diagram->xAxes[0];
+    DiagramAxis &Y = OS->diagram->yAxes[0];
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        X.intervals = 13 - n;
+        X.min = 0.0;
+        X.max = 1.0;
+        CreateAxisNumbers(&X);
+        Y.intervals = n;
+        Y.min = -0.1 * n;
+        Y.max = 0.9;
+        CreateAxisNumbers(&Y);
+        OsmesaResize(1000, 800);
+        Draw(false);
+        ASSERT_EQ(OS->imageY, 550);
+        const PngImage corner = ReadCurrentPicture();
+        // Forget the target: the next bind is at the image's own size.
+        OS->targetWidth = 0;
+        OS->targetHeight = 0;
+        Draw(false);
+        ASSERT_EQ(OS->targetHeight, 250);
+        ASSERT_EQ(OS->imageY, 0);
+        const PngImage own = ReadCurrentPicture();
+        EXPECT_TRUE(corner.rows == own.rows);
+    }
 }
 
 }  // namespace

@@ -14,8 +14,29 @@
 
 namespace {
 
-constexpr int kRequiredTokens = 17;
-constexpr int kMaxTokens = 18;
+// The token columns of a signal line, numbered from 1 as the line is read.
+enum Column : int {
+    kChannelCode = 1,  // the ISO channel code: the signal's name
+    kWeight,
+    kNormalisation,    // Y_norm or the rating type
+    kTMin,
+    kTMax,
+    kGv,               // for ISO 9790 the abscissa's dimension code
+    kGg,
+    kGp,
+    kG1,
+    kG2,
+    kA0,
+    kB0,
+    kCorridorFile,
+    kASigma,
+    kBSigma,
+    kDMin,
+    kDMax,
+    kFilterClass,      // the only optional column
+};
+constexpr int kRequiredTokens = kDMax;
+constexpr int kMaxTokens = kFilterClass;
 
 bool Contains(const std::string &token, const char *part) { return token.find(part) != std::string::npos; }
 bool HasX(const std::string &token) { return Contains(token, "x"); }
@@ -84,14 +105,15 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
     // Every token fits in a buffer as long as the line.
     const size_t size = std::strlen(text) + 1;
     std::vector<std::vector<char>> buffers(kMaxTokens, std::vector<char>(size, '\0'));
-    auto t = [&buffers](int number) { return buffers[static_cast<size_t>(number - 1)].data(); };
-    const int count =
-        std::sscanf(text, "%s %lf %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s", t(1), &signal->WF, t(3), t(4),
-                    t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12), t(13), t(14), t(15), t(16), t(17), t(18));
-    // Token 2 is read straight into the weight, so it does not count as a text token here.
+    auto t = [&buffers](Column column) { return buffers[static_cast<size_t>(column - 1)].data(); };
+    const int count = std::sscanf(text, "%s %lf %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s", t(kChannelCode),
+                                  &signal->WF, t(kNormalisation), t(kTMin), t(kTMax), t(kGv), t(kGg), t(kGp), t(kG1),
+                                  t(kG2), t(kA0), t(kB0), t(kCorridorFile), t(kASigma), t(kBSigma), t(kDMin),
+                                  t(kDMax), t(kFilterClass));
+    // The weight is read straight into the record, so it has no text token here.
     if (count < kRequiredTokens)
-        VelkFatal("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified", t(1),
-                                  Shown(loadcase->NAM_LC), line);
+        VelkFatal("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified", t(kChannelCode),
+                  Shown(loadcase->NAM_LC), line);
     // The weight was read as a number: it must be one as a whole (0,3 would
     // read as 0 and shift every token after it), and a finite one.
     const char *weight = text;
@@ -99,29 +121,29 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
     while (*weight != '\0' && !c_isspace(static_cast<unsigned char>(*weight))) ++weight;
     ReadSourceNumber(weight);
     std::vector<std::string> tok(kMaxTokens + 1);
-    for (int i = 1; i <= kMaxTokens; ++i)
-        if (i != 2) tok[static_cast<size_t>(i)] = t(i);
-    const SignalLine at{t(1), loadcase->NAM_LC, line};
+    for (int i = kChannelCode; i <= kMaxTokens; ++i)
+        if (i != kWeight) tok[static_cast<size_t>(i)] = t(static_cast<Column>(i));
+    const SignalLine at{t(kChannelCode), loadcase->NAM_LC, line};
 
-    signal->name = StrDup(t(1));
+    signal->name = StrDup(t(kChannelCode));
     signal->ratingType = kRatingCorridor;
-    ReadRatingType(signal, tok[3], params);
+    ReadRatingType(signal, tok[kNormalisation], params);
 
-    signal->t_min = IntervalBound(tok[4], -kUnset, params->T_MIN, -kFromFirstSignal);
-    signal->t_max = IntervalBound(tok[5], kUnset, params->T_MAX, kFromFirstSignal);
+    signal->t_min = IntervalBound(tok[kTMin], -kUnset, params->T_MIN, -kFromFirstSignal);
+    signal->t_max = IntervalBound(tok[kTMax], kUnset, params->T_MAX, kFromFirstSignal);
     if (signal->t_min > signal->t_max)
         VelkFatal("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal->t_min,
-                                  signal->t_max, at.name, Shown(at.loadcaseName), line);
+                  signal->t_max, at.name, Shown(at.loadcaseName), line);
 
     if (loadcase->METHOD == kMethodIso9790) {
-        // ISO 9790 uses the sixth token for the abscissa's dimension code.
+        // ISO 9790 uses the gv column for the abscissa's dimension code.
         signal->g_V = params->G_V;
-        if (!HasX(tok[6])) signal->abscissaCode = StrDup(tok[6].c_str());
+        if (!HasX(tok[kGv])) signal->abscissaCode = StrDup(tok[kGv].c_str());
     } else {
-        signal->g_V = ValueOrGlobal(tok[6], params->G_V);
+        signal->g_V = ValueOrGlobal(tok[kGv], params->G_V);
     }
-    signal->g_G = ValueOrGlobal(tok[7], params->G_G);
-    signal->g_P = ValueOrGlobal(tok[8], params->G_P);
+    signal->g_G = ValueOrGlobal(tok[kGg], params->G_G);
+    signal->g_P = ValueOrGlobal(tok[kGp], params->G_P);
     if (signal->g_V < 0.0) SignalError("Error: gv = %f < 0.0, signal %s, loadcase %s, line %d", signal->g_V, at);
     if (signal->g_G < 0.0) SignalError("Error: gg = %f < 0.0, signal %s, loadcase %s, line %d", signal->g_G, at);
     if (signal->g_P < 0.0) SignalError("Error: gp = %f < 0.0, signal %s, loadcase %s, line %d", signal->g_P, at);
@@ -132,8 +154,8 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
         signal->g_P /= sum;
     }
 
-    signal->g_1 = ValueOrGlobal(tok[9], params->G_1);
-    signal->g_2 = ValueOrGlobal(tok[10], params->G_2);
+    signal->g_1 = ValueOrGlobal(tok[kG1], params->G_1);
+    signal->g_2 = ValueOrGlobal(tok[kG2], params->G_2);
     CheckParameterAndQuit("Signal", "G_1", signal->g_1, 0, kOpenUpperBound);
     CheckParameterAndQuit("Signal", "G_2", signal->g_2, 0, kOpenUpperBound);
     sum = signal->g_1 + signal->g_2;
@@ -142,37 +164,38 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
         signal->g_2 /= sum;
     }
 
-    if (HasX(tok[11])) {
+    if (HasX(tok[kA0])) {
         signal->a_0 = params->a_0;
     } else {
-        signal->a_0 = ReadSourceNumber(tok[11].c_str());
+        signal->a_0 = ReadSourceNumber(tok[kA0].c_str());
         CheckParameterAndQuit("Signal", "a0", signal->a_0, 0, kOpenUpperBound);
     }
-    signal->b_0 = ValueOrGlobal(tok[12], params->b_0);
+    signal->b_0 = ValueOrGlobal(tok[kB0], params->b_0);
     if (signal->a_0 >= signal->b_0) {
         VelkPrintMessage("Error: signal parameter b0 <= a0!\nSignal: ");
         VelkPrintMessage(at.name);
         VelkPrintError("\nQuitting!\n");
     }
 
-    signal->a_sigma = ValueOrGlobal(tok[14], params->a_sigma);
-    signal->b_sigma = ValueOrGlobal(tok[15], params->b_sigma);
+    signal->a_sigma = ValueOrGlobal(tok[kASigma], params->a_sigma);
+    signal->b_sigma = ValueOrGlobal(tok[kBSigma], params->b_sigma);
     CheckParameterAndQuit("Signal", "a_sigma", signal->a_sigma, 0, 1);
     CheckParameterAndQuit("Signal", "b_sigma", signal->b_sigma, 0, 1);
 
-    std::string upper = tok[13];
+    std::string upper = tok[kCorridorFile];
     StringToUpper(upper.data());
-    if (!IsEmptyString(tok[13].c_str()) && !Contains(upper, "NOTSPEC")) signal->corridorFile = StrDup(tok[13].c_str());
+    if (!IsEmptyString(tok[kCorridorFile].c_str()) && !Contains(upper, "NOTSPEC"))
+        signal->corridorFile = StrDup(tok[kCorridorFile].c_str());
 
-    signal->D_min = PhaseLimit(tok[16], -kUnset, "D_MIN");
-    signal->D_max = PhaseLimit(tok[17], kUnset, "D_MAX");
+    signal->D_min = PhaseLimit(tok[kDMin], -kUnset, "D_MIN");
+    signal->D_max = PhaseLimit(tok[kDMax], kUnset, "D_MAX");
     if (signal->D_min > signal->D_max)
         VelkFatal("Error: D_min= %f > D_max= %f, signal %s, loadcase %s, line %d", signal->D_min,
-                                  signal->D_max, at.name, Shown(at.loadcaseName), line);
+                  signal->D_max, at.name, Shown(at.loadcaseName), line);
 
     signal->cfcClass = 0;
     if (count == kMaxTokens) {
-        switch (tok[18][0]) {
+        switch (tok[kFilterClass][0]) {
             case 'A': case 'a': signal->cfcClass = 1000; break;
             case 'B': case 'b': signal->cfcClass = 600; break;
             case 'C': case 'c': signal->cfcClass = 180; break;
@@ -180,7 +203,7 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
             case '0': signal->cfcClass = 0; break;
             default:
                 VelkFatal("Error: unknow filter class %s, signal %s, loadcase %s, line %d",
-                                          tok[18].c_str(), at.name, Shown(at.loadcaseName), line);
+                          tok[kFilterClass].c_str(), at.name, Shown(at.loadcaseName), line);
         }
     }
 
@@ -202,7 +225,7 @@ int ReadSignals(FILE *controlFile, Loadcase *loadcase, int *lineCounter) {
         if (StartsWith(kw, "END SIGNALS")) {
             if (loadcase->signalCount > 0) return 0;
             VelkFatal("Error: No signals for loadcase %i up to line %d found !",
-                                      WS->loadcaseCount + 1, *lineCounter);
+                      WS->loadcaseCount + 1, *lineCounter);
         }
         if (IsLineEnd(*kw)) continue;
         ReadSignalLine(loadcase, kw, *lineCounter);

@@ -113,6 +113,6 @@ void BM_ImagePass100Signals(benchmark::State &state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ImagePass100Signals)->Arg(0)->Arg(4)->Arg(7)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImagePass100Signals)->Arg(0)->Arg(4)->Arg(7)->Arg(8)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -150,10 +150,10 @@ PixelBuffer TakePngBuffer(size_t bytes) {
 void SubmitPngJob(PngJob &&job) {
     EncoderPool &pool = Pool();
     std::unique_lock<std::mutex> lock(pool.mutex);
-    // A short queue: drawing runs ahead of the compression by one picture
-    // per worker, never by the whole study (each waiting picture holds its
-    // read-back).
-    const size_t limit = pool.workers.size();
+    // Two waiting pictures keep every worker fed (a picture is drawn several
+    // times faster than it is compressed); each one holds its read-back, and
+    // a longer queue only adds memory (about 2.4 MB a big picture).
+    const size_t limit = 2;
     pool.changed.wait(lock, [&] { return pool.queue.size() < limit; });
     pool.queue.push_back(std::move(job));
     pool.changed.notify_all();

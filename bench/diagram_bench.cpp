@@ -83,20 +83,26 @@ std::string TempDirectory() {
 }
 
 // One VELK signal: its "exp" and "res" pictures, big and small (four PNGs).
+// Arguments: points per curve and PNG encoder threads. With 0 everything runs
+// in this thread; with workers the CPU column is the drawing thread's share
+// (drawing and read-back), the compression runs beside it.
 void BM_VelkSignalImages(benchmark::State &state) {
     Study study;
     FillStudy(study, 1, static_cast<int>(state.range(0)));
     const std::string dir = TempDirectory();
     {
         diagram_test::ScopedCwd cwd(dir);
-        SetPngEncoderThreads(0);
+        SetPngEncoderThreads(static_cast<int>(state.range(1)));
         OpenImageContext(&study.ws());
+        if (PngEncoderThreads() > 0) StartPngEncoders();
         for (auto _ : state) CreateLoadcaseMesaImages(&study.ws(), &study.ws().loadcases[0], 0, -1, 0);
+        FinishPngEncoders();
         CloseImageContext();
+        SetPngEncoderThreads(-1);
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_VelkSignalImages)->Arg(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VelkSignalImages)->Args({1500, 0})->Args({1500, 7})->Unit(benchmark::kMillisecond);
 
 // The whole pass over 100 signals (400 PNGs), once; the argument is the
 // number of PNG encoder threads (0: all in the drawing thread).

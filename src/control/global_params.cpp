@@ -603,7 +603,7 @@ int DetermineOutputFmt(const char *text) {
             }
         }
     }
-    const std::string message = VelkFormat("Unknown postprozessor program: %s!\n", text != nullptr ? text : "(null)");
+    const std::string message = VelkFormat("Unknown postprozessor program: %s!\n", Shown(text));
     std::fputs(message.c_str(), stderr);
     std::fputs("Hypergraph, LSPOST and Pamview are supported.\n", stderr);
     std::fputs("No HTML output is created.\n", stderr);

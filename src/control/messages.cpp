@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "control/message_format.h"
 #include "control/records.h"
 
 namespace {
@@ -24,14 +25,14 @@ void VelkExit(int code) {
 }
 
 void VelkPrintError(const char *text) {
-    std::fprintf(stderr, "%s\n", text != nullptr ? text : "(null)");
+    std::fprintf(stderr, "%s\n", Shown(text));
     if (WS != nullptr && WS->currentFile != nullptr) std::fprintf(stderr, "In file %s\n", WS->currentFile);
     std::fflush(stderr);
     VelkExit(1);
 }
 
 int VelkPrintMessage(const char *text) {
-    const char *shown = text != nullptr ? text : "(null)";
+    const char *shown = Shown(text);
     if (WS != nullptr && WS->messageFile != nullptr) std::fputs(shown, WS->messageFile);
     std::fputs(shown, stderr);
     return 1;
@@ -40,7 +41,7 @@ int VelkPrintMessage(const char *text) {
 void WriteToLogFile(const char *text) {
     std::fputs(".", stderr);
     if (WS != nullptr && WS->logFile != nullptr) {
-        std::fputs(text != nullptr ? text : "(null)", WS->logFile);
+        std::fputs(Shown(text), WS->logFile);
         std::fflush(WS->logFile);
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/line_ends.h"
+#include "control/message_format.h"
 #include "control/messages.h"
 #include "control/signal_types.h"
 #include "control/unit_expressions.h"
@@ -26,7 +27,7 @@ bool IsComputed(int type) {
 
 [[noreturn]] void EndInFile(FILE *file, const char *name) {
     std::fclose(file);
-    const std::string text = std::string("in file ") + (name != nullptr ? name : "(null)");
+    const std::string text = std::string("in file ") + Shown(name);
     VelkPrintError(text.c_str());
 }
 
@@ -58,7 +59,7 @@ int ParseUnitsFile(FILE *file, UnitTable *table, const char *name) {
         if (semicolon == nullptr) {
             char text[64];
             std::snprintf(text, sizeof text, "Error: Missing ; in line %d of file ", lineNumber);
-            VelkPrintError((std::string(text) + (name != nullptr ? name : "(null)")).c_str());
+            VelkPrintError((std::string(text) + Shown(name)).c_str());
         }
         // Only blanks and the line end delimit the unit text; tabs and
         // carriage returns belong to it.

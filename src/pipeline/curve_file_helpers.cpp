@@ -24,6 +24,64 @@ bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], CurveLinePosition
     return true;
 }
 
+namespace {
+
+// Large enough that the per-read cost vanishes; a piece is never longer than
+// kCurveLineSize - 1 bytes, so one always fits behind the unread rest.
+constexpr size_t kSourceBlock = 1 << 18;
+
+// What ReadCurveLine counts for a piece: its text ends at a null byte in it.
+void CountPiece(const char *data, size_t length, CurveLinePosition &position) {
+    if (!position.inLine) ++position.number;
+    const void *nul = std::memchr(data, '\0', length);
+    const size_t text = nul != nullptr ? static_cast<size_t>(static_cast<const char *>(nul) - data) : length;
+    position.inLine = text > 0 && data[text - 1] != '\n';
+}
+
+}  // namespace
+
+bool CurveLineView::StartsWith(const char *keyword, size_t keywordLength) const {
+    return length >= keywordLength && std::memcmp(data, keyword, keywordLength) == 0;
+}
+
+void CurveLineView::CopyTo(char (&buffer)[kCurveLineSize]) const {
+    std::memcpy(buffer, data, length);
+    buffer[length] = '\0';
+}
+
+CurveLineSource::CurveLineSource(FILE *file)
+    : file_(file), buffer_(static_cast<char *>(GetMemoForOverwrite(1, static_cast<int>(kSourceBlock)))) {}
+
+CurveLineSource::~CurveLineSource() { FreeMemo(buffer_); }
+
+void CurveLineSource::Refill() {
+    const size_t rest = end_ - begin_;
+    std::memmove(buffer_, buffer_ + begin_, rest);
+    begin_ = 0;
+    end_ = rest;
+    // A read error ends the lines, as it ends fgets.
+    while (!atEnd_ && end_ < kSourceBlock) {
+        const size_t got = std::fread(buffer_ + end_, 1, kSourceBlock - end_, file_);
+        end_ += got;
+        if (got == 0) atEnd_ = true;
+    }
+}
+
+bool CurveLineSource::Next(CurveLineView &line, CurveLinePosition &position) {
+    constexpr size_t kLongest = kCurveLineSize - 1;
+    if (end_ - begin_ < kLongest && !atEnd_) Refill();
+    const size_t available = end_ - begin_;
+    if (available == 0) return false;
+    const char *data = buffer_ + begin_;
+    const size_t limit = available < kLongest ? available : kLongest;
+    const void *newline = std::memchr(data, '\n', limit);
+    const size_t length = newline != nullptr ? static_cast<size_t>(static_cast<const char *>(newline) - data) + 1 : limit;
+    begin_ += length;
+    line = {data, length};
+    CountPiece(data, length, position);
+    return true;
+}
+
 char *CurveLabelFromPath(const char *path) {
     if (path == nullptr) return nullptr;
     const char *slash = std::strrchr(path, '/');

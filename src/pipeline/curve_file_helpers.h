@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,38 @@ struct CurveLinePosition {
 
 // ReadCurveLine that also counts the lines.
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], CurveLinePosition &position);
+
+// One line (or piece of a line) of a CurveLineSource, in the source's buffer:
+// the bytes fgets would put into a kCurveLineSize buffer, not terminated.
+struct CurveLineView {
+    const char *data;
+    size_t length;
+    bool StartsWith(const char *keyword, size_t keywordLength) const;
+    // The piece as the C string that fgets gives (up to a null byte in it).
+    void CopyTo(char (&buffer)[kCurveLineSize]) const;
+};
+
+// The lines of a file from its current position, in the same pieces as
+// ReadCurveLine gives them, read a large block at a time: no copy of the line
+// and no stdio call per line.
+class CurveLineSource {
+public:
+    explicit CurveLineSource(FILE *file);
+    ~CurveLineSource();
+    CurveLineSource(const CurveLineSource &) = delete;
+    CurveLineSource &operator=(const CurveLineSource &) = delete;
+
+    // The next piece, valid until the next call; false at the end of the file.
+    bool Next(CurveLineView &line, CurveLinePosition &position);
+
+private:
+    void Refill();
+    FILE *file_;
+    char *buffer_;
+    size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
+    size_t end_ = 0;
+    bool atEnd_ = false;
+};
 
 // The base name of a path (after its last '/') up to its first '.', as a new text.
 char *CurveLabelFromPath(const char *path);

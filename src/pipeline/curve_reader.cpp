@@ -190,16 +190,20 @@ bool CleanNumber(const char *&cursor, const char *end, double *value) {
 // convert them to the same values; any other line (no number, a number
 // followed by other characters, nan or inf, where the two can part) goes to
 // sscanf itself.
-bool ReadTwoNumbers(const char *line, double *x, double *y) {
-    const char *cursor = line;
-    const char *end = line + std::strlen(line);
+// The two clean numbers at the start of the text [begin, end), which may
+// hold a null byte: that is no white space here, so such a line is left to
+// sscanf, which reads the line only up to it.
+bool CleanTwoNumbers(const char *begin, const char *end, double *x, double *y) {
+    const char *cursor = begin;
     double first = 0, second = 0;
-    if (CleanNumber(cursor, end, &first) && CleanNumber(cursor, end, &second)) {
-        *x = first;
-        *y = second;
-        return true;
-    }
-    return std::sscanf(line, "%lf %lf", x, y) == 2;
+    if (!CleanNumber(cursor, end, &first) || !CleanNumber(cursor, end, &second)) return false;
+    *x = first;
+    *y = second;
+    return true;
+}
+
+bool ReadTwoNumbers(const char *line, double *x, double *y) {
+    return CleanTwoNumbers(line, line + std::strlen(line), x, y) || std::sscanf(line, "%lf %lf", x, y) == 2;
 }
 
 [[noreturn]] void FailWithPath(const char *format, const char *path) {
@@ -301,11 +305,14 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
     PointCollector collected;
     bool inBlock = false;
 
+    CurveLineSource lines(file);
+    CurveLineView piece{};
     char line[kCurveLineSize];
     CurveLinePosition position;
-    while (ReadCurveLine(file, line, position)) {
+    while (lines.Next(piece, position)) {
         if (!inBlock) {
-            if (!StartsWith(line, kXydataKeyword)) continue;
+            if (!piece.StartsWith(kXydataKeyword, sizeof kXydataKeyword - 1)) continue;
+            piece.CopyTo(line);
             char *rest = line + std::strlen(kXydataKeyword);
             if (*rest == ',') ++rest;
             Curve *curve = AppendCurve(result, resultCount);
@@ -316,7 +323,7 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
             collected.Start();
             continue;
         }
-        if (StartsWith(line, kXydataEnd)) {
+        if (piece.StartsWith(kXydataEnd, sizeof kXydataEnd - 1)) {
             Curve *curve = &result[resultCount - 1];
             curve->pointCount = collected.count;
             curve->points = collected.TakeExact();
@@ -324,7 +331,12 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
             continue;
         }
         double x = 0, y = 0;
-        if (ReadTwoNumbers(line, &x, &y)) {
+        if (CleanTwoNumbers(piece.data, piece.data + piece.length, &x, &y)) {
+            collected.Add(x, y);
+            continue;
+        }
+        piece.CopyTo(line);
+        if (std::sscanf(line, "%lf %lf", &x, &y) == 2) {
             CheckPointFinite(x, y, line, path, position.number);
             collected.Add(x, y);
         }

@@ -61,6 +61,7 @@ TEST(NonFiniteCurveValuesDeathTest, EndTheRunWithFileAndLine) {
         {"xy_inf_y.txt", "XYDATA, c\n0 1\n1 inf\nENDATA\n", 3, "inf"},
         {"xy_overflow.txt", "XYDATA, c\n0 1\n1  -1e999\nENDATA\n", 3, "-1e999"},
         {"xy_overflow_short.txt", "XYDATA, c\n0 1\n1 1e400\nENDATA\n", 3, "1e400"},
+        {"xy_after_long_line.txt", "XYDATA, c\n0 1" + std::string(5000, ' ') + "\n1 inf\nENDATA\n", 3, "inf"},
         {"xy_rounds_to_inf.txt", "XYDATA, c\n1.7976931348623159e308 1\nENDATA\n", 2, "1.7976931348623159e308"},
         {"cp_nan.txt", "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n0 1\n1 NAN\nendcurve\n", 8, "NAN"},
         {"cp_overflow.txt", "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n1e400 1\nendcurve\n", 7, "1e400"},

@@ -173,14 +173,15 @@ bool ShortDecimal(const char *p, const char *end, double *value, const char **st
 // right behind the digits) is left to sscanf; false then.
 bool CleanNumber(const char *&cursor, const char *end, double *value) {
     const char *p = cursor;
-    while (p < end && c_isspace(static_cast<unsigned char>(*p))) ++p;
+    // The blank between the numbers first, without a call.
+    while (p < end && (*p == ' ' || c_isspace(static_cast<unsigned char>(*p)))) ++p;
     const char *stop = nullptr;
     if (!ShortDecimal(p, end, value, &stop)) {
         const std::from_chars_result read = std::from_chars(p, end, *value);
         if (read.ec != std::errc() || read.ptr == p || !std::isfinite(*value)) return false;
         stop = read.ptr;
     }
-    if (stop < end && !c_isspace(static_cast<unsigned char>(*stop))) return false;
+    if (stop < end && *stop != ' ' && !c_isspace(static_cast<unsigned char>(*stop))) return false;
     cursor = stop;
     return true;
 }

@@ -1,5 +1,8 @@
 #include "control/memory.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +39,36 @@ void *Allocate(int size, int count, bool zeroed) {
     return block;
 }
 
+// glibc's largest fixed threshold for a block in pages of its own.
+constexpr size_t kLargestHeapBlock = 32u << 20;
+
+// The sanitizers' allocator is not the heap tuned here.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
+// The heap in transparent huge pages where the system grants them on
+// request: the long arrays of a run then fault in a few hundred times instead
+// of tens of thousands of times. The room is taken from the heap once, marked
+// and freed again; untouched it costs no memory, and what the system refuses
+// is simply left as it is.
+void AskForHugePages() {
+    constexpr int kBlocks = 8;
+    constexpr size_t kBlock = kLargestHeapBlock - (2u << 20);
+    constexpr uintptr_t kHugePage = 2u << 20;
+    void *blocks[kBlocks] = {};
+    int taken = 0;
+    while (taken < kBlocks && (blocks[taken] = std::malloc(kBlock)) != nullptr) ++taken;
+    for (int i = 0; i < taken; ++i) {
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(blocks[i]) + kHugePage - 1) & ~(kHugePage - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(blocks[i]) + kBlock) & ~(kHugePage - 1);
+        if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    while (taken > 0) std::free(blocks[--taken]);
+}
+
 }  // namespace
 
 void *GetMemo(int size, int count) { return Allocate(size, count, true); }
@@ -66,6 +99,14 @@ char *StrDup(const char *text) {
     char *copy = static_cast<char *>(GetMemo(1, static_cast<int>(length + 1)));
     std::memcpy(copy, text, length);
     return copy;
+}
+
+void PrepareHeapForLongArrays() {
+    // Left alone, glibc's threshold follows the blocks freed, and arrays come
+    // and go in fresh pages; memory freed at the top of the heap is kept.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock));
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    if (!kSanitizedBuild) AskForHugePages();
 }
 
 void InstallAllocationFailureHandler() {

@@ -24,6 +24,12 @@ void FreeMemo(T *&pointer) {
 }
 char *StrDup(const char *text);
 
+// Called once at the start of the rating program. A run allocates and frees
+// curve arrays of a few hundred kilobytes again and again: they are kept in
+// the heap for the next ones (not in pages of their own that come back fresh
+// and fault in one by one), and the heap asks for transparent huge pages.
+void PrepareHeapForLongArrays();
+
 // Makes allocation failures of the C++ library (std::vector, std::string)
 // end the run the same way as GetMemo's.
 void InstallAllocationFailureHandler();

@@ -48,6 +48,7 @@ FILE *OpenLogFile(const char *path) {
 
 void StartUp(int argc, char *argv[]) {
     InstallAllocationFailureHandler();
+    PrepareHeapForLongArrays();
     CreateWorkspace();
     WS->logFile = OpenLogFile("VELKrate.log");
     WS->messageFile = std::fopen("VELKrate.msg", "w");

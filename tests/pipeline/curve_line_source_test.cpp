@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -84,6 +85,28 @@ TEST(Xydata, LongLinesAndNullBytesReadByPieces) {
     const std::vector<CurveValues> curves = curvetest::ReadWith(ReadCurves, dir.Write("a.xy", text));
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_EQ(curves[0].points, (std::vector<std::pair<double, double>>{{1, 2}, {3, 4}, {7, 8}, {9, 10}}));
+}
+
+// Each block starts with room for the one before it: blocks longer, shorter
+// and empty after long ones, and one cut off at the end, keep their own points.
+TEST(Xydata, BlocksOfChangingLengthsKeepTheirOwnPoints) {
+    const int lengths[] = {5000, 5007, 3000, 0, 12000, 1, 70000, 69990};
+    std::string text;
+    std::vector<std::vector<std::pair<double, double>>> expected;
+    for (int b = 0; b < static_cast<int>(std::size(lengths)); ++b) {
+        text += "XYDATA, c" + std::to_string(b) + "\n";
+        expected.emplace_back();
+        for (int i = 0; i < lengths[b]; ++i) {
+            text += std::to_string(i) + " " + std::to_string(b * 100000 + i) + "\n";
+            expected.back().emplace_back(i, b * 100000 + i);
+        }
+        text += "ENDATA\n";
+    }
+    text += "XYDATA, cut\n1 2\n";
+    TempDir dir;
+    const std::vector<CurveValues> curves = curvetest::ReadWith(ReadCurves, dir.Write("a.xy", text));
+    ASSERT_EQ(curves.size(), expected.size());
+    for (size_t b = 0; b < expected.size(); ++b) EXPECT_TRUE(curves[b].points == expected[b]) << "block " << b;
 }
 
 }  // namespace

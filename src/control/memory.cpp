@@ -55,6 +55,13 @@ constexpr bool kSanitizedBuild = false;
 // and freed again; untouched it costs no memory, and what the system refuses
 // is simply left as it is.
 void AskForHugePages() {
+    // Under strict accounting the room would count against the memory the
+    // system grants at all, touched or not.
+    if (FILE *policy = std::fopen("/proc/sys/vm/overcommit_memory", "r")) {
+        const int mode = std::fgetc(policy);
+        std::fclose(policy);
+        if (mode == '2') return;
+    }
     constexpr int kBlocks = 8;
     constexpr size_t kBlock = kLargestHeapBlock - (2u << 20);
     constexpr uintptr_t kHugePage = 2u << 20;

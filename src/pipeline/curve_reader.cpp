@@ -186,14 +186,10 @@ bool CleanNumber(const char *&cursor, const char *end, double *value) {
     return true;
 }
 
-// "%lf %lf" read from the start of a line, as sscanf reads it: when both
-// numbers are clean, sscanf would take exactly the same characters and
-// convert them to the same values; any other line (no number, a number
-// followed by other characters, nan or inf, where the two can part) goes to
-// sscanf itself.
-// The two clean numbers at the start of the text [begin, end), which may
-// hold a null byte: that is no white space here, so such a line is left to
-// sscanf, which reads the line only up to it.
+// The two clean numbers at the start of the text [begin, end): sscanf with
+// "%lf %lf" would take exactly the same characters and convert them to the
+// same values. A null byte in the text is no white space here, so such a
+// line is left to sscanf, which reads the line only up to it.
 bool CleanTwoNumbers(const char *begin, const char *end, double *x, double *y) {
     const char *cursor = begin;
     double first = 0, second = 0;
@@ -203,8 +199,18 @@ bool CleanTwoNumbers(const char *begin, const char *end, double *x, double *y) {
     return true;
 }
 
-bool ReadTwoNumbers(const char *line, double *x, double *y) {
-    return CleanTwoNumbers(line, line + std::strlen(line), x, y) || std::sscanf(line, "%lf %lf", x, y) == 2;
+// The point of a point line, "%lf %lf" read from its start as sscanf reads
+// it: a clean line in place, any other one (no number, a number followed by
+// other characters, nan or inf, where the two readings can part) copied out
+// as the C string that fgets gives and read by sscanf itself, where a value
+// that is no finite number ends the run.
+bool PointOfLine(const CurveLineView &piece, char (&line)[kCurveLineSize], const char *path, int lineNumber,
+                 double *x, double *y) {
+    if (CleanTwoNumbers(piece.data, piece.data + piece.length, x, y)) return true;
+    piece.CopyTo(line);
+    if (std::sscanf(line, "%lf %lf", x, y) != 2) return false;
+    CheckPointFinite(*x, *y, line, path, lineNumber);
+    return true;
 }
 
 [[noreturn]] void FailWithPath(const char *format, const char *path) {
@@ -332,15 +338,7 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
             continue;
         }
         double x = 0, y = 0;
-        if (CleanTwoNumbers(piece.data, piece.data + piece.length, &x, &y)) {
-            collected.Add(x, y);
-            continue;
-        }
-        piece.CopyTo(line);
-        if (std::sscanf(line, "%lf %lf", &x, &y) == 2) {
-            CheckPointFinite(x, y, line, path, position.number);
-            collected.Add(x, y);
-        }
+        if (PointOfLine(piece, line, path, position.number, &x, &y)) collected.Add(x, y);
     }
     if (inBlock) DropLastCurve(result, resultCount);
     *curves = result;
@@ -354,24 +352,31 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
     *curves = nullptr;
     *count = 0;
 
+    CurveLineSource lines(file);
+    CurveLineView piece{};
     char line[kCurveLineSize];
     CurveLinePosition position;
     bool found = false;
-    while (!found && ReadCurveLine(file, line, position)) found = StartsWith(line, kCurveplotKeyword);
+    while (!found && lines.Next(piece, position))
+        found = piece.StartsWith(kCurveplotKeyword, sizeof kCurveplotKeyword - 1);
     if (!found) return 0;
 
     // Title, abscissa label, ordinate label, empty line.
     std::string xName;
     for (int i = 0; i < kCurveplotHeadLines; ++i) {
-        if (!ReadCurveLine(file, line, position)) return 0;
-        if (i == kCurveplotAbscissaLine) xName = CleanString(line);
+        if (!lines.Next(piece, position)) return 0;
+        if (i == kCurveplotAbscissaLine) {
+            piece.CopyTo(line);
+            xName = CleanString(line);
+        }
     }
 
     const long long fileSize = CurveFileSize(file);
     int32_t capacity = 0;
     bool inCurve = false;
-    while (ReadCurveLine(file, line, position)) {
+    while (lines.Next(piece, position)) {
         if (!inCurve) {
+            piece.CopyTo(line);
             long announced = 0;
             if (char *pts = std::strstr(line, kCurveplotPointsTag)) {
                 announced = std::strtol(pts + std::strlen(kCurveplotPointsTag), nullptr, 10);
@@ -389,13 +394,12 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
             inCurve = true;
             continue;
         }
-        if (StartsWith(line, kCurveplotEnd)) {
+        if (piece.StartsWith(kCurveplotEnd, sizeof kCurveplotEnd - 1)) {
             inCurve = false;
             continue;
         }
         double x = 0, y = 0;
-        if (ReadTwoNumbers(line, &x, &y)) {
-            CheckPointFinite(x, y, line, path, position.number);
+        if (PointOfLine(piece, line, path, position.number, &x, &y)) {
             Curve *curve = &result[resultCount - 1];
             GrowPoints(curve->points, capacity, curve->pointCount, GrowthStep(capacity));
             curve->points[curve->pointCount++] = {x, y};

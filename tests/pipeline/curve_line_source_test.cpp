@@ -1,4 +1,4 @@
-// The buffered line source of the XYDATA reader gives the pieces that
+// The buffered line source of the XYDATA and Curveplot readers gives the pieces that
 // ReadCurveLine (fgets into a kCurveLineSize buffer) gives, with the same
 // line numbers: long lines, null bytes, missing line ends and block edges.
 #include <gtest/gtest.h>
@@ -85,6 +85,13 @@ TEST(Xydata, LongLinesAndNullBytesReadByPieces) {
     const std::vector<CurveValues> curves = curvetest::ReadWith(ReadCurves, dir.Write("a.xy", text));
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_EQ(curves[0].points, (std::vector<std::pair<double, double>>{{1, 2}, {3, 4}, {7, 8}, {9, 10}}));
+    // The same lines as a Curveplot curve.
+    const std::string head = "Curveplot\ntitle\nTime\nValue\n\nc #pts=9\n";
+    const std::string body = text.substr(text.find('\n') + 1, text.find("ENDATA") - text.find('\n') - 1);
+    const std::vector<CurveValues> plotted =
+        curvetest::ReadWith(ReadCurves, dir.Write("b.cp", head + body + "endcurve\n"));
+    ASSERT_EQ(plotted.size(), 1u);
+    EXPECT_EQ(plotted[0].points, curves[0].points);
 }
 
 // Each block starts with room for the one before it: blocks longer, shorter

@@ -214,7 +214,7 @@ bool PointOfLine(const CurveLineView &piece, char (&line)[kCurveLineSize], const
 }
 
 [[noreturn]] void FailWithPath(const char *format, const char *path) {
-    VelkFatal(format, path != nullptr ? path : "(null)");
+    VelkFatal(format, Shown(path));
 }
 
 // The ordinate quantity of a PAM-View curve. The longest word that the line
@@ -414,7 +414,7 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
 int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
     Curve *result = nullptr;
     int32_t resultCount = 0;
-    const char *shownPath = path != nullptr ? path : "(null)";
+    const char *shownPath = Shown(path);
 
     char line[kCurveLineSize];
     CurveLinePosition position;

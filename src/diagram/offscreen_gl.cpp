@@ -97,6 +97,9 @@ std::mutex loadMutex;
 void *library = nullptr;          // never closed
 const char *testLibrary = nullptr;  // a test's replacement for the build's soname
 
+// The library the next load opens; the caller holds loadMutex.
+const char *LibraryName() { return testLibrary != nullptr ? testLibrary : VELK_OSMESA_SONAME; }
+
 std::string LastDlError(const char *fallback) {
     const char *text = dlerror();
     return text != nullptr ? text : fallback;
@@ -125,7 +128,7 @@ VELK_OFFSCREEN_GL_FUNCTIONS(VELK_FORWARD)
 
 const char *OffscreenGlLibrary() {
     std::lock_guard<std::mutex> lock(loadMutex);
-    return testLibrary != nullptr ? testLibrary : VELK_OSMESA_SONAME;
+    return LibraryName();
 }
 
 void SetOffscreenGlLibraryForTesting(const char *soname) {
@@ -136,7 +139,7 @@ void SetOffscreenGlLibraryForTesting(const char *soname) {
 bool LoadOffscreenGl(std::string *why) {
     std::lock_guard<std::mutex> lock(loadMutex);
     if (library != nullptr) return true;
-    const char *name = testLibrary != nullptr ? testLibrary : VELK_OSMESA_SONAME;
+    const char *name = LibraryName();
     dlerror();
     // RTLD_LOCAL: Mesa's gl symbols stay out of the global scope, so nothing
     // else in the process binds to them by accident. A failed load is not

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "crypt/des.h"
+#include "read_all.h"
 
 namespace {
 
@@ -53,11 +54,7 @@ FILE *FileWith(const std::string &bytes) {
 
 std::string Contents(FILE *file) {
     std::rewind(file);
-    std::string bytes;
-    char buffer[256];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    return bytes;
+    return velk_test::ReadAll(file);
 }
 
 TEST(EncryptedFile, WritersProduceTheLayoutByteForByte) {

@@ -28,10 +28,6 @@ namespace fs = std::filesystem;
 const fs::path kExample = SourceDir() / "examples" / "crash_study";
 const fs::path kGoldenDir = fs::path(VELK_E2E_DATA_DIR) / "a4";
 
-RunResult RunVelkrate(const TempDir &dir, const std::vector<std::string> &args) {
-    return RunWithInstallation(VELKRATE_BIN, dir.path(), args);
-}
-
 void Replace(std::string &text, const std::string &from, const std::string &to) {
     const size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;

@@ -27,10 +27,6 @@ namespace fs = std::filesystem;
 const fs::path kExample = SourceDir() / "examples" / "crash_study";
 const fs::path kGoldenDir = fs::path(VELK_E2E_DATA_DIR) / "example";
 
-RunResult RunVelkrate(const TempDir &dir, const std::vector<std::string> &args) {
-    return RunWithInstallation(VELKRATE_BIN, dir.path(), args);
-}
-
 // The example's control file cut into its GLOBAL_PARAMETERS part (with the
 // comments before it) and its load-case blocks.
 struct ControlFile {

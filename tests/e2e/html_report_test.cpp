@@ -29,10 +29,6 @@ namespace fs = std::filesystem;
 const fs::path kExample = SourceDir() / "examples" / "crash_study";
 const char *const kChromium = "/usr/bin/chromium";
 
-RunResult RunVelkrate(const TempDir &dir, const std::vector<std::string> &args) {
-    return RunWithInstallation(VELKRATE_BIN, dir.path(), args);
-}
-
 // The example's pages in reading order with the template each comes from.
 struct Page {
     std::string name;

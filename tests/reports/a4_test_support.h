@@ -10,6 +10,7 @@
 #include "control/memory.h"
 #include "control/records.h"
 #include "temp_dir.h"
+#include "read_all.h"
 
 namespace a4_test {
 
@@ -65,10 +66,7 @@ public:
         std::fclose(WS->a4SessionFile);
         WS->a4SessionFile = nullptr;
         std::FILE *in = std::fopen(path_.c_str(), "rb");
-        std::string text;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+        const std::string text = velk_test::ReadAll(in);
         std::fclose(in);
         WS->a4SessionFile = std::fopen(path_.c_str(), "w");
         return text;

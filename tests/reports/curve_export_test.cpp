@@ -15,6 +15,7 @@
 #include "pipeline/curve_reader.h"
 #include "report_study.h"
 #include "temp_dir.h"
+#include "read_all.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ std::string Written(Curve *curve, int format, int header, int number, double shi
     WriteCurves(file, curve, format, header, number, shift);
     std::fflush(file);
     std::rewind(file);
-    std::string text;
-    char buffer[512];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    const std::string text = velk_test::ReadAll(file);
     std::fclose(file);
     return text;
 }

@@ -25,6 +25,7 @@
 #include "reports/pamview_session.h"
 #include "reports/start_scripts.h"
 #include "reports/text_escapes.h"
+#include "read_all.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ void ExpectCshAccepts(const fs::path &script) {
     const std::string command = "csh -n " + CshQuote(script.string()) + " 2>&1";
     FILE *pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    const std::string output = velk_test::ReadAll(pipe);
     const int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script << ": " << output;
     EXPECT_EQ(output, "") << script;
@@ -322,10 +320,7 @@ TEST_F(Sessions, HyperGraphPageOfGivenOrdinateFactorsHasNoAutoscale) {
     const int plotFile = 7;
     WriteHyperGraphPage(file, 3, 3, 0, 1, 1, &plotFile);
     std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    const std::string text = velk_test::ReadAll(file);
     std::fclose(file);
     const std::string head =
         "*BeginPage()   // Page 3\n  *IsActive()\n  *Name(\"page2\")\n  *Layout(1)\n  *AnimationMode(Transient)\n"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "read_all.h"
 
 namespace {
 
@@ -78,10 +79,7 @@ TEST(CshQuote, CshPassesEveryQuotedWordUnchanged) {
     const std::string command = "cd '" + dir.Path() + "' && csh -f words.csh";
     FILE *pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    const std::string output = velk_test::ReadAll(pipe);
     const int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path;
     EXPECT_EQ(output, expected);

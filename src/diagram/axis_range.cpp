@@ -86,8 +86,12 @@ bool NiceRange(double *lo, double *hi, int32_t *intervals) {
 }
 
 // A tick that lands next to 0 through the summed steps is 0, so that it
-// prints as "0.0" and not as "-0.0" or "4e-22".
-double Snapped(double v, double step) { return std::fabs(v) <= 1e-9 * std::fabs(step) ? 0.0 : v; }
+// prints as "0.0" and not as "-0.0" or "-1.8e-16". The ends are stored in
+// single precision, each off by up to 2^-24 of itself; with the zero tick k
+// of n intervals that leaves it up to k (n - k) / n × 2^-23 steps from 0, at
+// most 3.6e-7 steps for n ≤ 12. Every other tick is a whole step away.
+constexpr double kZeroTickShare = 1e-6;
+double Snapped(double v, double step) { return std::fabs(v) <= kZeroTickShare * std::fabs(step) ? 0.0 : v; }
 
 constexpr int kMaxPrecision = 5;
 constexpr size_t kLabelBuffer = 512;  // "%9.5f" of any double fits
@@ -133,14 +137,14 @@ double RoundedToFloat(double v) {
     return rounded;
 }
 
-void StoreAxis(DiagramAxis *axis, double lo, double hi, int32_t intervals) {
+}  // namespace
+
+void StoreAxisRange(DiagramAxis *axis, double min, double max, int32_t intervals) {
     axis->intervals = intervals;
-    axis->min = RoundedToFloat(lo);
-    axis->max = RoundedToFloat(hi);
+    axis->min = RoundedToFloat(min);
+    axis->max = RoundedToFloat(max);
     CreateAxisNumbers(axis);
 }
-
-}  // namespace
 
 void CalculateDrawRangeX(const Loadcase *lc, const Signal *signal, const Curve *curve, double *xMin,
                          double *xMax) {
@@ -261,7 +265,7 @@ void SetDiagramAxisRange(Diagram *diagram, const Loadcase *lc, Signal *signal, c
     int32_t intervals = 1;
     CalculateDrawRangeX(lc, signal, curve, &lo, &hi);
     CalculateAutoRange(&lo, &hi, &intervals);
-    StoreAxis(&diagram->xAxes[0], lo, hi, intervals);
+    StoreAxisRange(&diagram->xAxes[0], lo, hi, intervals);
 
     // The y extent of the points inside [t_min, t_max]; the marker lines
     // ("t min", "t max") span the previous extent and never widen it.
@@ -288,5 +292,5 @@ void SetDiagramAxisRange(Diagram *diagram, const Loadcase *lc, Signal *signal, c
     lo = lc->MinOrd_LC > -kUnsetLimit ? lc->MinOrd_LC * yLow : yLow - 0.01 * (yHigh - yLow);
     hi = lc->MaxOrd_LC < kUnsetLimit ? lc->MaxOrd_LC * yHigh : yHigh + 0.01 * (yHigh - yLow);
     CalculateAutoRange(&lo, &hi, &intervals);
-    StoreAxis(&diagram->yAxes[0], lo, hi, intervals);
+    StoreAxisRange(&diagram->yAxes[0], lo, hi, intervals);
 }

@@ -28,6 +28,10 @@ int CalculateAutoRange(double *min, double *max, int32_t *intervals);
 // neighbours alike. Releases the labels the axis held before.
 void CreateAxisNumbers(DiagramAxis *axis);
 
+// Stores a nice range and its interval count in the axis, the ends rounded to
+// single precision, and builds its labels (CreateAxisNumbers).
+void StoreAxisRange(DiagramAxis *axis, double min, double max, int32_t intervals);
+
 // Ranges and labels of the diagram's first X and Y axis for one picture; the
 // y extent of the picture's points inside [t_min, t_max] is stored in
 // signal->yMin and signal->yMax. Does nothing when any argument is missing or

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ TEST(AxisRange, NiceRangesAndLabels) {
         {0, 0.47, 0, 0.5, 10, "0.00 0.05 0.10 0.15 0.20 0.25 0.30 0.35 0.40 0.45 0.50"},
         // -0.5 + 5 × 0.1 sums to about -5.6e-17: prints as 0.0, never -0.0.
         {0, 0, -0.5, 0.5, 10, "-0.5 -0.4 -0.3 -0.2 -0.1 0.0 0.1 0.2 0.3 0.4 0.5"},
+        // -0.4 in single precision lies 6e-9 below -0.4: the zero tick sums to
+        // about -1.5e-8, still 0.0.
+        {-0.4, 0.5, -0.4, 0.5, 9, "-0.4 -0.3 -0.2 -0.1 0.0 0.1 0.2 0.3 0.4 0.5"},
         // Widened to 0.018 … 0.022; at three decimals 0.0185 reads back within
         // 3 % but prints like 0.018, so a fourth decimal is taken.
         {0.02, 0.02, 0.018, 0.022, 8, "0.0180 0.0185 0.0190 0.0195 0.0200 0.0205 0.0210 0.0215 0.0220"},
@@ -107,10 +111,7 @@ TEST(AxisRange, NiceRangesAndLabels) {
         EXPECT_EQ(n, c.intervals);
 
         DiagramAxis axis{};
-        axis.intervals = n;
-        axis.min = static_cast<float>(min);
-        axis.max = static_cast<float>(max);
-        CreateAxisNumbers(&axis);
+        StoreAxisRange(&axis, min, max, n);
         const std::vector<std::string> texts = Labels(axis);
         EXPECT_EQ(Joined(texts), c.labels);
         ASSERT_EQ(axis.labelCount, n + 1);
@@ -150,6 +151,37 @@ TEST(AxisRange, EveryRangeGivesOneToTwelveIntervalsAroundItsInput) {
             }
         }
     }
+}
+
+TEST(AxisRange, ZeroTickOfRangesCrossingZeroPrintsAsZero) {
+    // Seeded random ranges lo < 0 < hi over 24 decades, in fixed and in
+    // exponent notation. The nice ends are multiples of the step, so one tick
+    // is 0 in exact arithmetic; stored in single precision and summed step by
+    // step it lands slightly off. Its label must read as 0 without a sign:
+    // never "-0.0", "-0.00000" or "-5.6e-17".
+    std::mt19937_64 random(28);
+    std::uniform_real_distribution<double> decades(-12.0, 12.0);
+    std::uniform_real_distribution<double> ratio(-3.0, 3.0);
+    int wrong = 0;
+    std::string shown;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const double hiIn = std::pow(10.0, decades(random));
+        const double loIn = -hiIn * std::pow(10.0, ratio(random));
+        double min = loIn;
+        double max = hiIn;
+        int32_t n = 0;
+        CalculateAutoRange(&min, &max, &n);
+        DiagramAxis axis{};
+        StoreAxisRange(&axis, min, max, n);
+        const long zero = std::lround(-min / ((max - min) / n));
+        ASSERT_TRUE(zero > 0 && zero < n) << loIn << " ... " << hiIn;
+        const std::string text = axis.labels[zero].text;
+        if (text.find('-') != std::string::npos || std::strtod(text.c_str(), nullptr) != 0.0) {
+            if (++wrong <= 5) shown += testing::PrintToString(loIn) + " ... " + testing::PrintToString(hiIn) + ": " + text + "\n";
+        }
+        FreeAxisNumbers(&axis);
+    }
+    EXPECT_EQ(wrong, 0) << shown;
 }
 
 TEST(AxisRange, ExponentLabelsGrowToThreePercent) {

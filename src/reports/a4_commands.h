@@ -24,8 +24,5 @@ void AxisText(const char *axis, const char *object, const char *text, bool unit)
 std::string Text(const char *text);
 // A rating or weight as the reports print it (PrintResult).
 std::string Printed(double value);
-// An interval end or phase shift: 0 below 1e-6 in magnitude, "%.1f" when the
-// output time unit is the millisecond, else "%.4f".
-std::string TimeText(double value);
 
 }  // namespace a4

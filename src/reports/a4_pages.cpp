@@ -1,12 +1,10 @@
 #include "reports/a4_pages.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "control/message_format.h"
-#include "control/signal_types.h"
 #include "reports/a4_commands.h"
 #include "reports/curve_export.h"
 #include "reports/result_file.h"
@@ -31,13 +29,6 @@ std::string Printed(double value) {
     char text[kPrintResultBuffer];
     PrintResult(text, value);
     return text;
-}
-
-std::string TimeText(double value) {
-    if (std::fabs(value) < 1e-6) value = 0;
-    const double factor = WS->outputUnits->scale[kTypeTime];
-    const bool milliseconds = factor > 0.0009 && factor < 0.0011;
-    return VelkFormat(milliseconds ? "%.1f" : "%.4f", value);
 }
 
 void AxisText(const char *axis, const char *object, const char *text, bool unit) {

@@ -7,6 +7,7 @@
 #include "diagram/axis_range.h"
 #include "reports/a4_commands.h"
 #include "reports/a4_pages.h"
+#include "reports/time_text.h"
 
 using a4::Pre;
 
@@ -174,7 +175,7 @@ void WriteCrossCorrelationTable(const Signal *signal) {
     SetValue("B3TAB2", a4::Printed(signal->energyRatio));
     SetValue("C3TAB2", a4::Printed(signal->G));
     SetValue("D3TAB2", a4::Printed(signal->g_G));
-    SetValue("B4TAB2", a4::TimeText(signal->m0 * signal->t_inter));
+    SetValue("B4TAB2", PrintTime(signal->m0 * signal->t_inter));
     SetValue("C4TAB2", a4::Printed(signal->P));
     SetValue("D4TAB2", a4::Printed(signal->g_P));
     Pre("sel tab -1");
@@ -191,14 +192,14 @@ void WriteParameterTable(const Signal *signal) {
          "cal tab B5TAB3=\"Reference value:\"", "cal tab B6TAB3=\"Transition exponent:\"",
          "cal tab B7TAB3=\"Limits for phase shift:\"",
          "cal tab B8TAB3=\"Rating exponents (shape, magnitude, phase):\""});
-    SetValue("C1TAB3", a4::TimeText(signal->t_min) + "  -  " + a4::TimeText(signal->t_max));
+    SetValue("C1TAB3", PrintTime(signal->t_min) + "  -  " + PrintTime(signal->t_max));
     SetValue("C2TAB3", a4::Printed(signal->a_0));
     SetValue("C3TAB3", a4::Printed(signal->b_0));
     if (signal->corridorFile != nullptr) SetValue("C4TAB3", a4::Text(signal->corridorFile));
     SetValue("C5TAB3", a4::Printed(signal->Y_norm));
     // The transition exponent shown is the global one, also where a method uses its own.
     Pre(VelkFormat("cal tab C6TAB3= %d", params->K));
-    SetValue("C7TAB3", a4::TimeText(signal->D_min) + "  -  " + a4::TimeText(signal->D_max));
+    SetValue("C7TAB3", PrintTime(signal->D_min) + "  -  " + PrintTime(signal->D_max));
     SetValue("C8TAB3", VelkFormat("%d,%d,%d", params->K_V, params->K_G, params->K_P));
     Pre({"sel tab -1", "set pos .1 .05", "set siz .8 .21", "sel row 1-9 3", "set fra all stp 5", "des all",
          "sel clm 1 3", "set siz 0.12 0.024", "des all", "sel clm 2 3", "set siz 0.5 0.024", "des all",

@@ -1,21 +1,15 @@
 #include "reports/html_signal_pages.h"
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "control/message_format.h"
-#include "control/signal_types.h"
 #include "reports/html_escape.h"
 #include "reports/html_fill.h"
 #include "reports/result_file.h"
+#include "reports/time_text.h"
 
 namespace {
-
-// The output time unit is the millisecond when its SI value lies in here.
-constexpr double kMillisecondLow = 0.0009;
-constexpr double kMillisecondHigh = 0.0011;
-constexpr double kTimeZero = 1e-6;
 
 void Put(FILE *page, const std::string &text) { std::fwrite(text.data(), 1, text.size(), page); }
 
@@ -105,13 +99,6 @@ std::string ImageName(const char *prefix, int L, int k, int s, const char *kind)
 }
 
 }  // namespace
-
-std::string PrintTime(double time) {
-    const double value = std::fabs(time) < kTimeZero ? 0.0 : time;
-    const double scale = WS->outputUnits != nullptr ? WS->outputUnits->scale[kTypeTime] : 0.0;
-    const bool milliseconds = scale > kMillisecondLow && scale < kMillisecondHigh;
-    return VelkFormat(milliseconds ? "%.1f" : "%.4f", value);
-}
 
 std::string GetHtmlColor(int index) {
     switch (index) {

@@ -1,5 +1,5 @@
 // One HTML page per rated signal, filled from the signal template of its
-// (sub)load case's method, with the time texts, colour texts and legend rows
+// (sub)load case's method, with the colour texts and legend rows
 // that the page shows beside the diagrams.
 #pragma once
 
@@ -13,10 +13,6 @@
 // subloadcaseIndex is -1 for a signal of a load case without subloadcases.
 void ParseHtmlSignalPages(const Loadcase *loadcase, int loadcaseIndex, int subloadcaseIndex, int signalIndex,
                           const Signal *signal, FILE *tpl, FILE *page);
-
-// A time value as the pages show it: "%.1f" when the output time unit is the
-// millisecond, else "%.4f"; magnitudes below 1e-6 are written as zero.
-std::string PrintTime(double time);
 
 // A colour of the configuration's table as an HTML value in double quotes:
 // "#rrggbb" for a row of the table, the named colours of the negative codes

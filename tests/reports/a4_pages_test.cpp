@@ -10,6 +10,7 @@
 #include "a4_test_support.h"
 #include "control/memory.h"
 #include "reports/a4_commands.h"
+#include "reports/time_text.h"
 
 namespace {
 
@@ -360,7 +361,7 @@ TEST(A4TimeForms, MillisecondsOneDecimalOtherwiseFourAndTinyValuesZero) {
     };
     for (const Case &c : cases) {
         SessionWriter session(c.factor);
-        EXPECT_EQ(a4::TimeText(c.value), c.text) << c.factor << " " << c.value;
+        EXPECT_EQ(PrintTime(c.value), c.text) << c.factor << " " << c.value;
     }
 }
 

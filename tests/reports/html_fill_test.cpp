@@ -15,6 +15,7 @@
 #include "reports/html_report.h"
 #include "reports/html_signal_pages.h"
 #include "reports/result_file.h"
+#include "reports/time_text.h"
 
 namespace {
 

@@ -9,12 +9,6 @@
 
 namespace {
 VelkExitHook g_exitHook = nullptr;
-
-std::string FormatDouble(const char *format, double value) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
 }  // namespace
 
 void VelkSetExitHook(VelkExitHook hook) { g_exitHook = hook; }
@@ -56,8 +50,8 @@ int CheckParameterAndQuit(const char *block, const char *name, double value, dou
     VelkPrintMessage(" parameter ");
     VelkPrintMessage(name);
     if (belowMin)
-        VelkPrintMessage(FormatDouble(" < %f", min).c_str());
+        VelkPrintMessage(VelkFormat(" < %f", min).c_str());
     else
-        VelkPrintMessage(FormatDouble(" > %f", max).c_str());
+        VelkPrintMessage(VelkFormat(" > %f", max).c_str());
     VelkPrintError("\nQuitting\n");
 }

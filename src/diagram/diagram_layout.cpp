@@ -75,6 +75,141 @@ float TextWidth(const char *text) {
 
 int LabelPixel(float v, int32_t size) { return static_cast<int>(std::floor(v * static_cast<float>(size) + 0.5f)); }
 
+// The plot rectangle as the layout left it: lower-left and upper-right corner.
+struct PlotArea {
+    float x0, y0, x1, y1;
+};
+
+PlotArea PlotOf(const Diagram &diagram) {
+    return {diagram.plot[0], diagram.plot[1], diagram.plot[4], diagram.plot[5]};
+}
+
+// Dashed lines at the inner X ticks, then at the inner Y ticks.
+void DrawGrid(const Diagram &diagram, const PlotArea &plot) {
+    const DiagramAxis &X = diagram.xAxes[0];
+    const DiagramAxis &Y = diagram.yAxes[0];
+    const float W = plot.x1 - plot.x0;
+    const float H = plot.y1 - plot.y0;
+    Foreground();
+    glLineWidth(diagram.gridLineWidth);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(3, 0xAAAA);
+    glBegin(GL_LINES);
+    for (int32_t k = 1; k < X.intervals; ++k) {
+        const float x = plot.x0 + static_cast<float>(k) * W / static_cast<float>(X.intervals);
+        glVertex2f(x, plot.y0);
+        glVertex2f(x, plot.y1);
+    }
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+    glEnable(GL_LINE_STIPPLE);
+    glBegin(GL_LINES);
+    for (int32_t k = 1; k < Y.intervals; ++k) {
+        const float y = plot.y0 + static_cast<float>(k) * H / static_cast<float>(Y.intervals);
+        glVertex2f(plot.x0, y);
+        glVertex2f(plot.x1, y);
+    }
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+}
+
+// Every entry in order, cut off at the plot: a curve of one point as a point
+// of pointSize pixels, any other as a line strip.
+void DrawCurves(const Workspace *ws, const Diagram &diagram, const PlotArea &plot) {
+    const DiagramAxis &X = diagram.xAxes[0];
+    const DiagramAxis &Y = diagram.yAxes[0];
+    glEnable(GL_SCISSOR_TEST);
+    const int left = LabelPixel(plot.x0, OS->width);
+    const int bottom = LabelPixel(plot.y0, OS->height);
+    glScissor(left, OS->imageY + bottom, LabelPixel(plot.x1, OS->width) - left,
+              LabelPixel(plot.y1, OS->height) - bottom);
+    for (int32_t i = 0; i < diagram.curveCount; ++i) {
+        const DiagramCurve &entry = diagram.curves[i];
+        const Curve *curve = entry.curve;
+        if (curve == nullptr || curve->points == nullptr || curve->pointCount <= 0) continue;
+        const ColorDef &color = ColorRow(ws, entry.colorIndex);
+        glColor4f(color.r, color.g, color.b, color.a);
+        if (curve->pointCount == 1) {
+            glPointSize(static_cast<float>(diagram.pointSize));
+            glBegin(GL_POINTS);
+        } else {
+            glLineWidth(entry.lineWidth);
+            glBegin(GL_LINE_STRIP);
+        }
+        for (int32_t p = 0; p < curve->pointCount; ++p) {
+            const double x = (curve->points[p].x + entry.xShift + X.offset) * X.scale + plot.x0;
+            const double y = (curve->points[p].y + Y.offset) * Y.scale + plot.y0;
+            glVertex2d(x, y);
+        }
+        glEnd();
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// The labels and the title of one axis; of labels that would overlap only
+// every second one (0, 2, 4, ...) is drawn.
+void DrawLabels(const DiagramAxis &axis, bool overlap) {
+    const int every = overlap ? 2 : 1;
+    for (int32_t k = 0; k < axis.labelCount; k += every) {
+        const float at[2] = {axis.labels[k].x, axis.labels[k].y};
+        OGLDrawDiaText(at, axis.labels[k].text);
+    }
+    const float titleAt[2] = {axis.titleX, axis.titleY};
+    OGLDrawDiaText(titleAt, axis.title);
+}
+
+// Axis lines, ticks, labels and titles: the X axis first, then the Y axis.
+void DrawAxes(const Diagram &diagram, const PlotArea &plot) {
+    const DiagramAxis &X = diagram.xAxes[0];
+    const DiagramAxis &Y = diagram.yAxes[0];
+    float a = 0, d = 0;
+    GetFontAscentDescent(&a, &d);
+    glLineWidth(diagram.frameLineWidth);
+
+    Foreground();
+    DrawLine(X.x, X.y, X.x + X.width, X.y);
+    for (int32_t k = 0; k < X.labelCount; ++k) {
+        Foreground();
+        DrawLine(X.labels[k].x, plot.y0, X.labels[k].x, plot.y0 + diagram.tickLength);
+    }
+    // Overlap: at least three labels, and the first one's box reaches past the second.
+    DrawLabels(X, X.labelCount >= 3 && X.labels[0].box[6] > X.labels[1].x);
+
+    Foreground();
+    DrawLine(Y.x, Y.y, Y.x, Y.y + Y.height);
+    for (int32_t k = 0; k < Y.labelCount; ++k) {
+        Foreground();
+        DrawLine(plot.x0, Y.labels[k].y, plot.x0 + 0.66f * diagram.tickLength, Y.labels[k].y);
+    }
+    DrawLabels(Y, Y.labelCount >= 3 && Y.labels[0].y + a > Y.labels[1].y);
+}
+
+// Right of the plot: per entry its sample line and legend text, then the frame.
+void DrawLegend(const Workspace *ws, const Diagram &diagram, const PlotArea &plot) {
+    float a = 0, d = 0;
+    GetFontAscentDescent(&a, &d);
+    const float legendLeft = plot.x1 + diagram.legendGap;
+    const float legendTop = plot.y1;
+    const float xs = legendLeft + diagram.legendSpacing;
+    const float textX = xs + diagram.legendSampleLength + diagram.legendSpacing;
+    float y = legendTop - diagram.legendLineGap;
+    for (int32_t i = 0; i < diagram.curveCount; ++i) {
+        const DiagramCurve &entry = diagram.curves[i];
+        const ColorDef &color = ColorRow(ws, entry.colorIndex);
+        glColor4f(color.r, color.g, color.b, color.a);
+        glLineWidth(entry.lineWidth);
+        const float sampleY = y - 0.7f * (a + d);
+        DrawLine(xs, sampleY, xs + diagram.legendSampleLength, sampleY);
+        if (entry.legend != nullptr) {
+            const float at[2] = {textX, y - (a + d)};
+            OGLDrawDiaText(at, entry.legend);
+        }
+        y = y - (a + d) - diagram.legendLineGap;
+    }
+    glLineWidth(diagram.frameLineWidth);
+    DrawFrame(legendLeft, y, legendLeft + diagram.legendWidth - diagram.legendSpacing, legendTop);
+}
+
 }  // namespace
 
 Diagram *CreateDiagram(const float origin[2], const float size[2]) {
@@ -283,7 +418,6 @@ void AutoSizeDiagram(Diagram *diagram) {
     const float y0 = diagram->marginBottom + X.height;
     const float corners[8] = {x0, y0, x0, y0 + H, x0 + W, y0 + H, x0 + W, y0};
     std::memcpy(diagram->plot, corners, sizeof corners);
-    const float x1 = x0 + W;
     const float y1 = y0 + H;
 
     for (DiagramAxis *axis : {&X, &Y}) {
@@ -327,129 +461,19 @@ void AutoSizeDiagram(Diagram *diagram) {
         Y.titleY = y1 + a + d + Y.titleGap;
         SetBox(Y.titleBox, Y.titleX, Y.titleY, TextWidth(Y.title), a, d);
     }
-    (void)x1;
 }
 
 void OGLDrawDiagram(Workspace *ws) {
     Diagram *diagram = OS->diagram;
+    // Measuring text draws into the image, so the layout comes before the clear.
     AutoSizeDiagram(diagram);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const DiagramAxis &X = diagram->xAxes[0];
-    const DiagramAxis &Y = diagram->yAxes[0];
-    float a = 0, d = 0;
-    GetFontAscentDescent(&a, &d);
-    const float x0 = diagram->plot[0];
-    const float y0 = diagram->plot[1];
-    const float x1 = diagram->plot[4];
-    const float y1 = diagram->plot[5];
-    const float W = x1 - x0;
-    const float H = y1 - y0;
-
-    // Grid.
-    Foreground();
-    glLineWidth(diagram->gridLineWidth);
-    glEnable(GL_LINE_STIPPLE);
-    glLineStipple(3, 0xAAAA);
-    glBegin(GL_LINES);
-    for (int32_t k = 1; k < X.intervals; ++k) {
-        const float x = x0 + static_cast<float>(k) * W / static_cast<float>(X.intervals);
-        glVertex2f(x, y0);
-        glVertex2f(x, y1);
-    }
-    glEnd();
-    glDisable(GL_LINE_STIPPLE);
-    glEnable(GL_LINE_STIPPLE);
-    glBegin(GL_LINES);
-    for (int32_t k = 1; k < Y.intervals; ++k) {
-        const float y = y0 + static_cast<float>(k) * H / static_cast<float>(Y.intervals);
-        glVertex2f(x0, y);
-        glVertex2f(x1, y);
-    }
-    glEnd();
-    glDisable(GL_LINE_STIPPLE);
-
-    // Curves, cut off at the plot.
-    glEnable(GL_SCISSOR_TEST);
-    const int left = LabelPixel(x0, OS->width);
-    const int bottom = LabelPixel(y0, OS->height);
-    glScissor(left, OS->imageY + bottom, LabelPixel(x1, OS->width) - left, LabelPixel(y1, OS->height) - bottom);
-    for (int32_t i = 0; i < diagram->curveCount; ++i) {
-        const DiagramCurve &entry = diagram->curves[i];
-        const Curve *curve = entry.curve;
-        if (curve == nullptr || curve->points == nullptr || curve->pointCount <= 0) continue;
-        const ColorDef &color = ColorRow(ws, entry.colorIndex);
-        glColor4f(color.r, color.g, color.b, color.a);
-        if (curve->pointCount == 1) {
-            glPointSize(static_cast<float>(diagram->pointSize));
-            glBegin(GL_POINTS);
-        } else {
-            glLineWidth(entry.lineWidth);
-            glBegin(GL_LINE_STRIP);
-        }
-        for (int32_t p = 0; p < curve->pointCount; ++p) {
-            const double x = (curve->points[p].x + entry.xShift + X.offset) * X.scale + x0;
-            const double y = (curve->points[p].y + Y.offset) * Y.scale + y0;
-            glVertex2d(x, y);
-        }
-        glEnd();
-    }
-    glDisable(GL_SCISSOR_TEST);
-
-    // Frame.
+    const PlotArea plot = PlotOf(*diagram);
+    DrawGrid(*diagram, plot);
+    DrawCurves(ws, *diagram, plot);
     glLineWidth(diagram->frameLineWidth);
-    DrawFrame(x0, y0, x1, y1);
-
-    // Axes: lines, ticks, labels (every second one where they would overlap) and titles.
-    glLineWidth(diagram->frameLineWidth);
-    Foreground();
-    DrawLine(X.x, X.y, X.x + X.width, X.y);
-    for (int32_t k = 0; k < X.labelCount; ++k) {
-        Foreground();
-        DrawLine(X.labels[k].x, y0, X.labels[k].x, y0 + diagram->tickLength);
-    }
-    const int xEvery = X.labelCount >= 3 && X.labels[0].box[6] > X.labels[1].x ? 2 : 1;
-    for (int32_t k = 0; k < X.labelCount; k += xEvery) {
-        const float at[2] = {X.labels[k].x, X.labels[k].y};
-        OGLDrawDiaText(at, X.labels[k].text);
-    }
-    const float xTitleAt[2] = {X.titleX, X.titleY};
-    OGLDrawDiaText(xTitleAt, X.title);
-
-    Foreground();
-    DrawLine(Y.x, Y.y, Y.x, Y.y + Y.height);
-    for (int32_t k = 0; k < Y.labelCount; ++k) {
-        Foreground();
-        DrawLine(x0, Y.labels[k].y, x0 + 0.66f * diagram->tickLength, Y.labels[k].y);
-    }
-    const int yEvery = Y.labelCount >= 3 && Y.labels[0].y + a > Y.labels[1].y ? 2 : 1;
-    for (int32_t k = 0; k < Y.labelCount; k += yEvery) {
-        const float at[2] = {Y.labels[k].x, Y.labels[k].y};
-        OGLDrawDiaText(at, Y.labels[k].text);
-    }
-    const float yTitleAt[2] = {Y.titleX, Y.titleY};
-    OGLDrawDiaText(yTitleAt, Y.title);
-
-    // Legend.
-    if (!diagram->showLegend) return;
-    const float legendLeft = x1 + diagram->legendGap;
-    const float legendTop = y1;
-    const float xs = legendLeft + diagram->legendSpacing;
-    const float textX = xs + diagram->legendSampleLength + diagram->legendSpacing;
-    float y = legendTop - diagram->legendLineGap;
-    for (int32_t i = 0; i < diagram->curveCount; ++i) {
-        const DiagramCurve &entry = diagram->curves[i];
-        const ColorDef &color = ColorRow(ws, entry.colorIndex);
-        glColor4f(color.r, color.g, color.b, color.a);
-        glLineWidth(entry.lineWidth);
-        const float sampleY = y - 0.7f * (a + d);
-        DrawLine(xs, sampleY, xs + diagram->legendSampleLength, sampleY);
-        if (entry.legend != nullptr) {
-            const float at[2] = {textX, y - (a + d)};
-            OGLDrawDiaText(at, entry.legend);
-        }
-        y = y - (a + d) - diagram->legendLineGap;
-    }
-    glLineWidth(diagram->frameLineWidth);
-    DrawFrame(legendLeft, y, legendLeft + diagram->legendWidth - diagram->legendSpacing, legendTop);
+    DrawFrame(plot.x0, plot.y0, plot.x1, plot.y1);
+    DrawAxes(*diagram, plot);
+    if (diagram->showLegend) DrawLegend(ws, *diagram, plot);
 }

@@ -37,6 +37,143 @@ bool HasPoints(const Curve *curve) { return curve != nullptr && curve->pointCoun
                  which, NameOf(loadcase), Shown(signal->name));
 }
 
+// Y_norm in output units: the extremum of the reference curve inside the
+// interval, or the given value converted from internal units.
+void SetNormalisationValue(Signal *signal) {
+    const Curve *reference = signal->meanCurve;
+    const CurvePoint *p = reference->points;
+    const int n = reference->pointCount;
+    if (IsUnsetHigh(signal->Y_norm)) {
+        double peak = 0;
+        for (int k = 0; k < n && p[k].x <= signal->t_max; ++k)
+            if (p[k].x >= signal->t_min) peak = std::fmax(peak, std::fabs(p[k].y));
+        signal->Y_norm = peak;
+    } else if (reference->signalType != kTypeTemperature) {
+        // A width of temperatures is the same in kelvin and degrees Celsius;
+        // the temperature rows hold offsets, not factors.
+        const int type = reference->signalType;
+        signal->Y_norm = signal->Y_norm * WS->internalUnits->scale[type] / WS->outputUnits->scale[type];
+    }
+}
+
+// Where the reference curve first reaches A_THRES * Y_norm (ta) and last
+// reaches B_THRES * Y_norm (tb); found only for a signal with an automatic bound.
+struct Crossings {
+    bool found = false;
+    double ta = 0;
+    double tb = 0;
+};
+
+Crossings FindThresholdCrossings(const Loadcase *loadcase, const Signal *signal) {
+    Crossings crossings;
+    if (signal->tMinMode != 1 && signal->tMaxMode != 1) return crossings;
+    const GlobalParams *params = WS->params;
+    const char *lcName = NameOf(loadcase);
+    const char *name = Shown(signal->name);
+    const CurvePoint *p = signal->meanCurve->points;
+    const int n = signal->meanCurve->pointCount;
+
+    if (n <= 0) ThresholdNeverReached("a_thres", loadcase, signal);
+    const double startLevel = params->A_THRES * signal->Y_norm;
+    int k = 0;
+    while (k < n && !(std::fabs(p[k].y) >= startLevel)) ++k;
+    if (k == n) ThresholdNeverReached("a_thres", loadcase, signal);
+    crossings.ta = p[k].x;
+    if (k == 0)
+        prep::Warn(VelkFormat("Warning: t_min calculated by A_THRES is first curve value; loadcase %s, signal %s.\n",
+                              lcName, name));
+    if (IsUnsetHigh(crossings.ta)) ThresholdNeverReached("a_thres", loadcase, signal);
+
+    if (n < 2) ThresholdNeverReached("b_thres", loadcase, signal);
+    const double endLevel = params->B_THRES * signal->Y_norm;
+    if (std::fabs(p[n - 1].y) >= endLevel) {
+        crossings.tb = p[n - 1].x;
+        prep::Warn(VelkFormat("Warning: t_max calculated by B_THRES is last curve value; loadcase %s, signal %s.\n",
+                              lcName, name));
+    } else {
+        // Backwards from the second-to-last point; the first point is never taken.
+        k = n - 2;
+        while (k >= 1 && !(std::fabs(p[k].y) >= endLevel)) --k;
+        if (k < 1) ThresholdNeverReached("b_thres", loadcase, signal);
+        crossings.tb = p[k].x;
+    }
+    if (IsUnsetHigh(crossings.tb)) ThresholdNeverReached("b_thres", loadcase, signal);
+    crossings.found = true;
+    return crossings;
+}
+
+// The start: the first signal's, or before ta by A_EVAL of the crossing span;
+// never before the first time of the reference or the simulation curve.
+void PlaceStart(const Loadcase *loadcase, Signal *signal, const Signal &first, const Crossings &crossings) {
+    const Curve *reference = signal->meanCurve;
+    const Curve *simulation = signal->caeCurve;
+    double start = signal->tMinMode == -1
+                       ? first.t_min
+                       : crossings.ta - (crossings.tb - crossings.ta) * WS->params->A_EVAL;
+    if (HasPoints(reference)) start = std::fmax(start, reference->points[0].x);
+    if (HasPoints(simulation)) start = std::fmax(start, simulation->points[0].x);
+    signal->t_min = start;
+    if (signal->t_min > signal->t_max)
+        VelkFatal("Error: Calculated t_min= %f > t_max= %f, loadcase %s, signal %s", signal->t_min, signal->t_max,
+                  NameOf(loadcase), Shown(signal->name));
+}
+
+[[noreturn]] void CalculatedMaxBelowMin(const Loadcase *loadcase, const Signal *signal) {
+    VelkFatal("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal->t_max, signal->t_min,
+              NameOf(loadcase), Shown(signal->name));
+}
+
+// Back over the flat tail of the reference curve to where it last changed by
+// more than B_DELTA_END * Y_norm.
+void CutFlatTail(const Loadcase *loadcase, Signal *signal) {
+    const Curve *reference = signal->meanCurve;
+    const CurvePoint *p = reference->points;
+    double value = 0;
+    const int right = GetVelkYValue(reference, signal->t_max, &value);
+    if (right == 0) return;
+    const double band = WS->params->B_DELTA_END * signal->Y_norm;
+    double lo = value, hi = value;
+    for (int k = right - 1; k > 0; --k) {
+        lo = std::fmin(lo, p[k].y);
+        hi = std::fmax(hi, p[k].y);
+        if (hi - lo > band) {
+            signal->t_max = p[k].x;
+            return;
+        }
+    }
+    VelkFatal("Error: B_DELTA_END reduces time interval to 0, loadcase %s, signal %s", NameOf(loadcase),
+              Shown(signal->name));
+}
+
+// The end: the first signal's or tb, moved back over a flat tail, extended by
+// A_EVAL of the crossing span while the reference curve reaches that far, and
+// never after the simulation curve's last time.
+void PlaceEnd(const Loadcase *loadcase, Signal *signal, const Signal &first, const Crossings &crossings) {
+    const Curve *reference = signal->meanCurve;
+    const Curve *simulation = signal->caeCurve;
+    signal->t_max = signal->tMaxMode == -1 ? first.t_max : crossings.tb;
+    if (signal->t_min > signal->t_max) CalculatedMaxBelowMin(loadcase, signal);
+    if (std::fabs(WS->params->B_DELTA_END) > 0.00001) CutFlatTail(loadcase, signal);
+    if (crossings.found) {
+        const double extended = signal->t_max + (crossings.tb - crossings.ta) * WS->params->A_EVAL;
+        if (HasPoints(reference) && reference->points[reference->pointCount - 1].x > extended)
+            signal->t_max = extended;
+    }
+    if (HasPoints(simulation) && signal->t_max > simulation->points[simulation->pointCount - 1].x)
+        signal->t_max = simulation->points[simulation->pointCount - 1].x;
+    if (signal->t_min > signal->t_max) CalculatedMaxBelowMin(loadcase, signal);
+}
+
+// The step of the final interval: the interval in whole steps, none shorter
+// than t_inter.
+void SetTimeStep(Loadcase *loadcase, Signal *signal) {
+    const double length = signal->t_max - signal->t_min;
+    if (signal->t_inter > 0 && signal->t_inter > length)
+        VelkFatal("Error: Calculated evaluation interval (%f) < time step (%f), loadcase %s, signal %s", length,
+                  signal->t_inter, NameOf(loadcase), Shown(signal->name));
+    signal->t_inter = CommonTimeStep(length, signal->t_inter, signal, loadcase);
+}
+
 }  // namespace
 
 void ResampleSignalOntoInterval(Loadcase *loadcase, int s) {
@@ -90,121 +227,17 @@ void FindSmallSignals(Loadcase *loadcase) {
 
 void CalculateEvaluationIntervals(Loadcase *loadcase) {
     WriteToLogFile("  Calculating the evaluation intervals\n");
-    const GlobalParams *params = WS->params;
-    const char *lcName = NameOf(loadcase);
     const Signal &first = loadcase->signals[0];
-
     for (int s = 0; s < loadcase->signalCount; ++s) {
         Signal *signal = &loadcase->signals[s];
         if (signal->smallSignalOf != 0) continue;
-        const char *name = Shown(signal->name);
-        const Curve *reference = signal->meanCurve;
-        const Curve *simulation = signal->caeCurve;
-        const CurvePoint *p = reference->points;
-        const int n = reference->pointCount;
-
         if (signal->tMinMode == -1) signal->t_min = first.t_min;
         if (signal->tMaxMode == -1) signal->t_max = first.t_max;
-
-        if (IsUnsetHigh(signal->Y_norm)) {
-            // The extremum of the reference curve inside the interval.
-            double peak = 0;
-            for (int k = 0; k < n && p[k].x <= signal->t_max; ++k)
-                if (p[k].x >= signal->t_min) peak = std::fmax(peak, std::fabs(p[k].y));
-            signal->Y_norm = peak;
-        } else if (reference->signalType != kTypeTemperature) {
-            // A width of temperatures is the same in kelvin and degrees Celsius;
-            // the temperature rows hold offsets, not factors.
-            const int type = reference->signalType;
-            signal->Y_norm = signal->Y_norm * WS->internalUnits->scale[type] / WS->outputUnits->scale[type];
-        }
-
-        double ta = 0, tb = 0;
-        const bool automatic = signal->tMinMode == 1 || signal->tMaxMode == 1;
-        if (automatic) {
-            if (n <= 0) ThresholdNeverReached("a_thres", loadcase, signal);
-            const double startLevel = params->A_THRES * signal->Y_norm;
-            int k = 0;
-            while (k < n && !(std::fabs(p[k].y) >= startLevel)) ++k;
-            if (k == n) ThresholdNeverReached("a_thres", loadcase, signal);
-            ta = p[k].x;
-            if (k == 0)
-                prep::Warn(VelkFormat("Warning: t_min calculated by A_THRES is first curve value; loadcase %s, signal %s.\n",
-                                  lcName, name));
-            if (IsUnsetHigh(ta)) ThresholdNeverReached("a_thres", loadcase, signal);
-
-            if (n < 2) ThresholdNeverReached("b_thres", loadcase, signal);
-            const double endLevel = params->B_THRES * signal->Y_norm;
-            if (std::fabs(p[n - 1].y) >= endLevel) {
-                tb = p[n - 1].x;
-                prep::Warn(VelkFormat("Warning: t_max calculated by B_THRES is last curve value; loadcase %s, signal %s.\n",
-                                  lcName, name));
-            } else {
-                k = n - 2;
-                while (k >= 1 && !(std::fabs(p[k].y) >= endLevel)) --k;
-                if (k < 1) ThresholdNeverReached("b_thres", loadcase, signal);
-                tb = p[k].x;
-            }
-            if (IsUnsetHigh(tb)) ThresholdNeverReached("b_thres", loadcase, signal);
-        }
-
-        auto calculatedMaxBelowMin = [&]() {
-            VelkFatal("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal->t_max,
-                         signal->t_min, lcName, name);
-        };
-
-        if (signal->tMinMode != 0) {
-            double start = signal->tMinMode == -1 ? first.t_min : ta - (tb - ta) * params->A_EVAL;
-            if (HasPoints(reference)) start = std::fmax(start, p[0].x);
-            if (HasPoints(simulation)) start = std::fmax(start, simulation->points[0].x);
-            signal->t_min = start;
-            if (signal->t_min > signal->t_max)
-                VelkFatal("Error: Calculated t_min= %f > t_max= %f, loadcase %s, signal %s", signal->t_min,
-                             signal->t_max, lcName, name);
-        }
-
-        if (signal->tMaxMode != 0) {
-            signal->t_max = signal->tMaxMode == -1 ? first.t_max : tb;
-            if (signal->t_min > signal->t_max) calculatedMaxBelowMin();
-
-            // Back over the flat tail of the reference curve to where it last
-            // changed by more than the band.
-            if (std::fabs(params->B_DELTA_END) > 0.00001) {
-                double value = 0;
-                const int right = GetVelkYValue(reference, signal->t_max, &value);
-                if (right != 0) {
-                    const double band = params->B_DELTA_END * signal->Y_norm;
-                    double lo = value, hi = value;
-                    bool cut = false;
-                    for (int k = right - 1; k > 0; --k) {
-                        lo = std::fmin(lo, p[k].y);
-                        hi = std::fmax(hi, p[k].y);
-                        if (hi - lo > band) {
-                            signal->t_max = p[k].x;
-                            cut = true;
-                            break;
-                        }
-                    }
-                    if (!cut)
-                        VelkFatal("Error: B_DELTA_END reduces time interval to 0, loadcase %s, signal %s", lcName,
-                                     name);
-                }
-            }
-
-            if (automatic) {
-                const double extended = signal->t_max + (tb - ta) * params->A_EVAL;
-                if (HasPoints(reference) && p[n - 1].x > extended) signal->t_max = extended;
-            }
-            if (HasPoints(simulation) && signal->t_max > simulation->points[simulation->pointCount - 1].x)
-                signal->t_max = simulation->points[simulation->pointCount - 1].x;
-            if (signal->t_min > signal->t_max) calculatedMaxBelowMin();
-        }
-
-        const double length = signal->t_max - signal->t_min;
-        if (signal->t_inter > 0 && signal->t_inter > length)
-            VelkFatal("Error: Calculated evaluation interval (%f) < time step (%f), loadcase %s, signal %s", length,
-                         signal->t_inter, lcName, name);
-        signal->t_inter = CommonTimeStep(length, signal->t_inter, signal, loadcase);
+        SetNormalisationValue(signal);
+        const Crossings crossings = FindThresholdCrossings(loadcase, signal);
+        if (signal->tMinMode != 0) PlaceStart(loadcase, signal, first, crossings);
+        if (signal->tMaxMode != 0) PlaceEnd(loadcase, signal, first, crossings);
+        SetTimeStep(loadcase, signal);
         ResampleSignalOntoInterval(loadcase, s);
     }
 }

@@ -98,20 +98,25 @@ void ReadRatingType(Signal *signal, const std::string &token, const GlobalParams
     signal->Y_norm = ReadSourceNumber(token.c_str());
 }
 
-void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
-    const GlobalParams *params = WS->params;
-    Signal *signal = AppendElement(loadcase->signals, loadcase->signalCount);
+// The tokens of a signal line as text, indexed by Column (the weight is read
+// straight into the record and has no text here), and how many sscanf took.
+struct SignalTokens {
+    std::vector<std::string> tok;
+    int count = 0;
+    const std::string &operator[](Column column) const { return tok[static_cast<size_t>(column)]; }
+};
 
+SignalTokens ReadTokens(const Loadcase *loadcase, Signal *signal, const char *text, int line) {
     // Every token fits in a buffer as long as the line.
     const size_t size = std::strlen(text) + 1;
     std::vector<std::vector<char>> buffers(kMaxTokens, std::vector<char>(size, '\0'));
     auto t = [&buffers](Column column) { return buffers[static_cast<size_t>(column - 1)].data(); };
-    const int count = std::sscanf(text, "%s %lf %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s", t(kChannelCode),
-                                  &signal->WF, t(kNormalisation), t(kTMin), t(kTMax), t(kGv), t(kGg), t(kGp), t(kG1),
-                                  t(kG2), t(kA0), t(kB0), t(kCorridorFile), t(kASigma), t(kBSigma), t(kDMin),
-                                  t(kDMax), t(kFilterClass));
-    // The weight is read straight into the record, so it has no text token here.
-    if (count < kRequiredTokens)
+    SignalTokens tokens;
+    tokens.count = std::sscanf(text, "%s %lf %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s", t(kChannelCode),
+                               &signal->WF, t(kNormalisation), t(kTMin), t(kTMax), t(kGv), t(kGg), t(kGp), t(kG1),
+                               t(kG2), t(kA0), t(kB0), t(kCorridorFile), t(kASigma), t(kBSigma), t(kDMin),
+                               t(kDMax), t(kFilterClass));
+    if (tokens.count < kRequiredTokens)
         VelkFatal("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified", t(kChannelCode),
                   Shown(loadcase->NAM_LC), line);
     // The weight was read as a number: it must be one as a whole (0,3 would
@@ -120,21 +125,23 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
     while (*weight != '\0' && c_isspace(static_cast<unsigned char>(*weight))) ++weight;
     while (*weight != '\0' && !c_isspace(static_cast<unsigned char>(*weight))) ++weight;
     ReadSourceNumber(weight);
-    std::vector<std::string> tok(kMaxTokens + 1);
+    tokens.tok.resize(kMaxTokens + 1);
     for (int i = kChannelCode; i <= kMaxTokens; ++i)
-        if (i != kWeight) tok[static_cast<size_t>(i)] = t(static_cast<Column>(i));
-    const SignalLine at{t(kChannelCode), loadcase->NAM_LC, line};
+        if (i != kWeight) tokens.tok[static_cast<size_t>(i)] = t(static_cast<Column>(i));
+    return tokens;
+}
 
-    signal->name = StrDup(t(kChannelCode));
-    signal->ratingType = kRatingCorridor;
-    ReadRatingType(signal, tok[kNormalisation], params);
-
+void ReadIntervalBounds(Signal *signal, const SignalTokens &tok, const GlobalParams *params, const SignalLine &at) {
     signal->t_min = IntervalBound(tok[kTMin], -kUnset, params->T_MIN, -kFromFirstSignal);
     signal->t_max = IntervalBound(tok[kTMax], kUnset, params->T_MAX, kFromFirstSignal);
     if (signal->t_min > signal->t_max)
         VelkFatal("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal->t_min,
-                  signal->t_max, at.name, Shown(at.loadcaseName), line);
+                  signal->t_max, at.name, Shown(at.loadcaseName), at.line);
+}
 
+// gv, gg and gp, none negative, scaled to a sum of 1.
+void ReadWeightFactors(const Loadcase *loadcase, Signal *signal, const SignalTokens &tok, const GlobalParams *params,
+                       const SignalLine &at) {
     if (loadcase->METHOD == kMethodIso9790) {
         // ISO 9790 uses the gv column for the abscissa's dimension code.
         signal->g_V = params->G_V;
@@ -147,23 +154,30 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
     if (signal->g_V < 0.0) SignalError("Error: gv = %f < 0.0, signal %s, loadcase %s, line %d", signal->g_V, at);
     if (signal->g_G < 0.0) SignalError("Error: gg = %f < 0.0, signal %s, loadcase %s, line %d", signal->g_G, at);
     if (signal->g_P < 0.0) SignalError("Error: gp = %f < 0.0, signal %s, loadcase %s, line %d", signal->g_P, at);
-    double sum = signal->g_V + signal->g_G + signal->g_P;
+    const double sum = signal->g_V + signal->g_G + signal->g_P;
     if (sum > 0) {
         signal->g_V /= sum;
         signal->g_G /= sum;
         signal->g_P /= sum;
     }
+}
 
+// G_1 and G_2, scaled to a sum of 1.
+void ReadRatingFactors(Signal *signal, const SignalTokens &tok, const GlobalParams *params) {
     signal->g_1 = ValueOrGlobal(tok[kG1], params->G_1);
     signal->g_2 = ValueOrGlobal(tok[kG2], params->G_2);
     CheckParameterAndQuit("Signal", "G_1", signal->g_1, 0, kOpenUpperBound);
     CheckParameterAndQuit("Signal", "G_2", signal->g_2, 0, kOpenUpperBound);
-    sum = signal->g_1 + signal->g_2;
+    const double sum = signal->g_1 + signal->g_2;
     if (sum > 0) {
         signal->g_1 /= sum;
         signal->g_2 /= sum;
     }
+}
 
+// a_0 below b_0, then a_sigma and b_sigma.
+void ReadCorridorParameters(Signal *signal, const SignalTokens &tok, const GlobalParams *params,
+                            const SignalLine &at) {
     if (HasX(tok[kA0])) {
         signal->a_0 = params->a_0;
     } else {
@@ -181,31 +195,58 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
     signal->b_sigma = ValueOrGlobal(tok[kBSigma], params->b_sigma);
     CheckParameterAndQuit("Signal", "a_sigma", signal->a_sigma, 0, 1);
     CheckParameterAndQuit("Signal", "b_sigma", signal->b_sigma, 0, 1);
+}
 
+// An empty token or one that says NOTSPEC (in any case) names no file.
+void ReadCorridorFile(Signal *signal, const SignalTokens &tok) {
     std::string upper = tok[kCorridorFile];
     StringToUpper(upper.data());
     if (!IsEmptyString(tok[kCorridorFile].c_str()) && !Contains(upper, "NOTSPEC"))
         signal->corridorFile = StrDup(tok[kCorridorFile].c_str());
+}
 
+void ReadPhaseLimits(Signal *signal, const SignalTokens &tok, const SignalLine &at) {
     signal->D_min = PhaseLimit(tok[kDMin], -kUnset, "D_MIN");
     signal->D_max = PhaseLimit(tok[kDMax], kUnset, "D_MAX");
     if (signal->D_min > signal->D_max)
         VelkFatal("Error: D_min= %f > D_max= %f, signal %s, loadcase %s, line %d", signal->D_min,
-                  signal->D_max, at.name, Shown(at.loadcaseName), line);
+                  signal->D_max, at.name, Shown(at.loadcaseName), at.line);
+}
 
+// The CFC class from the first character of the optional last column.
+void ReadFilterClass(Signal *signal, const SignalTokens &tok, const SignalLine &at) {
     signal->cfcClass = 0;
-    if (count == kMaxTokens) {
-        switch (tok[kFilterClass][0]) {
-            case 'A': case 'a': signal->cfcClass = 1000; break;
-            case 'B': case 'b': signal->cfcClass = 600; break;
-            case 'C': case 'c': signal->cfcClass = 180; break;
-            case 'D': case 'd': signal->cfcClass = 60; break;
-            case '0': signal->cfcClass = 0; break;
-            default:
-                VelkFatal("Error: unknow filter class %s, signal %s, loadcase %s, line %d",
-                          tok[kFilterClass].c_str(), at.name, Shown(at.loadcaseName), line);
-        }
+    if (tok.count != kMaxTokens) return;
+    switch (tok[kFilterClass][0]) {
+        case 'A': case 'a': signal->cfcClass = 1000; break;
+        case 'B': case 'b': signal->cfcClass = 600; break;
+        case 'C': case 'c': signal->cfcClass = 180; break;
+        case 'D': case 'd': signal->cfcClass = 60; break;
+        case '0': signal->cfcClass = 0; break;
+        default:
+            VelkFatal("Error: unknow filter class %s, signal %s, loadcase %s, line %d", tok[kFilterClass].c_str(),
+                      at.name, Shown(at.loadcaseName), at.line);
     }
+}
+
+// A signal line read column by column, each step's checks before the next
+// step's. ISO 18571 fixes the corridor parameters after they were checked.
+void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
+    const GlobalParams *params = WS->params;
+    Signal *signal = AppendElement(loadcase->signals, loadcase->signalCount);
+    const SignalTokens tok = ReadTokens(loadcase, signal, text, line);
+    const SignalLine at{tok[kChannelCode].c_str(), loadcase->NAM_LC, line};
+
+    signal->name = StrDup(at.name);
+    signal->ratingType = kRatingCorridor;
+    ReadRatingType(signal, tok[kNormalisation], params);
+    ReadIntervalBounds(signal, tok, params, at);
+    ReadWeightFactors(loadcase, signal, tok, params, at);
+    ReadRatingFactors(signal, tok, params);
+    ReadCorridorParameters(signal, tok, params, at);
+    ReadCorridorFile(signal, tok);
+    ReadPhaseLimits(signal, tok, at);
+    ReadFilterClass(signal, tok, at);
 
     if (loadcase->METHOD == kMethodIso18571) {
         signal->a_0 = 0.05;

@@ -44,11 +44,14 @@ TEST(CurveFileStep, WithoutHtmlTheA4SessionStillGetsItsCurveFiles) {
     fs::copy(kExample, dir.path(), fs::copy_options::recursive);
     WriteFile(dir / "study.ctl", ControlWith("EXPORT_CURVES yes", "EXPORT_CURVES no"));
     const RunResult run = RunVelkrate(dir.path(), SourceDir(), {"-p", "-a", "study.ctl"});
-    EXPECT_EQ(run.err.find("Curve export is not built yet"), std::string::npos) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string session = ReadFile(dir / "VELKrate_a4.ses");
     for (const char *file : {"curves/lc1_sub1_sig1_exp.dat", "curves/lc1_sub1_sig1_res.dat",
                              "curves/lc2_sig1_exp.dat", "curves/lc3_sig1_exp.dat"}) {
         ASSERT_TRUE(fs::exists(dir / file)) << file;
         EXPECT_EQ(ReadFile(dir / file).rfind("XYDATA, ", 0), 0u) << file;
+        // The session reads the very file that was written.
+        EXPECT_NE(session.find(std::string("rea c2d XYCurve ") + file + " "), std::string::npos) << file;
     }
     EXPECT_FALSE(fs::exists(dir / "curves/lc3_sig1_res.dat"));  // ISO 9790: exp only
     EXPECT_FALSE(fs::exists(dir / "html"));

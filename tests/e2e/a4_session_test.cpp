@@ -18,8 +18,6 @@
 
 #include "e2e_support.h"
 
-#ifdef VELKRATE_BIN
-
 namespace {
 
 using namespace e2e;
@@ -345,5 +343,3 @@ TEST(A4Session, HostileNamesKeepTheSessionParseable) {
 }
 
 }  // namespace
-
-#endif  // VELKRATE_BIN

@@ -10,8 +10,6 @@
 
 #include "e2e_support.h"
 
-#ifdef VELKRATE_BIN
-
 namespace {
 
 using namespace e2e;
@@ -209,7 +207,6 @@ TEST(BadInput, WindowsLineEndsRateLikeTheirPlainTwin) {
     EXPECT_EQ(ReadFile(study.dir / "result_VELKrate.txt"), ReadFile(kGoldenDir / "whole_study.txt"));
 }
 
-#ifdef VELKRATE_ENCRYPT_BIN
 // A parameter file written on Windows, then enciphered: its lines read as
 // the plain ones, for the sled load case of the example (its golden file).
 TEST(BadInput, WindowsLineEndsInAnEncryptedParameterFile) {
@@ -242,8 +239,5 @@ TEST(BadInput, WindowsLineEndsInAnEncryptedParameterFile) {
     EXPECT_EQ(bad.err.substr(bad.err.find("Error")),
               "Error: line " + line + " of file params.enc: value 'nan' is not a finite number\nIn file study.ctl\n");
 }
-#endif  // VELKRATE_ENCRYPT_BIN
 
 }  // namespace
-
-#endif  // VELKRATE_BIN

@@ -1,5 +1,3 @@
-#ifdef VELKRATE_BIN
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,8 +311,6 @@ TEST(ControlFileLoadcases, DatafileLines) {
 }
 
 
-#ifdef VELKRATE_ENCRYPT_BIN
-
 // A parameter file enciphered by the encryption tool of the same installation.
 void Encipher(const ControlRun &run, const std::string &plain, const std::string &name) {
     WriteFile(run.work / "plain.txt", plain);
@@ -392,8 +388,4 @@ TEST(ControlFileParamFile, Errors) {
     }
 }
 
-#endif
-
 }  // namespace
-
-#endif

@@ -11,8 +11,6 @@
 
 #include "e2e_support.h"
 
-#ifdef VELKRATE_BIN
-
 namespace {
 
 using namespace e2e;
@@ -110,5 +108,3 @@ TEST(PostProcessorRun, LsPrePostStandInRunsAndItsLogOutputStays) {
 }
 
 }  // namespace
-
-#endif  // VELKRATE_BIN

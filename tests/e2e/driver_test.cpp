@@ -1,5 +1,3 @@
-#ifdef VELKRATE_BIN
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -185,5 +183,3 @@ TEST(DriverControlFile, TopLevelLines) {
 }
 
 }  // namespace
-
-#endif

@@ -36,12 +36,10 @@ RunResult Run(const std::string &program, const RunOptions &options);
 RunResult RunWithInstallation(const std::string &program, const std::filesystem::path &dir,
                               const std::vector<std::string> &args);
 
-#ifdef VELKRATE_BIN
 // The rating program, run as RunWithInstallation runs it.
 inline RunResult RunVelkrate(const TempDir &dir, const std::vector<std::string> &args) {
     return RunWithInstallation(VELKRATE_BIN, dir.path(), args);
 }
-#endif
 
 // Compares a generated text with its golden file. With VELK_UPDATE_GOLDEN=1
 // the golden file is rewritten instead (review the difference before

@@ -1,5 +1,3 @@
-#ifdef VELKRATE_ENCRYPT_BIN
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -251,5 +249,3 @@ TEST_F(EncryptTool, ShippedInstallationKeepsParameterFilesUnreadableForTheTool) 
 }
 
 }  // namespace
-
-#endif

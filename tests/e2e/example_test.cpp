@@ -17,8 +17,6 @@
 
 #include "e2e_support.h"
 
-#ifdef VELKRATE_BIN
-
 namespace {
 
 using namespace e2e;
@@ -92,8 +90,6 @@ INSTANTIATE_TEST_SUITE_P(Methods, ExampleStudy,
                              return id;
                          });
 
-#ifdef VELKRATE_ENCRYPT_BIN
-
 // The global parameters of the example, enciphered with VELKrate_encrypt,
 // rate the sled load case; the enciphered results, deciphered with the tool
 // and the parameter file's password, are the parameter text and then the
@@ -138,8 +134,4 @@ TEST(ExampleStudyEncrypted, DecipheredResultsHoldTheParametersAndTheResults) {
     EXPECT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 13);
 }
 
-#endif  // VELKRATE_ENCRYPT_BIN
-
 }  // namespace
-
-#endif  // VELKRATE_BIN

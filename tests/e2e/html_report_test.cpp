@@ -19,8 +19,6 @@
 #include "e2e_support.h"
 #include "report_checker.h"
 
-#ifdef VELKRATE_BIN
-
 namespace {
 
 using namespace e2e;
@@ -243,5 +241,3 @@ TEST(NoCurveExport, TheReportComesWithoutCurveFiles) {
 }
 
 }  // namespace
-
-#endif  // VELKRATE_BIN

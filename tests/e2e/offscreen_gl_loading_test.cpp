@@ -10,8 +10,6 @@
 
 #include "e2e_support.h"
 
-#ifdef VELKRATE_BIN
-
 namespace {
 
 using namespace e2e;
@@ -67,5 +65,3 @@ TEST(OffscreenGlLoading, OnlyTheRunThatDrawsLoadsTheRendererOnce) {
 }
 
 }  // namespace
-
-#endif

@@ -1,5 +1,3 @@
-#ifdef VELKRATE_BIN
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -419,5 +417,3 @@ TEST(Preparation, CorridorNarrowsTheInterval) {
 }
 
 }  // namespace
-
-#endif

@@ -1,5 +1,3 @@
-#ifdef VELKRATE_BIN
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -225,5 +223,3 @@ TEST(RatingRuns, PhasesWalkTheRatedCasesInOrder) {
 }
 
 }  // namespace
-
-#endif

@@ -1,7 +1,7 @@
 // Time and heap peak of rating one signal of n points by each method.
 //
-//   cmake -S . -B build/bench -DVELK_BUILD_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release
-//   cmake --build build/bench -j4 && build/bench/bench/ratings_bench
+//   cmake --preset bench
+//   cmake --build --preset bench -j4 && build/bench/bench/ratings_bench
 //
 // The counter peak_MB is the highest heap use during one rating, above what
 // the prepared load case itself holds.

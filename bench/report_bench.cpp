@@ -2,8 +2,8 @@
 // load-case and signal pages and the print page, no images) for a study of
 // n signals in one VELK load case with three data files.
 //
-//   cmake -S . -B build/bench -DVELK_BUILD_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release
-//   cmake --build build/bench -j4 && build/bench/bench/report_bench
+//   cmake --preset bench
+//   cmake --build --preset bench -j4 && build/bench/bench/report_bench
 //
 // The whole run with images of a generated 100-signal study is timed as a
 // process instead (see src/reports/README.md).

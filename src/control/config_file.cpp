@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control/csh_quote.h"
 #include "control/line_reading.h"
 #include "control/memory.h"
 #include "control/message_format.h"
@@ -246,5 +247,11 @@ int ReadConfigFile() {
     if (WS->browser == nullptr) {
         if (const char *browser = std::getenv("BROWSER")) WS->browser = StrDup(browser);
     }
+    // The post-processors are started only by csh scripts, and so is the
+    // browser of option -b when a post-processor draws. A path the scripts
+    // cannot carry ends the run here, while the last run's results still stand.
+    for (const char *program : {WS->hyperGraphProgram, WS->lsPrePostProgram, WS->pamViewProgram})
+        RequireCshQuotable(program);
+    if (WS->postProcessorMode && WS->startBrowser) RequireCshQuotable(WS->browser);
     return 0;
 }

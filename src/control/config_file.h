@@ -3,7 +3,9 @@
 #pragma once
 
 // Reads "<installDir>/config/VELKrate.cfg" into Workspace.config and the
-// browser and post-processor fields. Every failure ends the run. Returns 0.
+// browser and post-processor fields. Every failure ends the run, also a
+// post-processor path, or the browser of option -b in post-processor mode
+// (from the file or the BROWSER variable), that csh cannot quote. Returns 0.
 int ReadConfigFile();
 
 // Row of the first colour of that name (case-sensitive), or -1.

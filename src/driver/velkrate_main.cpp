@@ -23,6 +23,8 @@ int main(int argc, char *argv[]) {
     CrossCorrelationPass();
     ComputeTotals();
 
+    // Every refusal comes before the last run's results are removed.
+    if (!WS->noHtml) CheckHtmlMainPageName();
     RemoveOldResults();
     OutputFile();
     if (!WS->noHtml) OutputHtml();

@@ -182,11 +182,25 @@ void SetHtmlReportTimeForTests(std::optional<std::time_t> when) { g_fixedTime = 
 std::string HtmlMainPageCollision() {
     const std::string name = OrEmpty(WS->htmlFile);
     const std::vector<std::string> pages = HtmlReportPages();
-    if (name == "all_pages.html" || std::find(pages.begin() + 1, pages.end(), name) != pages.end()) return name;
+    if (name == "all_pages.html" || name == "sorttable.js" ||
+        std::find(pages.begin() + 1, pages.end(), name) != pages.end())
+        return name;
     return std::string();
 }
 
+namespace {
+
+bool IsPlainFileName(const std::string &name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+}  // namespace
+
 void CheckHtmlMainPageName() {
+    // The page goes to "html/<name>": a name with a directory part would
+    // write outside html/, over the control file or the last result file.
+    const std::string name = OrEmpty(WS->htmlFile);
+    if (!IsPlainFileName(name)) VelkFatal("Error: HTML page name %s is not a plain file name", name.c_str());
     const std::string collision = HtmlMainPageCollision();
     if (!collision.empty()) VelkFatal("Error: HTML page name %s is used by the report", collision.c_str());
 }

@@ -15,8 +15,12 @@ void OutputHtml();
 // and the print page), without curve files, post-processor output or images.
 void WriteHtmlPages();
 
-// The pass's steps, in their order. A main page named like a page of the
-// report ends the run before anything is written.
+// The pass's steps, in their order. A main page whose name is no plain file
+// name (empty, ".", "..", or holding a '/'): "Error: HTML page name %s is not
+// a plain file name"; one named like a file the report writes into html/
+// itself: "Error: HTML page name %s is used by the report". The driver asks
+// before the last run's results are removed; the pass asks again before
+// anything is written.
 void CheckHtmlMainPageName();
 // Creates html and images (mode 0750; an existing directory is no error).
 void MakeHtmlDirectories();
@@ -34,6 +38,7 @@ std::string HtmlDateText(std::time_t when);
 // the clock.
 void SetHtmlReportTimeForTests(std::optional<std::time_t> when);
 
-// The main page's name when it collides with a page that the report writes
-// itself (all_pages.html, loadcase%d.html, lc%d_...), else empty.
+// The main page's name when it collides with a file that the report writes
+// into html/ itself (all_pages.html, sorttable.js, loadcase%d.html, lc%d_...),
+// else empty.
 std::string HtmlMainPageCollision();

@@ -69,10 +69,8 @@ void CloseScript(FILE *file, const std::string &path) {
 }  // namespace
 
 void CheckStartScriptTexts(const char *program) {
-    if (program != nullptr && !CshQuotable(program))
-        VelkFatal("Error: Can't use program path %s in a start script", program);
-    if (WS->startBrowser && WS->browser != nullptr && !CshQuotable(WS->browser))
-        VelkFatal("Error: Can't use program path %s in a start script", WS->browser);
+    RequireCshQuotable(program);
+    if (WS->startBrowser) RequireCshQuotable(WS->browser);
 }
 
 FILE *CreateSessionFile(const std::string &path) {

@@ -11,13 +11,6 @@ std::string SessionName(const char *text) {
     return name;
 }
 
-bool CshQuotable(const std::string &text) { return text.find_first_of("\n!'") == std::string::npos; }
-
-std::string CshQuote(const std::string &text) {
-    if (!CshQuotable(text)) VelkFatal("Error: Can't use program path %s in a start script", text.c_str());
-    return "'" + text + "'";
-}
-
 std::string PercentEncode(const std::string &text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string encoded;

@@ -6,23 +6,17 @@
 
 #include <string>
 
+// The csh quoter (CshQuotable, CshQuote) sits below the run's records, because
+// the configuration reader asks it too. Only program paths and the browser
+// command are quoted with it.
+#include "control/csh_quote.h"
+
 // A text for a session language or a curve label: '"', '{', '}', '\' and the
 // control bytes 0x01-0x1F and 0x7F become '_', so the text cannot end a quoted
 // string, a brace expression or a line of the session. Null gives "". Every
 // writer applies it to the same text the same way, so a session still finds
 // its curves by label.
 std::string SessionName(const char *text);
-
-// True when csh can carry the text inside single quotes unchanged: it holds no
-// line feed, no '!' (history substitution happens even inside quotes) and no
-// single quote.
-bool CshQuotable(const std::string &text);
-
-// The text as one single-quoted csh word; nothing inside it is substituted.
-// Only program paths and the browser command are quoted this way, and their
-// callers check CshQuotable first; a text that csh cannot quote ends the run
-// with "Error: Can't use program path %s in a start script".
-std::string CshQuote(const std::string &text);
 
 // Percent-encoding of a path for a file:// URL: A-Z, a-z, 0-9, '-', '.', '_',
 // '~' and '/' stay, every other byte becomes "%XX" with upper-case hex digits.

@@ -35,12 +35,14 @@ class ConfigFile : public testing::Test {
 protected:
     void SetUp() override { unsetenv("BROWSER"); }
 
-    // Reads text as the installation's VELKrate.cfg into a fresh workspace.
-    DiagramConfig *Read(const std::string &text) {
+    // Reads text as the installation's VELKrate.cfg into a fresh workspace;
+    // startBrowser as option -b leaves it.
+    DiagramConfig *Read(const std::string &text, bool startBrowser = false) {
         WriteFile(install_ / "config/VELKrate.cfg", text);
         Workspace *ws = FreshWorkspace();
         installDir_ = install_.path().string();
         ws->installDir = installDir_.data();
+        ws->startBrowser = startBrowser ? 1 : 0;
         ReadConfigFile();
         return ws->config;
     }
@@ -186,6 +188,44 @@ TEST_F(ConfigFileDeathTest, EveryMissingColourHasItsMessageInOrder) {
     // Two missing: the first in the order of the checks is named.
     EXPECT_EXIT(Read(kColors + "curvecolor blue\n"), testing::ExitedWithCode(1),
                 "^\\.Error: No background color \\(backgroundcolor\\) defined!\n$");
+}
+
+// Post-processors are started only by csh scripts, and so is the browser of
+// option -b in post-processor mode: a path csh cannot quote ends the reading.
+TEST_F(ConfigFileDeathTest, PathsTheStartScriptsCannotCarryEndTheReading) {
+    // A post-processor line relaxes the colour checks.
+    const std::string blue = "color blue 0 0 1 1\ncurvecolor blue\n";
+    const struct {
+        std::string text;
+        bool startBrowser;
+        const char *environment;  // BROWSER, or null for none
+        const char *shown;        // the refused path, or null when the file is accepted
+    } cases[] = {
+        {blue + "HYPERGRAPH /opt/bang!/hw\n", false, nullptr, "/opt/bang!/hw"},
+        {blue + "LSPOST /opt/it's/lsprepost\n", false, nullptr, "/opt/it's/lsprepost"},
+        {blue + "PAMVIEW /opt/pv!\nLSPOST /opt/fine\n", false, nullptr, "/opt/pv!"},  // whichever OUTPUT_FORMAT names
+        {blue + "LSPOST /opt/ls\nBROWSER /opt/o'browser\n", true, nullptr, "/opt/o'browser"},
+        {blue + "PAMVIEW /opt/pv\n", true, "/env/bang!", "/env/bang!"},
+        {blue + "LSPOST /opt/bin dir/$ls;(x)&\n", true, "/env/with blank", nullptr},
+        // Without -b, or without a post-processor, the browser reaches no script.
+        {blue + "LSPOST /opt/ls\nBROWSER /opt/o'browser\n", false, nullptr, nullptr},
+        {kComplete + "BROWSER /opt/bang!/browser\n", true, nullptr, nullptr},
+        {kComplete, true, "/env/bang!", nullptr},
+    };
+    for (const auto &c : cases) {
+        if (c.environment != nullptr)
+            setenv("BROWSER", c.environment, 1);
+        else
+            unsetenv("BROWSER");
+        if (c.shown == nullptr) {
+            Read(c.text, c.startBrowser);
+            continue;
+        }
+        EXPECT_EXIT(Read(c.text, c.startBrowser), testing::ExitedWithCode(1),
+                    std::string("^\\.Error: Can't use program path ") + c.shown + " in a start script\n$")
+            << c.text;
+    }
+    unsetenv("BROWSER");
 }
 
 TEST_F(ConfigFileDeathTest, CurveColourListAndFileMustExist) {

@@ -394,10 +394,19 @@ TEST_F(HtmlPagesTest, ALoadcaseWithSignalsNeverReachesItsSubloadcases) {
 }
 
 TEST_F(HtmlPagesTest, AMainPageNamedLikeAReportPageEndsTheRunFirst) {
-    for (const char *name : {"all_pages.html", "loadcase3.html", "lc1_sig2.html", "lc2_sub2.html", "lc2_sub1_sig1.html"}) {
+    for (const char *name : {"all_pages.html", "sorttable.js", "loadcase3.html", "lc1_sig2.html", "lc2_sub2.html",
+                             "lc2_sub1_sig1.html"}) {
         html_test::SetText(WS->htmlFile, name);
         EXPECT_EXIT(WriteHtmlPages(), ::testing::ExitedWithCode(1),
                     std::string("Error: HTML page name ") + name + " is used by the report\n")
+            << name;
+        EXPECT_FALSE(fs::exists(work_.path() / "html")) << name;
+    }
+    // The page is written into html/: a name with a directory part would land elsewhere.
+    for (const char *name : {"../study.ctl", "sub/page.html", "/tmp/page.html", "page.html/", ".", "..", ""}) {
+        html_test::SetText(WS->htmlFile, name);
+        EXPECT_EXIT(WriteHtmlPages(), ::testing::ExitedWithCode(1),
+                    std::string("^Error: HTML page name ") + name + " is not a plain file name\n$")
             << name;
         EXPECT_FALSE(fs::exists(work_.path() / "html")) << name;
     }

@@ -1,0 +1,171 @@
+// The start order: a main page name or a program path that the run cannot
+// use is refused before the last run's results are removed, so a mistyped
+// command line or installation never costs the results already there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e_support.h"
+
+#ifdef VELKRATE_BIN
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const std::string kBanner = "*** VELKrate 4.2.0 ***\n";
+const char *const kResultFolders[] = {"images", "html", "curves", "hypergraph", "lspost", "pamview"};
+
+// The example study in a working directory that holds the results of a last
+// run (a marker in the result file and in every result folder), and a copy of
+// the installation whose VELKrate.cfg a test may extend.
+struct LastRun {
+    TempDir root;
+    fs::path work = root / "work";
+    fs::path install = root / "inst";
+    std::string control = ReadFile(kExample / "crash_study.ctl");
+
+    LastRun() {
+        fs::copy(kExample, work, fs::copy_options::recursive);
+        fs::create_directory(install);
+        for (const char *folder : {"config", "html"})
+            fs::copy(SourceDir() / folder, install / folder, fs::copy_options::recursive);
+        WriteFile(work / "result_VELKrate.txt", "last result\n");
+        for (const char *folder : kResultFolders) {
+            fs::create_directory(work / folder);
+            WriteFile(work / folder / "last.txt", std::string("last ") + folder + "\n");
+        }
+    }
+
+    void AddConfigLine(const std::string &line) {
+        std::ofstream(install / "config" / "VELKrate.cfg", std::ios::app) << line << "\n";
+    }
+
+    RunResult Run(const std::vector<std::string> &args,
+                  std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
+        RunOptions options;
+        options.workDir = work;
+        options.args = args;
+        options.env = {{"INST_PATH", install.string()}, {"BROWSER", std::nullopt}};
+        for (auto &e : env) options.env.push_back(std::move(e));
+        return e2e::Run(VELKRATE_BIN, options);
+    }
+
+    // Every entry of the working directory with a fingerprint of its content
+    // (the whole content for the small markers), the run's own log and
+    // message files left out.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto &entry : fs::recursive_directory_iterator(work)) {
+            const std::string name = fs::relative(entry.path(), work).string();
+            if (name == "VELKrate.log" || name == "VELKrate.msg") continue;
+            if (!entry.is_regular_file()) {
+                files[name] = "(folder)";
+                continue;
+            }
+            const std::string content = ReadFile(entry.path());
+            files[name] = content.size() < 40 ? content
+                                              : std::to_string(content.size()) + " bytes, hash " +
+                                                    std::to_string(std::hash<std::string>{}(content));
+        }
+        return files;
+    }
+};
+
+// What differs between two listings of LastRun::Files, one name a line; empty
+// when nothing does.
+std::string Changes(const std::map<std::string, std::string> &before, const std::map<std::string, std::string> &after) {
+    std::string changes;
+    for (const auto &[name, print] : before) {
+        const auto now = after.find(name);
+        if (now == after.end())
+            changes += "removed " + name + "\n";
+        else if (now->second != print)
+            changes += "changed " + name + "\n";
+    }
+    for (const auto &entry : after)
+        if (before.count(entry.first) == 0) changes += "new " + entry.first + "\n";
+    return changes;
+}
+
+TEST(StartOrder, MainPageNameTheReportCannotUseIsRefusedBeforeAnythingIsRemoved) {
+    LastRun last;
+    const std::map<std::string, std::string> before = last.Files();
+    const struct {
+        const char *name;
+        const char *reason;
+    } cases[] = {
+        // Written as html/<name>, these would replace the control file or the new result file.
+        {"../crash_study.ctl", "is not a plain file name"},
+        {"../result_VELKrate.txt", "is not a plain file name"},
+        {"..", "is not a plain file name"},
+        {"sorttable.js", "is used by the report"},
+        {"loadcase2.html", "is used by the report"},
+    };
+    for (const auto &c : cases) {
+        const RunResult run = last.Run({"-h", c.name, "crash_study.ctl"});
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        const std::string message = std::string("Error: HTML page name ") + c.name + " " + c.reason + "\n";
+        ASSERT_GE(run.err.size(), message.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - message.size()), message) << c.name;
+        EXPECT_EQ(Changes(before, last.Files()), "") << c.name;
+        // Refused after the rating, before the old results go.
+        const std::string log = ReadFile(last.work / "VELKrate.log");
+        EXPECT_NE(log.find("Total correlation\n"), std::string::npos) << c.name;
+        EXPECT_EQ(log.find("HTML-Output"), std::string::npos) << c.name;
+    }
+
+    // Without the HTML pass the name is never used, and a plain name is the
+    // main page: both runs replace the last results as every run does.
+    RunResult run = last.Run({"-p", "-h", "../crash_study.ctl", "crash_study.ctl"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(last.work / "crash_study.ctl"), last.control);
+    EXPECT_FALSE(fs::exists(last.work / "html"));
+    run = last.Run({"-h", "study report.html", "crash_study.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(last.work / "html" / "study report.html"));
+    EXPECT_NE(ReadFile(last.work / "result_VELKrate.txt"), "last result\n");
+    for (const char *folder : kResultFolders) EXPECT_FALSE(fs::exists(last.work / folder / "last.txt")) << folder;
+}
+
+TEST(StartOrder, ProgramPathCshCannotQuoteIsRefusedWhenTheConfigurationIsRead) {
+    const struct {
+        std::vector<std::string> configLines;
+        std::vector<std::string> options;
+        const char *browserVariable;  // null: none
+        const char *shown;
+    } cases[] = {
+        {{"LSPOST /opt/bang!/lsprepost"}, {}, nullptr, "/opt/bang!/lsprepost"},
+        {{"HYPERGRAPH /opt/it's/hw"}, {}, nullptr, "/opt/it's/hw"},
+        // The browser of -b goes into the post-processor's scripts, from the file or the variable.
+        {{"PAMVIEW /opt/pamview", "BROWSER /opt/o'browser"}, {"-b"}, nullptr, "/opt/o'browser"},
+        {{"LSPOST /opt/lsprepost"}, {"-b"}, "/usr/bin/bang!", "/usr/bin/bang!"},
+    };
+    for (const auto &c : cases) {
+        LastRun last;
+        for (const std::string &line : c.configLines) last.AddConfigLine(line);
+        const std::map<std::string, std::string> before = last.Files();
+        std::vector<std::string> args = c.options;
+        args.push_back("crash_study.ctl");
+        std::vector<std::pair<std::string, std::optional<std::string>>> env;
+        if (c.browserVariable != nullptr) env.emplace_back("BROWSER", c.browserVariable);
+        const RunResult run = last.Run(args, env);
+        EXPECT_EQ(run.exitCode, 1) << c.shown;
+        EXPECT_EQ(run.err, kBanner + "..Error: Can't use program path " + c.shown + " in a start script\n");
+        EXPECT_EQ(ReadFile(last.work / "VELKrate.log"), "Parsing command line arguments\nParsing config file\n");
+        EXPECT_EQ(Changes(before, last.Files()), "") << c.shown;
+    }
+}
+
+}  // namespace
+
+#endif  // VELKRATE_BIN

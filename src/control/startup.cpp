@@ -10,6 +10,7 @@
 #include "control/message_format.h"
 #include "control/messages.h"
 #include "control/old_results.h"
+#include "control/output_files.h"
 #include "control/records.h"
 #include "control/unit_tables.h"
 #include "control/version.h"
@@ -39,19 +40,29 @@ void ReadUnitTables() {
 
 }  // namespace
 
-FILE *OpenLogFile(const char *path) {
-    FILE *log = std::fopen(path, "w");
-    if (log == nullptr) return nullptr;
-    std::fclose(log);
-    return std::fopen(path, "a");
+FILE *OpenLogFile(const char *path) { return CreateAppendingOutputFile(path); }
+
+void CloseLogAndMessageFiles() {
+    if (WS == nullptr) return;
+    FILE *messages = WS->messageFile;
+    FILE *log = WS->logFile;
+    // Both are closed (and set aside, so that no later message goes to a
+    // closed file) before either failure ends the run; the fatal message
+    // itself goes to stderr only.
+    WS->messageFile = nullptr;
+    WS->logFile = nullptr;
+    const bool messagesWritten = messages == nullptr || FinishOutputFile(messages);
+    const bool logWritten = log == nullptr || FinishOutputFile(log);
+    if (!messagesWritten) VelkFatal("Error: Can't write file %s", kMessageFileName);
+    if (!logWritten) VelkFatal("Error: Can't write file %s", kLogFileName);
 }
 
 void StartUp(int argc, char *argv[]) {
     InstallAllocationFailureHandler();
     PrepareHeapForLongArrays();
     CreateWorkspace();
-    WS->logFile = OpenLogFile("VELKrate.log");
-    WS->messageFile = std::fopen("VELKrate.msg", "w");
+    WS->logFile = OpenLogFile(kLogFileName);
+    WS->messageFile = CreateOutputFile(kMessageFileName);
     const char *installDir = std::getenv("INST_PATH");
     if (installDir == nullptr) VelkPrintError("Environement variable  'INST_PATH' not defined !");
     WS->installDir = StrDup(installDir);

@@ -11,6 +11,7 @@
 
 #include "control/memory.h"
 #include "control/message_format.h"
+#include "control/output_files.h"
 #include "diagram/axis_range.h"
 #include "diagram/diagram_layout.h"
 #include "diagram/image_state.h"
@@ -25,6 +26,8 @@ constexpr int32_t kBigWidth = 1000;
 constexpr int32_t kBigHeight = 800;
 constexpr int32_t kSmallWidth = 400;
 constexpr int32_t kSmallHeight = 250;
+
+int g_imagesAttempted = 0;  // WritePNG calls of the current pass
 
 // Grows a buffer to at least `bytes`; the contents need not survive.
 void EnsureCapacity(uint8_t **buffer, size_t *capacity, size_t bytes) {
@@ -159,9 +162,11 @@ void OsmesaResize(int32_t width, int32_t height) {
 }
 
 int WritePNG(const char *path, int32_t width, int32_t height) {
-    FILE *file = std::fopen(path, "wb");
+    ++g_imagesAttempted;
+    FILE *file = CreateOutputFile(path);
     if (file == nullptr) {
         std::fprintf(stderr, "Can't open file %s !\n", path);
+        NoteFailedPng();
         return 14000;
     }
     PngJob job;
@@ -173,7 +178,7 @@ int WritePNG(const char *path, int32_t width, int32_t height) {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
     if (PngEncodersRunning()) {
         // The workers compress while the next picture is drawn; their result
-        // is not waited for (the callers ignore it).
+        // is not waited for (a failure is counted for the end of the pass).
         job.rgb = TakePngBuffer(bytes);
         job.pixels = job.rgb.bytes.get();
         ReadBack(width, height, job.rgb.bytes.get());
@@ -271,6 +276,8 @@ void CloseImageContext() {
 
 void VelkMesaImages() {
     Workspace *ws = WS;
+    g_imagesAttempted = 0;
+    TakeFailedPngCount();
     OpenImageContext(ws);
     if (PngEncoderThreads() > 0) StartPngEncoders();
     for (int32_t l = 0; l < ws->loadcaseCount; ++l) {
@@ -292,4 +299,8 @@ void VelkMesaImages() {
     }
     FinishPngEncoders();
     CloseImageContext();
+    // Each image that was not written has said so; the pass draws the rest,
+    // then the run ends, so no report with missing images counts as done.
+    const int failed = TakeFailedPngCount();
+    if (failed > 0) VelkFatal("Error: %d of %d image files could not be written", failed, g_imagesAttempted);
 }

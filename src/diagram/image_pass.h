@@ -7,7 +7,9 @@
 #include "control/records.h"
 
 // The whole pass over WS's load cases; leaves in every signal the y extent of
-// its last picture (Signal.yMin, Signal.yMax).
+// its last picture (Signal.yMin, Signal.yMax). When an image could not be
+// written (each has said why), the pass still draws the others and then ends
+// the run with "Error: %d of %d image files could not be written" (exit 1).
 void VelkMesaImages();
 
 // All images of one signal; subIndex -1 for a load case with signals of its own.

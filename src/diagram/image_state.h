@@ -44,9 +44,11 @@ void CloseImageContext();
 void OsmesaResize(int32_t width, int32_t height);
 
 // Reads the current picture back and writes it as an 8-bit RGB PNG, top row
-// first, at compression level 9. 0, or 14000 (cannot open), 14010/14020
-// (libpng structures), 14030 (libpng write error or failed close: the partial
-// file is removed when it is a regular file). While the pass's compression
-// pool runs, the picture is handed to it and 0 means only that the file was
-// opened.
+// first, at compression level 9 (never through a link standing at path).
+// 0, or 14000 (cannot open: "Can't open file %s !"), 14010/14020 (libpng
+// structures), 14030 (libpng write error, failed write or close: "Error:
+// Can't write file %s"; the partial file is removed when it is a regular
+// file). Every image not written is counted for the end of the pass. While
+// the pass's compression pool runs, the picture is handed to it and 0 means
+// only that the file was opened.
 int WritePNG(const char *path, int32_t width, int32_t height);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <csetjmp>
 #include <deque>
@@ -11,7 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "control/output_files.h"
+
 namespace {
+
+std::atomic<int> g_failedImages{0};
 
 // Writes the rows (bottom row first, as read back) top first. Only plain
 // locals live across the setjmp; returns 0 or 14030 after a libpng error.
@@ -84,23 +89,30 @@ EncoderPool &Pool() {
 
 int EncodePngJob(PngJob &job) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) {
-        std::fclose(job.file);
-        return 14010;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        std::fclose(job.file);
-        return 14020;
-    }
-    int result = EncodeRows(png, info, job.file, job.pixels, job.width, job.height);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(job.file) != 0) result = 14030;
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    int result = 0;
+    if (png == nullptr)
+        result = 14010;
+    else if (info == nullptr)
+        result = 14020;
+    else
+        result = EncodeRows(png, info, job.file, job.pixels, job.width, job.height);
+    if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    const bool written = FinishOutputFile(job.file);
     job.file = nullptr;
-    if (result != 0) RemovePartialFile(job.path, job.opened);
+    if (result == 0 && !written) result = 14030;
+    if (result == 0) return 0;
+    NoteFailedPng();
+    RemovePartialFile(job.path, job.opened);
+    // libpng's own message does not name the file. One write, so that the
+    // lines of several workers do not mix.
+    if (result == 14030) std::fputs(("Error: Can't write file " + job.path + "\n").c_str(), stderr);
     return result;
 }
+
+void NoteFailedPng() { ++g_failedImages; }
+
+int TakeFailedPngCount() { return g_failedImages.exchange(0); }
 
 void SetPngEncoderThreads(int threads) { Pool().threads = threads < 0 ? -1 : threads; }
 

@@ -30,10 +30,17 @@ struct PngJob {
 };
 
 // Writes the job's rows top first as an 8-bit RGB PNG at level 9 and closes
-// its file: 0, 14010/14020 (libpng structures), 14030 (libpng write error or
-// failed close; the partial file is removed when it is still the regular file
-// that was opened).
+// its file: 0, 14010/14020 (libpng structures), 14030 (libpng write error, a
+// failed write or close: "Error: Can't write file %s" on stderr). A file not
+// written is counted (TakeFailedPngCount) and removed when it is still the
+// regular file that was opened.
 int EncodePngJob(PngJob &job);
+
+// Counts an image that was not written (also one whose file could not be
+// opened); the count is shared by the workers and the drawing thread.
+void NoteFailedPng();
+// The images not written since the last call; the count starts again at 0.
+int TakeFailedPngCount();
 
 // Worker threads for the pass; 0 encodes in the calling thread, a negative
 // count restores the default (one less than the cores, at most 8). Takes

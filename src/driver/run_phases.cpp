@@ -1,11 +1,10 @@
 #include "driver/run_phases.h"
 
-#include <cstdio>
-
 #include "control/browser.h"
 #include "control/messages.h"
 #include "control/rated_cases.h"
 #include "control/records.h"
+#include "control/startup.h"
 #include "control/totals.h"
 #include "pipeline/corridor_files.h"
 #include "pipeline/corridor_method.h"
@@ -75,14 +74,7 @@ void CrossCorrelationPass() {
 int FinishRun() {
     WriteToLogFile("VELKrate successful terminated\n");
     StartBrowser();
-    if (WS->messageFile != nullptr) {
-        std::fclose(WS->messageFile);
-        WS->messageFile = nullptr;
-    }
-    if (WS->logFile != nullptr) {
-        std::fclose(WS->logFile);
-        WS->logFile = nullptr;
-    }
+    CloseLogAndMessageFiles();
     FreeWorkspace();
     return 0;
 }

@@ -15,5 +15,6 @@ void CorridorPass();
 void CrossCorrelationPass();
 
 // The end of a complete run: the last log line, the browser, the log and
-// message files closed, the records freed. Returns the exit code 0.
+// message files closed (a failed write to either ends the run with exit code
+// 1), the records freed. Returns the exit code 0.
 int FinishRun();

@@ -4,10 +4,15 @@
 
 #include <cstdio>
 
-#include "control/messages.h"
+#include "control/message_format.h"
+#include "control/output_files.h"
 #include "control/rated_cases.h"
 #include "reports/a4_pages.h"
 #include "reports/curve_export.h"
+
+namespace {
+constexpr const char *kA4SessionFile = "VELKrate_a4.ses";
+}  // namespace
 
 void WriteA4SessionFrame(void (*writeCurveFiles)(), const A4SessionWriters &writers) {
     if (!WS->a4Session) return;
@@ -17,8 +22,8 @@ void WriteA4SessionFrame(void (*writeCurveFiles)(), const A4SessionWriters &writ
         writeCurveFiles();
     }
 
-    WS->a4SessionFile = std::fopen("VELKrate_a4.ses", "w");
-    if (WS->a4SessionFile == nullptr) VelkPrintError("Can't create Animator4 session file: VELKrate_a4.ses");
+    WS->a4SessionFile = CreateOutputFile(kA4SessionFile);
+    if (WS->a4SessionFile == nullptr) VelkFatal("Can't create Animator4 session file: %s", kA4SessionFile);
     FILE *file = WS->a4SessionFile;
 
     ForEachRatedCase([&](Loadcase *rated, int loadcaseIndex, int subloadcaseIndex) {
@@ -41,8 +46,8 @@ void WriteA4SessionFrame(void (*writeCurveFiles)(), const A4SessionWriters &writ
         [&](Loadcase *loadcase, int loadcaseIndex) { writers.writeLoadcasePage(loadcase, loadcaseIndex, -1); });
     std::fprintf(file, "p[VelkRpt]:pre %s\n", "use pag 1");
     std::fputs("vie upd aut\n", file);
-    std::fclose(file);
     WS->a4SessionFile = nullptr;
+    CloseOutputFile(file, kA4SessionFile);
 }
 
 void WriteA4Session() {

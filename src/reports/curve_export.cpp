@@ -4,6 +4,7 @@
 
 #include "control/message_format.h"
 #include "control/messages.h"
+#include "control/output_files.h"
 #include "pipeline/curve_formats.h"
 #include "reports/text_escapes.h"
 
@@ -125,7 +126,7 @@ bool Numbered(CurveFileKind kind, ExportRole role) {
 
 void WriteSignalFile(const std::string &path, const Loadcase &loadcase, Signal *signal, int signalIndex,
                      CurveFileKind kind) {
-    FILE *file = std::fopen(path.c_str(), "w");
+    FILE *file = CreateOutputFile(path);
     if (file == nullptr) CannotCreate(path);
     const int format = WS->params->OUTPUT_FORMAT;
     const double referenceShift = -(signal->m0 * signal->t_inter);
@@ -153,7 +154,7 @@ void WriteSignalFile(const std::string &path, const Loadcase &loadcase, Signal *
         }
         headerFlag = 0;
     }
-    std::fclose(file);
+    CloseOutputFile(file, path);
 }
 
 void AddCorridors(std::vector<ExportedCurve> &list, const Signal &signal, bool fileCurvesOnly) {

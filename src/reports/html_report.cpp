@@ -8,6 +8,7 @@
 
 #include "control/message_format.h"
 #include "control/messages.h"
+#include "control/output_files.h"
 #include "control/rated_cases.h"
 #include "control/records.h"
 #include "reports/html_escape.h"
@@ -35,7 +36,7 @@ FILE *OpenTemplate(const char *name, std::vector<FILE *> &open) {
 }
 
 FILE *CreatePage(const std::string &path) {
-    FILE *page = std::fopen(path.c_str(), "w");
+    FILE *page = CreateOutputFile(path);
     if (page == nullptr) HtmlFileError(VelkFormat("Error: File %s can't be created", path.c_str()));
     return page;
 }
@@ -51,7 +52,7 @@ void WriteMainPage() {
         VelkPrintError(tplPath.c_str());
     }
     const std::string pagePath = VelkFormat("html/%s", OrEmpty(WS->htmlFile));
-    FILE *page = std::fopen(pagePath.c_str(), "w");
+    FILE *page = CreateOutputFile(pagePath);
     if (page == nullptr) {
         std::fclose(tpl);
         VelkPrintMessage("Error: Can't create file ");
@@ -83,7 +84,7 @@ void WriteMainPage() {
         {"TABELLE_RATING", [&](FILE *out) { WriteHtmlRatingRow(out, p.totalResult, listIso, weightSum); }},
     };
     FillHtmlTemplate(tpl, page, words, tables);
-    std::fclose(page);
+    CloseOutputFile(page, pagePath);
     std::fclose(tpl);
 }
 
@@ -150,7 +151,7 @@ bool WriteCasePage(FILE *tpl, int l, int sub) {
         {"TABELLE_LC_RATING", [&](FILE *out) { WriteHtmlRatingRow(out, lc.rating, IsIso18571(lc), weightSum); }},
     };
     FillHtmlTemplate(tpl, page, words, tables);
-    std::fclose(page);
+    CloseOutputFile(page, path);
     return listsSubcases && lc.subloadcaseCount > 0;
 }
 
@@ -161,7 +162,7 @@ void WriteSignalPage(FILE *const templates[3], const Loadcase &lc, int l, int su
     FILE *tpl = lc.METHOD == kMethodIso9790 ? templates[1] : IsIso18571(lc) ? templates[2] : templates[0];
     std::rewind(tpl);
     ParseHtmlSignalPages(&lc, l, sub, s, &lc.signals[s], tpl, page);
-    std::fclose(page);
+    CloseOutputFile(page, path);
 }
 
 }  // namespace
@@ -214,13 +215,15 @@ void CopyHtmlSortScript() {
     const std::string source = TemplatePath("sorttable.js");
     FILE *in = std::fopen(source.c_str(), "rb");
     if (in == nullptr) return;
-    // A copy that cannot be created is skipped like a missing script.
-    FILE *out = std::fopen("html/sorttable.js", "wb");
+    // A copy that cannot be created is skipped like a missing script; one
+    // cut short by a failed write ends the run like any page.
+    const char *target = "html/sorttable.js";
+    FILE *out = CreateOutputFile(target);
     if (out != nullptr) {
         char buffer[8192];
         size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
-        std::fclose(out);
+        CloseOutputFile(out, target);
     }
     std::fclose(in);
 }

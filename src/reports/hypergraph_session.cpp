@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/message_format.h"
+#include "control/output_files.h"
 #include "diagram/axis_range.h"
 #include "reports/curve_export.h"
 #include "reports/start_scripts.h"
@@ -156,26 +157,29 @@ void WriteHyperGraphSessions() {
         all.push_back(&WS->loadcases[i]);
         numbers.push_back(i + 1);
     }
-    FILE *master = CreateSessionFile("hypergraph/master.mvw");
+    const std::string masterPath = "hypergraph/master.mvw";
+    FILE *master = CreateSessionFile(masterPath);
     WriteHead(master, all.data(), numbers.data(), WS->loadcaseCount);
 
     int masterPlotFile = 1;
     for (int i = 0; i < WS->loadcaseCount; ++i) {
         const Loadcase *lc = &WS->loadcases[i];
         const int L = i + 1;
-        FILE *loadcaseFile = CreateSessionFile(VelkFormat("hypergraph/loadcase_%d.mvw", L));
+        const std::string loadcasePath = VelkFormat("hypergraph/loadcase_%d.mvw", L);
+        FILE *loadcaseFile = CreateSessionFile(loadcasePath);
         WriteHead(loadcaseFile, &lc, &L, 1);
         int loadcasePlotFile = 1;
         for (int s = 0; s < lc->signalCount; ++s) {
-            FILE *signalFile = CreateSessionFile(VelkFormat("hypergraph/lc%d_sig%d.mvw", L, s + 1));
+            const std::string signalPath = VelkFormat("hypergraph/lc%d_sig%d.mvw", L, s + 1);
+            FILE *signalFile = CreateSessionFile(signalPath);
             WriteSignalHead(signalFile, L, s + 1);
             WriteSignalPages(master, i, s, masterPlotFile);
             WriteSignalPages(loadcaseFile, i, s, loadcasePlotFile);
             int signalPlotFile = 1;
             WriteSignalPages(signalFile, i, s, signalPlotFile);
-            std::fclose(signalFile);
+            CloseOutputFile(signalFile, signalPath);
         }
-        std::fclose(loadcaseFile);
+        CloseOutputFile(loadcaseFile, loadcasePath);
     }
-    std::fclose(master);
+    CloseOutputFile(master, masterPath);
 }

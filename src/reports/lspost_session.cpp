@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/message_format.h"
+#include "control/output_files.h"
 #include "diagram/axis_range.h"
 #include "reports/curve_export.h"
 #include "reports/start_scripts.h"
@@ -96,15 +97,17 @@ void WriteLSPostSignal(const Loadcase *loadcase, int loadcaseIndex, int subloadc
         WriteDiagram(out, *loadcase, signal, signalIndex, CurveFileKind::kRes,
                      CurveFileStem(L, k, s, CurveFileKind::kRes));
     std::fputs("exit\n", signalFile);
-    std::fclose(signalFile);
+    CloseOutputFile(signalFile, path);
 }
 
 void WriteLSPostSessions() {
     WriteStartScripts(WS->lsPrePostProgram, "lspost", "cfile", "c=", nullptr);
-    FILE *master = CreateSessionFile("lspost/master.cfile");
+    const std::string masterPath = "lspost/master.cfile";
+    FILE *master = CreateSessionFile(masterPath);
     for (int i = 0; i < WS->loadcaseCount; ++i) {
         const Loadcase *lc = &WS->loadcases[i];
-        FILE *loadcaseFile = CreateSessionFile(VelkFormat("lspost/loadcase_%d.cfile", i + 1));
+        const std::string loadcasePath = VelkFormat("lspost/loadcase_%d.cfile", i + 1);
+        FILE *loadcaseFile = CreateSessionFile(loadcasePath);
         if (lc->signalCount > 0) {
             for (int s = 0; s < lc->signalCount; ++s) WriteLSPostSignal(lc, i, -1, s, master, loadcaseFile);
         } else {
@@ -114,8 +117,8 @@ void WriteLSPostSessions() {
             }
         }
         std::fputs("exit\n", loadcaseFile);
-        std::fclose(loadcaseFile);
+        CloseOutputFile(loadcaseFile, loadcasePath);
     }
     std::fputs("exit\n", master);
-    std::fclose(master);
+    CloseOutputFile(master, masterPath);
 }

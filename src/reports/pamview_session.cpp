@@ -4,6 +4,7 @@
 
 #include "control/message_format.h"
 #include "control/messages.h"
+#include "control/output_files.h"
 #include "control/signal_types.h"
 #include "diagram/axis_range.h"
 #include "reports/curve_export.h"
@@ -58,7 +59,8 @@ void WriteImage(FILE *file, const std::string &path) {
 void WriteCommandFile(const Loadcase &lc, const Signal &signal, int L, int s, CurveFileKind kind, double xMin,
                       double xMax) {
     const std::string stem = CurveFileStem(L, 0, s + 1, kind);
-    FILE *file = CreateSessionFile("pamview/" + stem + ".cmdf");
+    const std::string path = "pamview/" + stem + ".cmdf";
+    FILE *file = CreateSessionFile(path);
     const Curve *simulation = signal.caeCurve;
     WritePamviewShared(file, &lc, &signal, stem + ".pv", SessionName(simulation != nullptr ? simulation->xName : nullptr),
                        SessionName(simulation != nullptr ? simulation->yName : nullptr), xMin, xMax);
@@ -95,7 +97,7 @@ void WriteCommandFile(const Loadcase &lc, const Signal &signal, int L, int s, Cu
     WriteImage(file, "images/" + image);
     if (kind == CurveFileKind::kRes) Put(file, "$ Pamview beenden\n");
     Put(file, "QUIT:\n");
-    std::fclose(file);
+    CloseOutputFile(file, path);
 }
 
 }  // namespace
@@ -132,8 +134,7 @@ void WritePamviewSessions() {
     for (int i = 0; i < WS->loadcaseCount; ++i) Put(master, VelkFormat("pamview/loadcase_%d.sh\n", i + 1));
     Put(master, "#\n");
     WriteBrowserLines(master);
-    std::fclose(master);
-    MakeExecutable("pamview/master.sh");
+    CloseStartScript(master, "pamview/master.sh");
 
     const std::string quoted = CshQuote(program);
     for (int i = 0; i < WS->loadcaseCount; ++i) {
@@ -147,8 +148,7 @@ void WritePamviewSessions() {
             Put(script, quoted + VelkFormat(" -cmdf pamview/lc%d_sig%d_res.cmdf >>& VELKrate.log\n", i + 1, s));
             Put(script, "#\n");
         }
-        std::fclose(script);
-        MakeExecutable(path);
+        CloseStartScript(script, path);
     }
 
     for (int i = 0; i < WS->loadcaseCount; ++i) {

@@ -8,6 +8,7 @@
 
 #include "control/message_format.h"
 #include "control/messages.h"
+#include "control/output_files.h"
 #include "control/process_starter.h"
 #include "control/records.h"
 #include "reports/hypergraph_session.h"
@@ -39,14 +40,14 @@ const char *ProgramOf(int format) {
 }
 
 void CreatePvCustom() {
-    FILE *file = std::fopen(kPvCustom, "w");
+    FILE *file = CreateOutputFile(kPvCustom);
     if (file == nullptr) {
         std::fprintf(stderr, "Error: File %s can't be created", kPvCustom);
         std::fflush(stderr);
         VelkExit(1);
     }
     std::fputs("SSW2D:\n820 648\nEND\nCRVTITLEFONT: -adobe-courier-bold-r-normal--14-140-75-75-m-90-iso8859-1\n", file);
-    std::fclose(file);
+    CloseOutputFile(file, kPvCustom);
 }
 
 // The script is started itself (no shell reads its name); whatever it does,

@@ -5,6 +5,7 @@
 
 #include "control/message_format.h"
 #include "control/messages.h"
+#include "control/output_files.h"
 #include "control/rated_cases.h"
 #include "control/records.h"
 #include "control/text_helpers.h"
@@ -116,7 +117,7 @@ void ParseHtmlFile(FILE *page, FILE *print, bool lastPage) {
 
 void WriteHtmlPrintPage() {
     WriteToLogFile("Writing HTML print pages\n");
-    FILE *print = std::fopen(kPrintPage, "w");
+    FILE *print = CreateOutputFile(kPrintPage);
     if (print == nullptr) {
         std::fputs(VelkFormat("Error: File %s can't be opened", kPrintPage).c_str(), stderr);
         HtmlFileError("Error: File all_pages.html can't be created");
@@ -135,5 +136,5 @@ void WriteHtmlPrintPage() {
     }
     std::fputs("</body>\n", print);
     std::fputs("</html>", print);
-    std::fclose(print);
+    CloseOutputFile(print, kPrintPage);
 }

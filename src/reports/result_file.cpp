@@ -11,6 +11,7 @@
 #include "crypt/key_file.h"
 #include "control/memory.h"
 #include "control/messages.h"
+#include "control/output_files.h"
 #include "control/text_helpers.h"
 #include "control/version.h"
 #include "control/rated_cases.h"
@@ -151,7 +152,7 @@ void WriteEncryptedCopy(const char *copy) {
         VelkPrintMessage("Error: Can't read key file ");
         VelkPrintError(VelkKeyFilePath(WS->installDir).c_str());
     }
-    FILE *file = std::fopen(kEncryptedResultFile, "wb");
+    FILE *file = CreateOutputFile(kEncryptedResultFile);
     if (file == nullptr) {
         VelkPrintMessage("Error: Can't write the encrypted results file ");
         VelkPrintError(kEncryptedResultFile);
@@ -159,7 +160,7 @@ void WriteEncryptedCopy(const char *copy) {
     VelkEncryptHeader(file, keys.resultKey);
     VelkEncryptPassword(file, keys.resultKey, OrEmpty(WS->paramPassword));
     VelkEncryptText(file, keys.resultKey, copy);
-    std::fclose(file);
+    CloseOutputFile(file, kEncryptedResultFile);
 }
 
 }  // namespace
@@ -215,7 +216,7 @@ char *LoadcaseOutput(FILE *file, const Loadcase *loadcase, char *copy, int32_t *
 
 int OutputFile() {
     WriteToLogFile("Writing the results file\n");
-    FILE *file = std::fopen(WS->resultFile, "w");
+    FILE *file = CreateOutputFile(WS->resultFile);
     if (file == nullptr) {
         VelkPrintMessage("Error: Can't write the results file ");
         VelkPrintError(WS->resultFile);
@@ -257,7 +258,7 @@ int OutputFile() {
     out.Put(kLongDashLine);
     WriteRatingLine(out, "Total Result: ", params.totalResult, anyIso18571);
     out.Put(kLongDashLine);
-    std::fclose(file);
+    CloseOutputFile(file, WS->resultFile);
 
     if (encrypted) WriteEncryptedCopy(out.copy);
     FreeMemo(out.copy);

@@ -7,6 +7,7 @@
 
 #include "control/message_format.h"
 #include "control/messages.h"
+#include "control/output_files.h"
 #include "control/records.h"
 #include "reports/text_escapes.h"
 
@@ -61,12 +62,12 @@ void WriteHyperGraphConverts(FILE *file, const Loadcase &lc, int L, int &c) {
     }
 }
 
-void CloseScript(FILE *file, const std::string &path) {
-    std::fclose(file);
+}  // namespace
+
+void CloseStartScript(FILE *file, const std::string &path) {
+    CloseOutputFile(file, path);
     MakeExecutable(path);
 }
-
-}  // namespace
 
 void CheckStartScriptTexts(const char *program) {
     RequireCshQuotable(program);
@@ -74,7 +75,7 @@ void CheckStartScriptTexts(const char *program) {
 }
 
 FILE *CreateSessionFile(const std::string &path) {
-    FILE *file = std::fopen(path.c_str(), "w");
+    FILE *file = CreateOutputFile(path);
     if (file == nullptr) {
         VelkPrintMessage("Error: Can't create file ");
         VelkPrintError(path.c_str());
@@ -141,7 +142,7 @@ void WriteStartScripts(const char *program, const char *directory, const char *e
         for (int i = 0; i < WS->loadcaseCount; ++i) WriteHyperGraphConverts(master, WS->loadcases[i], i + 1, c);
     }
     WriteBrowserLines(master);
-    CloseScript(master, masterPath);
+    CloseStartScript(master, masterPath);
 
     for (int i = 0; i < WS->loadcaseCount; ++i) {
         const Loadcase &lc = WS->loadcases[i];
@@ -159,6 +160,6 @@ void WriteStartScripts(const char *program, const char *directory, const char *e
             WriteHyperGraphConverts(script, lc, L, c);
         }
         WriteBrowserLines(script);
-        CloseScript(script, path);
+        CloseStartScript(script, path);
     }
 }

@@ -32,9 +32,15 @@ void CheckStartScriptTexts(const char *program);
 // variable BROWSER not set!" on stderr, and the browser flag is cleared.
 void WriteBrowserLines(FILE *file);
 
-// Creates a script, session or command file; failure ends the run with
-// "Error: Can't create file " and the path.
+// Creates a script, session or command file (never through a link, see
+// control/output_files.h); failure ends the run with "Error: Can't create
+// file " and the path. Session and command files are closed with
+// CloseOutputFile, scripts with CloseStartScript.
 FILE *CreateSessionFile(const std::string &path);
+
+// Closes a script (a failed write ends the run with "Error: Can't write file
+// %s") and makes it executable.
+void CloseStartScript(FILE *file, const std::string &path);
 
 // Adds the execute bits that the umask allows, as "chmod +x" does (0755 for a
 // new file under the usual umask).

@@ -154,17 +154,11 @@ TEST(ImagePass, SmallStudyNamesSizesAndExtents) {
     EXPECT_DOUBLE_EQ(velk.yMax, 2.0 * 0.8);
 }
 
-TEST(ImagePass, UnwritableImagesGiveOneMessagePerImage) {
+// An image that cannot be written says so and the pass goes on with the
+// others; then the run ends with exit code 1.
+TEST(ImagePassDeathTest, UnwritableImagesGiveOneMessageEachAndThenEndTheRun) {
     velk_test::TempDir dir;
     dir.Write("images", "a file where the directory should be\n");
-    SmallStudy s;
-    std::string err;
-    {
-        ScopedCwd cwd(dir.Path());
-        testing::internal::CaptureStderr();
-        VelkMesaImages();
-        err = testing::internal::GetCapturedStderr();
-    }
     std::string expected;
     auto images = [&](const std::string &stem, bool res) {
         for (const char *picture : res ? std::vector<const char *>{"exp", "res"} : std::vector<const char *>{"exp"}) {
@@ -180,7 +174,13 @@ TEST(ImagePass, UnwritableImagesGiveOneMessagePerImage) {
     images("lc2_sub1_sig1", false);
     expected += ".";
     images("lc2_sub2_sig1", true);
-    EXPECT_EQ(err, expected);
+    expected += "Error: 14 of 14 image files could not be written\n";
+    auto pass = [&] {
+        SmallStudy s;
+        ScopedCwd cwd(dir.Path());
+        VelkMesaImages();
+    };
+    EXPECT_EXIT(pass(), testing::ExitedWithCode(1), testing::Eq(expected));
 }
 
 std::string FileBytes(const std::string &path) {

@@ -1,0 +1,172 @@
+#include "control/output_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "control/records.h"
+#include "control/startup.h"
+#include "control_test_support.h"
+
+namespace {
+
+using control_test::FreshWorkspace;
+using control_test::ReadFile;
+using control_test::TempDir;
+using control_test::WriteFile;
+namespace fs = std::filesystem;
+
+enum class Opener { kCreate, kAppend };
+
+FILE *Open(Opener opener, const std::string &path) {
+    return opener == Opener::kCreate ? CreateOutputFile(path) : CreateAppendingOutputFile(path.c_str());
+}
+
+// What stands at the output path beforehand; in every case the program's own
+// text ends up in a regular file there, and nothing else is touched.
+TEST(CreateOutputFile, ReplacesWhatStandsThereWithoutFollowingALink) {
+    enum class Before { kNothing, kOldFile, kLinkToFile, kDanglingLink, kLinkToLink };
+    for (Opener opener : {Opener::kCreate, Opener::kAppend}) {
+        for (Before before : {Before::kNothing, Before::kOldFile, Before::kLinkToFile, Before::kDanglingLink,
+                              Before::kLinkToLink}) {
+            SCOPED_TRACE(testing::Message() << "opener " << static_cast<int>(opener) << ", case "
+                                            << static_cast<int>(before));
+            TempDir dir;
+            const fs::path out = dir / "out.txt";
+            const fs::path target = dir / "elsewhere" / "target.txt";
+            fs::create_directories(target.parent_path());
+            switch (before) {
+                case Before::kNothing:
+                    break;
+                case Before::kOldFile:
+                    WriteFile(out, "an old output, longer than the new one\n");
+                    break;
+                case Before::kLinkToFile:
+                    WriteFile(target, "precious\n");
+                    fs::create_symlink(target, out);
+                    break;
+                case Before::kDanglingLink:
+                    fs::create_symlink(target, out);
+                    break;
+                case Before::kLinkToLink:
+                    WriteFile(target, "precious\n");
+                    fs::create_symlink(target, dir / "hop");
+                    fs::create_symlink(dir / "hop", out);
+                    break;
+            }
+            FILE *file = Open(opener, out.string());
+            ASSERT_NE(file, nullptr);
+            std::fputs("new\n", file);
+            EXPECT_TRUE(FinishOutputFile(file));
+
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
+            EXPECT_EQ(ReadFile(out), "new\n");
+            if (before == Before::kDanglingLink) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+            } else if (before == Before::kLinkToFile || before == Before::kLinkToLink) {
+                EXPECT_EQ(ReadFile(target), "precious\n");
+            }
+            if (before == Before::kLinkToLink) {
+                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "hop")));
+            }
+        }
+    }
+}
+
+TEST(CreateOutputFile, NewFilesGetTheModeFopenGives) {
+    TempDir dir;
+    const mode_t mask = umask(027);
+    FILE *file = CreateOutputFile(dir.Path("out.txt"));
+    umask(mask);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(FinishOutputFile(file));
+    struct stat status {};
+    ASSERT_EQ(stat(dir.Path("out.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST(CreateOutputFile, APathThatCannotBeCreatedGivesNull) {
+    TempDir dir;
+    fs::create_directory(dir / "folder");
+    for (const std::string &path : {dir.Path("missing/out.txt"), dir.Path("folder")}) {
+        EXPECT_EQ(CreateOutputFile(path), nullptr) << path;
+        EXPECT_EQ(CreateAppendingOutputFile(path.c_str()), nullptr) << path;
+    }
+    EXPECT_EQ(CreateOutputFile(nullptr), nullptr);
+}
+
+TEST(FinishOutputFile, AWriteThatFailedAtAnyTimeCounts) {
+    // The close itself fails: the buffered text cannot be flushed.
+    FILE *full = CreateOutputFile("/dev/full");
+    ASSERT_NE(full, nullptr);
+    std::fputs("lost\n", full);
+    EXPECT_FALSE(FinishOutputFile(full));
+
+    // An error flagged earlier counts although the close succeeds.
+    TempDir dir;
+    FILE *file = CreateOutputFile(dir.Path("out.txt"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fgetc(file), EOF);  // a write-only stream flags the read as an error
+    EXPECT_FALSE(FinishOutputFile(file));
+}
+
+TEST(CloseOutputFileDeathTest, AFailedWriteEndsTheRunNamingTheFile) {
+    auto writeToFullDisk = [] {
+        FILE *file = CreateOutputFile("/dev/full");
+        if (file == nullptr) std::_Exit(2);
+        std::fputs("lost\n", file);
+        CloseOutputFile(file, std::string("result_VELKrate.txt"));
+    };
+    EXPECT_EXIT(writeToFullDisk(), testing::ExitedWithCode(1), testing::Eq("Error: Can't write file result_VELKrate.txt\n"));
+}
+
+// The message file is reported first, but only after both are closed; the
+// fatal message itself goes to stderr alone.
+TEST(CloseLogAndMessageFilesDeathTest, AFailedWriteToEitherEndsTheRun) {
+    const struct {
+        bool messagesFail;
+        bool logFails;
+        const char *message;
+    } cases[] = {
+        {true, false, "Error: Can't write file VELKrate.msg\n"},
+        {false, true, "Error: Can't write file VELKrate.log\n"},
+        {true, true, "Error: Can't write file VELKrate.msg\n"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        auto close = [&] {
+            FreshWorkspace();
+            WS->messageFile = CreateOutputFile(c.messagesFail ? "/dev/full" : dir.Path("msg").c_str());
+            WS->logFile = CreateAppendingOutputFile(c.logFails ? "/dev/full" : dir.Path("log").c_str());
+            if (WS->messageFile == nullptr || WS->logFile == nullptr) std::_Exit(2);
+            std::fputs("a message\n", WS->messageFile);
+            std::fputs("a log line\n", WS->logFile);
+            CloseLogAndMessageFiles();
+        };
+        EXPECT_EXIT(close(), testing::ExitedWithCode(1), testing::Eq(c.message));
+    }
+}
+
+TEST(CloseLogAndMessageFiles, WrittenFilesAreClosedAndSetAside) {
+    TempDir dir;
+    FreshWorkspace();
+    WS->messageFile = CreateOutputFile(dir.Path("msg"));
+    WS->logFile = CreateAppendingOutputFile(dir.Path("log").c_str());
+    ASSERT_NE(WS->messageFile, nullptr);
+    ASSERT_NE(WS->logFile, nullptr);
+    std::fputs("a message\n", WS->messageFile);
+    std::fputs("a log line\n", WS->logFile);
+    CloseLogAndMessageFiles();
+    EXPECT_EQ(WS->messageFile, nullptr);
+    EXPECT_EQ(WS->logFile, nullptr);
+    EXPECT_EQ(ReadFile(dir / "msg"), "a message\n");
+    EXPECT_EQ(ReadFile(dir / "log"), "a log line\n");
+    // Without files (they could not be created) there is nothing to report.
+    CloseLogAndMessageFiles();
+}
+
+}  // namespace

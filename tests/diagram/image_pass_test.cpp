@@ -285,4 +285,35 @@ TEST(ImagePassDeathTest, FullDiskGives14030AndLeavesNoFile) {
     EXPECT_EXIT(WriteOnFullDisk(path), testing::ExitedWithCode(0), "");
 }
 
+// A pass under a file-size limit that the big images exceed and the small ones
+// do not: the workers name each image they could not write, the pass draws
+// all the others, then the run ends.
+[[noreturn]] void PassUnderFileSizeLimit(const std::string &dir) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    SmallStudy s;
+    ScopedCwd cwd(dir);
+    SetPngEncoderThreads(3);
+    rlimit limit{};
+    limit.rlim_cur = 6000;
+    limit.rlim_max = 6000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    VelkMesaImages();
+    std::_Exit(3);
+}
+
+TEST(ImagePassDeathTest, ImagesCutShortAreNamedAndEndTheRunAfterThePass) {
+    velk_test::TempDir dir;
+    std::filesystem::create_directory(dir / "images");
+    EXPECT_EXIT(PassUnderFileSizeLimit(dir.Path()), testing::ExitedWithCode(1),
+                "Error: Can't write file images/big_lc1_sig1_exp\\.png\n(.|\n)*"
+                "Error: 7 of 14 image files could not be written\n$");
+    // The small images are written whole, the big ones removed.
+    std::vector<std::string> expected;
+    for (const std::string stem : {"lc1_sig1", "lc1_sig2", "lc2_sub2_sig1"})
+        for (const char *picture : {"exp", "res"}) expected.push_back(stem + "_" + picture + ".png");
+    expected.push_back("lc2_sub1_sig1_exp.png");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(dir.Path("images")), expected);
+}
+
 }  // namespace

@@ -1,0 +1,162 @@
+// The files a run writes, when writing fails and when links stand where they
+// go: the example study under a file-size limit (SIGXFSZ ignored, so writes
+// fail with EFBIG as on a full disk), and with symbolic links planted in the
+// working directory in place of its output files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+#ifdef VELKRATE_BIN
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const fs::path kExample = SourceDir() / "examples" / "crash_study";
+
+// The example in dir as study.ctl, with EXPORT_CURVES and OUTPUT_FORMAT as given.
+void WriteStudy(const fs::path &dir, const std::string &exportCurves, const std::string &outputFormat) {
+    fs::copy(kExample, dir, fs::copy_options::recursive);
+    std::string control = ReadFile(dir / "crash_study.ctl");
+    for (const auto &[line, value] : {std::pair<std::string, std::string>{"EXPORT_CURVES yes", exportCurves},
+                                      {"OUTPUT_FORMAT hypergraph", outputFormat}}) {
+        const size_t at = control.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        control.replace(at, line.size(), line.substr(0, line.find(' ') + 1) + value);
+    }
+    WriteFile(dir / "study.ctl", control);
+}
+
+// Runs the program under a file-size limit of the given number of ulimit
+// blocks (512 or 1024 bytes, as the shell counts them), SIGXFSZ ignored.
+RunResult RunUnderFileSizeLimit(const fs::path &dir, int blocks, const std::vector<std::string> &args) {
+    RunOptions options;
+    options.workDir = dir;
+    options.args = {"-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"", VELKRATE_BIN};
+    options.args.insert(options.args.end(), args.begin(), args.end());
+    options.env = {{"INST_PATH", SourceDir().string()}, {"BROWSER", std::nullopt}};
+    return e2e::Run("/bin/sh", options);
+}
+
+bool EndsWith(const std::string &text, const std::string &end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The outputs come in the order result file, curve files, pages, print page:
+// the first one longer than the limit ends the run, named, and nothing after
+// it is written.
+TEST(FileSizeLimit, TheFirstFileCutShortEndsTheRunNamingIt) {
+    const struct {
+        const char *exportCurves;
+        int blocks;
+        const char *file;      // the first file longer than the limit
+        const char *notYet;    // a file written only after it
+    } cases[] = {
+        {"yes", 4, "result_VELKrate.txt", "html/result_VELKrate.html"},
+        {"yes", 64, "curves/lc1_sub1_sig1_exp.dat", "html/result_VELKrate.html"},
+        {"no", 64, "html/all_pages.html", "images/lc1_sub1_sig1_exp.png"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        WriteStudy(dir.path(), c.exportCurves, "hypergraph");
+        const RunResult run = RunUnderFileSizeLimit(dir.path(), c.blocks, {"study.ctl"});
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_TRUE(EndsWith(run.err, std::string(".Error: Can't write file ") + c.file + "\n")) << run.err;
+        ASSERT_TRUE(fs::is_regular_file(dir / c.file));
+        EXPECT_LE(fs::file_size(dir / c.file), static_cast<uintmax_t>(c.blocks) * 1024u);
+        EXPECT_FALSE(fs::exists(dir / c.notYet));
+        EXPECT_EQ(ReadFile(dir / "VELKrate.log").find("successful"), std::string::npos);
+    }
+}
+
+// A dangling link where the images folder goes is neither followed nor
+// replaced: every image says it cannot be opened, and the run ends after the
+// image pass instead of counting as done.
+TEST(ImageFiles, ImagesThatCannotBeWrittenEndTheRunAfterThePass) {
+    TempDir root;
+    const fs::path dir = root / "work";
+    WriteStudy(dir, "no", "hypergraph");
+    fs::create_directory_symlink(root / "elsewhere", dir / "images");
+    const RunResult run = RunWithInstallation(VELKRATE_BIN, dir, {"study.ctl"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("Can't open file images/big_lc1_sub1_sig1_exp.png !\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Can't open file images/lc3_sig3_exp.png !\n"), std::string::npos) << run.err;
+    // 2 subloadcases of VELK (3 and 2 signals) and ISO/TS 18571 (3): 4 images
+    // a signal; ISO 9790 (3): 2.
+    EXPECT_TRUE(EndsWith(run.err, "Error: 38 of 38 image files could not be written\n")) << run.err;
+    EXPECT_FALSE(fs::exists(root / "elsewhere"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "html" / "all_pages.html"));
+    EXPECT_EQ(ReadFile(dir / "VELKrate.log").find("successful"), std::string::npos);
+}
+
+// Links planted where the log, the message file, the A4 session and the
+// result file go: the run writes regular files in their place and leaves
+// every target as it was; a dangling link creates nothing.
+TEST(PlantedLinks, OutputsReplaceTheLinksAndLeaveTheirTargetsAlone) {
+    TempDir root;
+    const fs::path dir = root / "work";
+    const fs::path outside = root / "outside";
+    WriteStudy(dir, "yes", "hypergraph");
+    fs::create_directories(outside);
+    for (const char *name : {"VELKrate.log", "VELKrate.msg", "VELKrate_a4.ses"}) {
+        WriteFile(outside / name, std::string("precious ") + name + "\n");
+        fs::create_symlink(outside / name, dir / name);
+    }
+    fs::create_symlink(outside / "missing_result.txt", dir / "result_VELKrate.txt");
+
+    const RunResult run = RunWithInstallation(VELKRATE_BIN, dir, {"-a", "study.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char *name : {"VELKrate.log", "VELKrate.msg", "VELKrate_a4.ses"}) {
+        EXPECT_EQ(ReadFile(outside / name), std::string("precious ") + name + "\n") << name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name))) << name;
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "missing_result.txt")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "result_VELKrate.txt")));
+    EXPECT_EQ(ReadFile(dir / "result_VELKrate.txt").rfind("*** VELKrate 4.2.0 ***\n", 0), 0u);
+    EXPECT_NE(ReadFile(dir / "VELKrate.log").find("VELKrate successful terminated\n"), std::string::npos);
+    EXPECT_NE(ReadFile(dir / "VELKrate.msg").find("Warning: Number of supporting points"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "VELKrate_a4.ses").rfind("rea c2d XYCurve curves/", 0), 0u);
+    const fs::directory_iterator none;
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), none), 3);
+}
+
+// PAM-View's resource file is made only when none is there; a dangling link
+// in its place counts as none, and the file made is a regular one, moved
+// into pamview/ after the run, while the link's target is never created.
+TEST(PlantedLinks, ADanglingPamViewResourceFileCreatesNothingOutside) {
+    TempDir root;
+    const fs::path install = root / "inst";
+    fs::create_directories(install);
+    for (const char *folder : {"config", "html"})
+        fs::copy(SourceDir() / folder, install / folder, fs::copy_options::recursive);
+    const fs::path program = root / "bin" / "pamview";
+    fs::create_directories(program.parent_path());
+    WriteFile(program, "#!/bin/sh\nexit 0\n");
+    fs::permissions(program, fs::perms::owner_all);
+    WriteFile(install / "config" / "VELKrate.cfg",
+              ReadFile(install / "config" / "VELKrate.cfg") + "PAMVIEW " + program.string() + "\n");
+
+    const fs::path dir = root / "work";
+    WriteStudy(dir, "yes", "pamview");
+    fs::create_symlink(root / "outside" / "PV.custom", dir / "PV.custom");
+    RunOptions options;
+    options.workDir = dir;
+    options.args = {"study.ctl"};
+    options.env = {{"INST_PATH", install.string()}, {"BROWSER", std::nullopt}};
+    const RunResult run = e2e::Run(VELKRATE_BIN, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "outside")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "PV.custom")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "pamview" / "PV.custom")));
+    EXPECT_EQ(ReadFile(dir / "pamview" / "PV.custom").rfind("SSW2D:\n820 648\nEND\n", 0), 0u);
+}
+
+}  // namespace
+
+#endif  // VELKRATE_BIN

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -51,12 +54,36 @@ protected:
     std::string installDir_;
 };
 
-TEST_F(ConfigFile, ShippedFileDefinesEveryColourAndNoPostProcessor) {
+// Reads the shipped VELKrate.cfg: the repository root is an installation
+// directory.
+Workspace *ReadShippedFile() {
     Workspace *ws = FreshWorkspace();
-    // The repository root is an installation directory.
-    std::string installDir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+    static std::string installDir =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
     ws->installDir = installDir.data();
     ReadConfigFile();
+    return ws;
+}
+
+// Relative luminance of an sRGB colour (WCAG 2), for contrast ratios.
+double Luminance(const ColorDef &c) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double Contrast(const ColorDef &a, const ColorDef &b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Euclidean distance of two colours in RGB; 0.3 keeps two lines apart at a
+// glance (blue and the old test colour blue were 0 apart).
+double Distance(const ColorDef &a, const ColorDef &b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
+
+TEST_F(ConfigFile, ShippedFileDefinesEveryColourAndNoPostProcessor) {
+    Workspace *ws = ReadShippedFile();
     const DiagramConfig *config = ws->config;
     EXPECT_EQ(ws->postProcessorMode, 0);
     EXPECT_EQ(ws->browser, nullptr);
@@ -67,6 +94,39 @@ TEST_F(ConfigFile, ShippedFileDefinesEveryColourAndNoPostProcessor) {
         EXPECT_GE(row, 0);
     EXPECT_EQ(config->linewidth_small, 1);
     EXPECT_EQ(config->pointsize_large, 8);
+}
+
+TEST_F(ConfigFile, ShippedColoursKeepTestsApartAndCorridorsVisible) {
+    const DiagramConfig *config = ReadShippedFile()->config;
+    const ColorDef *colors = config->colors;
+    const ColorDef &background = colors[config->backgroundcolor];
+    struct Role {
+        const char *name;
+        int32_t row;
+    };
+    // The curves drawn beside the tests: apart from each other and, even the
+    // corridor limits that are 1-pixel lines in the small images, with the
+    // contrast that WCAG asks of graphical objects.
+    const Role drawn[] = {{"mean", config->experimentcolor},
+                          {"simulation", config->simulationcolor},
+                          {"reference", config->referencecolor},
+                          {"inner corridor", config->innercolor},
+                          {"outer corridor", config->outercolor}};
+    for (size_t i = 0; i < std::size(drawn); ++i) {
+        const ColorDef &c = colors[drawn[i].row];
+        EXPECT_GE(Contrast(c, background), 3.0) << drawn[i].name;
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_GE(Distance(c, colors[drawn[j].row]), 0.3) << drawn[i].name << " / " << drawn[j].name;
+        }
+    }
+    for (int32_t i = 0; i < config->curveColorCount; ++i) {
+        const ColorDef &test = colors[config->curveColors[i]];
+        SCOPED_TRACE(test.name);
+        EXPECT_GE(Contrast(test, background), 3.0);
+        for (const Role &role : drawn) EXPECT_GE(Distance(test, colors[role.row]), 0.3) << role.name;
+        EXPECT_GE(Distance(test, colors[config->intervalcolor]), 0.3) << "interval";
+        for (int32_t j = 0; j < i; ++j) EXPECT_GE(Distance(test, colors[config->curveColors[j]]), 0.3);
+    }
 }
 
 TEST_F(ConfigFile, KeysArePrefixesAndValuesFollowTheKeyDirectly) {

@@ -10,18 +10,25 @@
     return cell ? (cell.textContent || cell.innerText || "").trim() : "";
   }
 
+  // The report writes its numbers right-aligned in a field of eight, so a
+  // rating in parentheses has blanks inside them: "(  0.9007)".
   function cellNumber(text) {
-    var plain = text.replace(/^\((.*)\)$/, "$1");
+    var plain = text.replace(/^\(\s*(.*?)\s*\)$/, "$1");
     if (!/^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(plain)) return null;
     return parseFloat(plain);
   }
 
+  // Numbers by value, then texts in their language's order; a column that
+  // mixes both keeps its numbers together, so the order is the same whichever
+  // rows the sort happens to compare.
   function compareBy(column, descending) {
     return function (a, b) {
       var ta = cellText(a, column), tb = cellText(b, column);
       var na = cellNumber(ta), nb = cellNumber(tb);
       var order;
       if (na !== null && nb !== null) order = na - nb;
+      else if (na !== null) order = -1;
+      else if (nb !== null) order = 1;
       else order = ta.localeCompare(tb);
       return descending ? -order : order;
     };

@@ -4,12 +4,10 @@
 // PDF, hostile names in the control file, and a load case that has both
 // signals and subloadcases.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -25,7 +23,6 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 const fs::path kExample = SourceDir() / "examples" / "crash_study";
-const char *const kChromium = "/usr/bin/chromium";
 
 // The example's pages in reading order with the template each comes from.
 struct Page {
@@ -50,16 +47,6 @@ int Count(const std::string &text, const std::string &what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
-}
-
-std::optional<RunResult> Browser(const fs::path &workDir, const std::vector<std::string> &args) {
-    if (access(kChromium, X_OK) != 0) return std::nullopt;
-    RunOptions options;
-    options.workDir = workDir;
-    options.args = {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                    "--allow-file-access-from-files", "--virtual-time-budget=10000"};
-    options.args.insert(options.args.end(), args.begin(), args.end());
-    return e2e::Run(kChromium, options);
 }
 
 // The number of a rating text: its blanks and parentheses dropped.
@@ -116,17 +103,16 @@ TEST_F(ExampleReport, EveryPageLoadsInABrowserWithItsImagesLinksAndTotal) {
     for (const Page &page : ExamplePages()) names.push_back(page.name);
     names.push_back("all_pages.html");
     WriteFile(html / "_checker.html", ReportCheckerPage(names));
-    const auto browser = Browser(html, {"--dump-dom", "file://" + (html / "_checker.html").string()});
+    const auto browser = RunChromium(html, {"--dump-dom", "file://" + (html / "_checker.html").string()});
     if (!browser) GTEST_SKIP() << kChromium << " is not installed (scripts/install-deps installs it)";
     ASSERT_EQ(browser->exitCode, 0) << browser->err;
-    const std::string dom = browser->out;
-    ASSERT_NE(dom.find("\nDONE\n"), std::string::npos) << dom;
+    const std::vector<std::string> lines = CheckerLines(browser->out);
+    ASSERT_FALSE(lines.empty()) << browser->out;
 
     std::map<std::string, int> scripts;
     int images = 0, bigImages = 0, links = 0;
     std::string total;
-    std::istringstream lines(dom.substr(dom.find("<pre id=\"out\">") + 14));
-    for (std::string line; std::getline(lines, line) && line != "DONE";) {
+    for (const std::string &line : lines) {
         std::istringstream words(line);
         std::string kind, page, what, state;
         words >> kind >> page >> what >> state;
@@ -173,7 +159,7 @@ TEST_F(ExampleReport, PrintPageGivesAPdfPageForEveryReportPage) {
     ASSERT_EQ(run_->exitCode, 0) << run_->err;
     const fs::path html = dir_->path() / "html";
     const fs::path pdf = dir_->path() / "all_pages.pdf";
-    const auto browser = Browser(html, {"--no-pdf-header-footer", "--print-to-pdf=" + pdf.string(),
+    const auto browser = RunChromium(html, {"--no-pdf-header-footer", "--print-to-pdf=" + pdf.string(),
                                         "file://" + (html / "all_pages.html").string()});
     if (!browser) GTEST_SKIP() << kChromium << " is not installed (scripts/install-deps installs it)";
     ASSERT_EQ(browser->exitCode, 0) << browser->err;

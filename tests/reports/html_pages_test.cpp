@@ -249,8 +249,10 @@ std::vector<TemplateCase> Templates() {
                        "VALUE_GG", "VALUE_GP", "VALUE_G1", "VALUE_G2", "VALUE_KG", "VALUE_KP", "VALUE_KV",
                        "VALUE_G", "VALUE_K", "VALUE_P", "VALUE_V"},
                       true, false, 7)},
+        // Each signal page shows only the values its method computes: ISO
+        // 9790 gives points against the corridor file, and no Y_norm.
         {"biofidelityTPL.html", SignalWords(), {"LEGEND"},
-         SignalCounts({"FUNCTION_A", "VALUE_YN", "VALUE_C1", "VALUE_G1", "VALUE_C3"}, false, false, 6)},
+         SignalCounts({"FUNCTION_A", "VALUE_C1", "VALUE_G1", "VALUE_C3"}, false, false, 6)},
         {"iso18571TPL.html", SignalWords(), {"LEGEND"},
          SignalCounts({"VALUE_C1", "VALUE_G1", "VALUE_P", "VALUE_GP", "VALUE_G", "VALUE_GG", "VALUE_V", "VALUE_GV",
                        "VALUE_C3", "VALUE_YN", "VALUE_A0", "VALUE_B0", "VALUE_DELTA", "VALUE_K"},

@@ -1,12 +1,16 @@
 // The example's HTML report as a reader meets it in a browser: the main
 // page's table sorted by a click on "Rating", both ways, with the ratings in
-// parentheses that the report writes (blanks inside them).
+// parentheses that the report writes (blanks inside them); and every page
+// laid out at the printable width of Letter and A4 paper, portrait, without
+// anything wider than the paper, the print page printed to PDF on both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +37,19 @@ protected:
         delete dir_;
     }
     static fs::path Html() { return dir_->path() / "html"; }
+
+    // The report's pages, the print page last.
+    static std::vector<std::string> ReportPages() {
+        std::vector<std::string> pages;
+        for (const auto &entry : fs::directory_iterator(Html())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() == ".html" && name[0] != '_' && name != "all_pages.html")
+                pages.push_back(name);
+        }
+        std::sort(pages.begin(), pages.end());
+        pages.push_back("all_pages.html");
+        return pages;
+    }
 
     static TempDir *dir_;
     static RunResult *run_;
@@ -145,6 +162,84 @@ TEST_F(ReportInBrowser, ARatingClickSortsByValueUpThenDownWithTheRatingsInParent
                 EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend())) << ::testing::PrintToString(order);
         }
         EXPECT_GT(parenthesised, 0) << "no rating in parentheses with blanks";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+struct PaperSize {
+    const char *css;   // @page size
+    double widthPt;    // in PDF points
+    double heightPt;
+    Paper printable;   // printable width in CSS pixels, with margins of 1 cm
+};
+
+// Chromium prints with margins of about 1 cm; 96 CSS pixels to the inch.
+constexpr double kCssPixelsPerCm = 96 / 2.54;
+
+const PaperSize kPapers[] = {
+    {"letter portrait", 612, 792, {"Letter", static_cast<int>(8.5 * 96 - 2 * kCssPixelsPerCm)}},
+    {"A4 portrait", 595.28, 841.89, {"A4", static_cast<int>(21.0 * kCssPixelsPerCm - 2 * kCssPixelsPerCm)}},
+};
+
+TEST_F(ReportInBrowser, EveryPageFitsThePrintableWidthOfLetterAndA4) {
+    ASSERT_EQ(run_->exitCode, 0) << run_->err;
+    const std::vector<std::string> pages = ReportPages();
+    std::vector<Paper> papers;
+    for (const PaperSize &paper : kPapers) papers.push_back(paper.printable);
+    WriteFile(Html() / "_fit.html", FitCheckerPage(pages, papers));
+    const auto browser = RunChromium(Html(), {"--dump-dom", "file://" + (Html() / "_fit.html").string()});
+    if (!browser) GTEST_SKIP() << kChromium << " is not installed (scripts/install-deps installs it)";
+    ASSERT_EQ(browser->exitCode, 0) << browser->err;
+    const std::vector<std::string> lines = CheckerLines(browser->out);
+    ASSERT_EQ(lines.size(), pages.size() * papers.size()) << browser->out;
+    for (const std::string &line : lines) {
+        std::istringstream words(line);
+        std::string kind, paper, page, what;
+        int view = 0, scroll = 0, right = 0, broken = -1;
+        words >> kind >> paper >> page >> view >> scroll >> right >> broken >> what;
+        ASSERT_EQ(kind, "FIT") << line;
+        const auto printable = std::find_if(papers.begin(), papers.end(), [&](const Paper &p) { return p.name == paper; });
+        ASSERT_NE(printable, papers.end()) << line;
+        EXPECT_EQ(view, printable->width) << line;
+        EXPECT_LE(scroll, view) << line;
+        EXPECT_LE(right, view) << line;
+        EXPECT_EQ(broken, 0) << line;
+    }
+}
+
+TEST_F(ReportInBrowser, ThePrintPagePrintsOnLetterAndA4PortraitPages) {
+    ASSERT_EQ(run_->exitCode, 0) << run_->err;
+    const std::string print = ReadFile(Html() / "all_pages.html");
+    const size_t body = print.find("<body>\n");
+    ASSERT_NE(body, std::string::npos);
+    const size_t reportPages = ReportPages().size() - 1;
+    for (const PaperSize &paper : kPapers) {
+        SCOPED_TRACE(paper.css);
+        // The paper as a reader picks it in the print dialog.
+        std::string onPaper = print;
+        onPaper.insert(body + 7, std::string("<style>@page { size: ") + paper.css + "; }</style>\n");
+        const std::string name = std::string("_print_") + paper.printable.name;
+        WriteFile(Html() / (name + ".html"), onPaper);
+        const fs::path pdf = dir_->path() / (name + ".pdf");
+        const auto browser = RunChromium(Html(), {"--no-pdf-header-footer", "--print-to-pdf=" + pdf.string(),
+                                                  "file://" + (Html() / (name + ".html")).string()});
+        if (!browser) GTEST_SKIP() << kChromium << " is not installed (scripts/install-deps installs it)";
+        ASSERT_EQ(browser->exitCode, 0) << browser->err;
+        const std::string text = ReadFile(pdf);
+        ASSERT_EQ(text.rfind("%PDF-", 0), 0u);
+        const std::regex box(R"(/MediaBox\s*\[\s*([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+)\s*\])");
+        size_t boxes = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), box); it != std::sregex_iterator(); ++it) {
+            ++boxes;
+            const double width = std::atof((*it)[3].str().c_str()) - std::atof((*it)[1].str().c_str());
+            const double height = std::atof((*it)[4].str().c_str()) - std::atof((*it)[2].str().c_str());
+            // Chromium rounds the paper to whole device pixels: within a point.
+            EXPECT_NEAR(width, paper.widthPt, 1.0) << it->str();
+            EXPECT_NEAR(height, paper.heightPt, 1.0) << it->str();
+        }
+        EXPECT_GE(boxes, reportPages);
     }
 }
 

@@ -123,6 +123,25 @@ function inspect(job, doc) {
 }
 )JS";
 
+const char *const kFitInspection = R"JS(
+function inspect(job, doc) {
+  // No scroll bar, so that the frame's whole width is the page's.
+  doc.documentElement.style.overflow = "hidden";
+  var view = doc.documentElement.clientWidth, right = 0, what = "none", broken = 0;
+  Array.prototype.forEach.call(doc.body.getElementsByTagName("*"), function (element) {
+    var edge = element.getBoundingClientRect().right;
+    if (edge > right) {
+      right = edge;
+      what = element.tagName + (element.getAttribute("src") ? ":" + element.getAttribute("src") : "");
+    }
+  });
+  Array.prototype.forEach.call(doc.images, function (img) { if (!img.complete || img.naturalWidth === 0) ++broken; });
+  say("FIT " + job[2] + " " + job[0] + " " + view + " " + doc.documentElement.scrollWidth + " " +
+      Math.ceil(right) + " " + broken + " " + what);
+  return null;
+}
+)JS";
+
 std::string Quoted(const std::string &text) {
     std::string quoted = "\"";
     for (char c : text) {
@@ -151,6 +170,15 @@ std::string ReportCheckerPage(const std::vector<std::string> &pages) {
 
 std::string SortCheckerPage(const std::vector<std::string> &pages, const std::string &column) {
     return CheckerPage(Jobs(pages) + "var column = " + Quoted(column) + ";\n", kSortInspection);
+}
+
+std::string FitCheckerPage(const std::vector<std::string> &pages, const std::vector<Paper> &papers) {
+    std::string list;
+    for (const Paper &paper : papers)
+        for (const std::string &page : pages)
+            list += (list.empty() ? "[" : ", [") + Quoted(page) + ", " + std::to_string(paper.width) + ", " +
+                    Quoted(paper.name) + "]";
+    return CheckerPage("var jobs = [" + list + "];\n", kFitInspection);
 }
 
 std::vector<std::string> CheckerLines(const std::string &dom) {

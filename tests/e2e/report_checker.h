@@ -32,6 +32,19 @@ std::string ReportCheckerPage(const std::vector<std::string> &pages);
 // "ROW cell|cell|..." line per row in its order, and "END".
 std::string SortCheckerPage(const std::vector<std::string> &pages, const std::string &column);
 
+// A paper's printable width in CSS pixels (96 to the inch).
+struct Paper {
+    std::string name;
+    int width;
+};
+
+// For every paper and every page: lays the page out in a frame as wide as
+// the paper's printable width and writes "FIT paper name viewport scroll
+// right broken what": the frame's inner width, the page's scroll width, the
+// rightmost edge of any element, the number of images that did not load, and
+// the element with that edge.
+std::string FitCheckerPage(const std::vector<std::string> &pages, const std::vector<Paper> &papers);
+
 // The lines that a checker page wrote, from the DOM that --dump-dom printed,
 // up to its closing "DONE"; empty when the checker did not finish.
 std::vector<std::string> CheckerLines(const std::string &dom);

@@ -10,8 +10,6 @@
 
 #include "e2e_support.h"
 
-#ifdef VELKRATE_BIN
-
 namespace {
 
 using namespace e2e;
@@ -158,5 +156,3 @@ TEST(PlantedLinks, ADanglingPamViewResourceFileCreatesNothingOutside) {
 }
 
 }  // namespace
-
-#endif  // VELKRATE_BIN

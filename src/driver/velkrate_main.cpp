@@ -8,6 +8,7 @@
 #include "control/totals.h"
 #include "driver/run_phases.h"
 #include "reports/a4_session.h"
+#include "reports/html_pass.h"
 #include "reports/html_report.h"
 #include "reports/result_file.h"
 

@@ -1,9 +1,11 @@
-// The Animator4 report session "VELKrate_a4.ses": the reader lines for the
-// exported curve files, the summary page, the load-case and subloadcase
-// pages, the signal and biofidelity pages. The pages only write; they read
-// the records as the rating path and (when it ran) the image pass left them,
-// and address the curves by the numbers that the curve export gave them
-// (Curve.a4Number). Indices of records are counted from 0, numbers from 1.
+// Pages of the Animator4 report session "VELKrate_a4.ses": the reader lines
+// for the exported curve files, the summary page, the load-case and
+// subloadcase pages, and the pieces the signal pages (a4_signal_pages.h)
+// share with them: page heads, axis titles, interval curves. The pages only
+// write; they read the records as the rating path and (when it ran) the image
+// pass left them, and address the curves by the numbers that the curve export
+// gave them (Curve.a4Number). Indices of records are counted from 0, numbers
+// from 1.
 #pragma once
 
 #include "control/records.h"
@@ -35,11 +37,3 @@ void SetPlotAxisTitlesA4(const Curve *curve);
 // Signal.yMax at the interval ends.
 void AddVelkA4IntervallCurves(const Signal *signal, int loadcaseIndex, int subloadcaseIndex, int signalIndex,
                               bool create);
-
-// The page of signal signalIndex of a VELK or ISO/TS 18571 (sub)load case:
-// two plots and the method, cross-correlation and parameter tables.
-void WriteVelkA4SignalPage(const Loadcase *record, int loadcaseIndex, int subloadcaseIndex, int signalIndex);
-
-// The page of signal signalIndex of an ISO 9790 (sub)load case: one plot with
-// the mean curve and the corridor-file limits, and the points.
-void WriteVelkA4BiofidelityPage(const Loadcase *record, int loadcaseIndex, int subloadcaseIndex, int signalIndex);

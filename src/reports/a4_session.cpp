@@ -8,6 +8,7 @@
 #include "control/output_files.h"
 #include "control/rated_cases.h"
 #include "reports/a4_pages.h"
+#include "reports/a4_signal_pages.h"
 #include "reports/curve_export.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// The signal pages of the Animator4 report session: the signal page of the
-// VELK and ISO/TS 18571 methods and the biofidelity page of ISO 9790.
+#include "reports/a4_signal_pages.h"
+
 #include <algorithm>
 #include <cstdint>
 

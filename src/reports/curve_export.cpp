@@ -166,6 +166,9 @@ void AddCorridors(std::vector<ExportedCurve> &list, const Signal &signal, bool f
     }
 }
 
+// Whether the (sub)load case's signals get a res file.
+bool ResFileWritten(const Loadcase &loadcase) { return loadcase.METHOD != kMethodIso9790; }
+
 }  // namespace
 
 bool CurveFilesWanted() {
@@ -173,8 +176,6 @@ bool CurveFilesWanted() {
     const bool session = WS->postProcessorMode != 0 && (format == 2 || format == 4 || format == 5);
     return WS->params->EXPORT_CURVES != 0 || session || WS->a4Session != 0;
 }
-
-bool ResFileWritten(const Loadcase &loadcase) { return loadcase.METHOD != kMethodIso9790; }
 
 std::vector<ExportedCurve> ExportedCurves(const Loadcase &loadcase, const Signal &signal, int signalIndex,
                                           CurveFileKind kind) {
@@ -230,15 +231,10 @@ void WriteCurves(FILE *file, Curve *curve, int formatCode, int headerFlag, int a
     WriteLabelled(file, curve, SessionName(curve->label), formatCode, headerFlag, a4Number, timeShift);
 }
 
-void Write_Pamview_Curve(FILE *file, const Curve *curve, double timeShift) {
-    WritePamview(file, curve, SessionName(curve->label), timeShift);
-}
+namespace {
 
-void CreateIntervallCurves(FILE *file, Signal *signal, int numbered) {
-    WriteIntervalMark(file, signal, ExportRole::kIntervalStart, 0, numbered == 1);
-    WriteIntervalMark(file, signal, ExportRole::kIntervalEnd, 0, numbered == 1);
-}
-
+// The curve files of the signals of one (sub)load case: L the load case's
+// number from 1, k the subloadcase's number from 1 or 0 for a load case.
 void WriteLoadcaseCurveFiles(Loadcase *loadcase, int L, int k) {
     // Without a curve format (code 1) there is no extension either.
     const char *extension = OrEmpty(WS->params->curveExtension);
@@ -251,6 +247,8 @@ void WriteLoadcaseCurveFiles(Loadcase *loadcase, int L, int k) {
                             signal, s, CurveFileKind::kRes);
     }
 }
+
+}  // namespace
 
 void WriteCurveFiles() {
     for (int i = 0; i < WS->loadcaseCount; ++i) {

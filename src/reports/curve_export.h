@@ -27,22 +27,11 @@ bool CurveFilesWanted();
 // created ends the run.
 void WriteCurveFiles();
 
-// The curve files of the signals of one (sub)load case: L the load case's
-// number from 1, k the subloadcase's number from 1 or 0 for a load case.
-void WriteLoadcaseCurveFiles(Loadcase *loadcase, int L, int k);
-
 // Writes one curve in the format of the code (2, 4, 5; nothing for any other);
 // x values are moved by timeShift. headerFlag 1 writes the Curveplot file head
 // first. A number above 0 is stored in Curve.a4Number and advances
 // Workspace.nextA4CurveNumber.
 void WriteCurves(FILE *file, Curve *curve, int formatCode, int headerFlag, int a4Number, double timeShift);
-
-// The PAM-View form of one curve, with its own head.
-void Write_Pamview_Curve(FILE *file, const Curve *curve, double timeShift);
-
-// The two interval marks "t_min" and "t_max" of the signal, numbered from
-// Workspace.nextA4CurveNumber when numbered is 1.
-void CreateIntervallCurves(FILE *file, Signal *signal, int numbered);
 
 // ---------------------------------------------------------------------------
 // What a signal's curve files hold, for the writer and the sessions alike.
@@ -70,15 +59,12 @@ inline constexpr char kReferenceLabel[] = "cc_reference";
 
 // The curves of the signal's exp or res file in file order. An ISO 9790
 // signal's exp file holds its mean, its corridor-file curves and the marks; it
-// has no res file (ResFileWritten), and its res list is what such a file would
+// has no res file, and its res list is what such a file would
 // hold (the sessions name one all the same). Any other signal's corridor
 // curves are its corridor-file curves when it has any, else the four
 // generated limits.
 std::vector<ExportedCurve> ExportedCurves(const Loadcase &loadcase, const Signal &signal, int signalIndex,
                                           CurveFileKind kind);
-
-// Whether the (sub)load case's signals get a res file.
-bool ResFileWritten(const Loadcase &loadcase);
 
 // The label under which the curve stands in the file (SessionName applied).
 std::string ExportedLabel(const ExportedCurve &entry);

@@ -9,6 +9,9 @@
 #include "reports/result_file.h"
 #include "reports/text_escapes.h"
 
+namespace {
+
+// Cell openers of the list and rating rows.
 const char *const kHtmlCell10 =
     "<td style=\"width: 10%; text-align: center; font-weight: normal; border-width:1px; border-color:#000000; "
     "border-style:solid;\"";
@@ -24,6 +27,8 @@ const char *const kHtmlHeadBold =
 const char *const kHtmlHeadNormal =
     "<th style=\"width: 15%; text-align: center; font-weight: normal; border-width:2px; border-color:#000000; "
     "border-style:solid;\"";
+
+}  // namespace
 
 void FillHtmlPiece(const char *piece, FILE *page, const std::vector<HtmlWord> &words,
                    const std::vector<HtmlTable> &tables) {

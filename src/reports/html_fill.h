@@ -39,13 +39,6 @@ void FillHtmlPiece(const char *piece, FILE *page, const std::vector<HtmlWord> &w
 // The report's number text (PrintResult) as a string, leading blanks kept.
 std::string ResultText(double value);
 
-// Cell openers of the list and rating rows.
-extern const char *const kHtmlCell10;
-extern const char *const kHtmlCell60;
-extern const char *const kHtmlCell15;
-extern const char *const kHtmlHeadBold;
-extern const char *const kHtmlHeadNormal;
-
 // One list row: number, link cell (its text from ">" to the line feed),
 // rating (in parentheses when asked) and weight.
 void WriteHtmlListRow(FILE *page, int number, const std::string &linkCell, double rating, bool parenthesised,

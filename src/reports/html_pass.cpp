@@ -1,4 +1,5 @@
-// The HTML report pass in its order of work.
+#include "reports/html_pass.h"
+
 #include <sys/stat.h>
 
 #include "control/message_format.h"

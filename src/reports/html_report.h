@@ -1,26 +1,23 @@
-// The HTML report pass: output directories, the table-sorting script, the
-// curve export files, the main, load-case, subloadcase and signal pages from
-// the installation's templates, the print page, and at the end the diagram
-// images or the configured post-processor's sessions.
+// The HTML pages of the report: output directories, the table-sorting
+// script, the main, load-case, subloadcase and signal pages from the
+// installation's templates, and the print page. The pass that adds the curve
+// files and the images or sessions is OutputHtml (html_pass.h).
 #pragma once
 
 #include <ctime>
 #include <optional>
 #include <string>
 
-// The whole pass. Every file error ends the program.
-void OutputHtml();
-
 // The pages alone (the directories html and images, sorttable.js, every page
 // and the print page), without curve files, post-processor output or images.
 void WriteHtmlPages();
 
-// The pass's steps, in their order. A main page whose name is no plain file
-// name (empty, ".", "..", or holding a '/'): "Error: HTML page name %s is not
-// a plain file name"; one named like a file the report writes into html/
-// itself: "Error: HTML page name %s is used by the report". The driver asks
-// before the last run's results are removed; the pass asks again before
-// anything is written.
+// The pass's steps, in the order OutputHtml calls them. A main page whose
+// name is no plain file name (empty, ".", "..", or holding a '/'): "Error:
+// HTML page name %s is not a plain file name"; one named like a file the
+// report writes into html/ itself: "Error: HTML page name %s is used by the
+// report". The driver asks before the last run's results are removed; the
+// pass asks again before anything is written.
 void CheckHtmlMainPageName();
 // Creates html and images (mode 0750; an existing directory is no error).
 void MakeHtmlDirectories();

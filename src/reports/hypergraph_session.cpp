@@ -1,10 +1,12 @@
 #include "reports/hypergraph_session.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "control/message_format.h"
 #include "control/output_files.h"
+#include "control/records.h"
 #include "diagram/axis_range.h"
 #include "reports/curve_export.h"
 #include "reports/start_scripts.h"

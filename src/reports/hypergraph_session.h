@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "control/records.h"
-
+// The start scripts and the session files named above; the caller runs
+// hypergraph/master.sh.
 void WriteHyperGraphSessions();
 
 // One plot page: page 1 to 4, kind 0 the exp curves or 1 the res curves,

@@ -1,10 +1,12 @@
 #include "reports/lspost_session.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "control/message_format.h"
 #include "control/output_files.h"
+#include "control/records.h"
 #include "diagram/axis_range.h"
 #include "reports/curve_export.h"
 #include "reports/start_scripts.h"
@@ -80,8 +82,9 @@ void WriteDiagram(const Targets &out, const Loadcase &lc, const Signal &signal, 
     out.Put(VelkFormat("print win#1 PNG/I file \" images/%s\"\n", image.c_str()));
 }
 
-}  // namespace
-
+// The commands of one signal into the master file, the load-case file and the
+// signal's own file (created and closed here). subloadcaseIndex -1 for a
+// signal of a load case; indices from 0.
 void WriteLSPostSignal(const Loadcase *loadcase, int loadcaseIndex, int subloadcaseIndex, int signalIndex,
                        FILE *master, FILE *loadcaseFile) {
     const int L = loadcaseIndex + 1;
@@ -99,6 +102,8 @@ void WriteLSPostSignal(const Loadcase *loadcase, int loadcaseIndex, int subloadc
     std::fputs("exit\n", signalFile);
     CloseOutputFile(signalFile, path);
 }
+
+}  // namespace
 
 void WriteLSPostSessions() {
     WriteStartScripts(WS->lsPrePostProgram, "lspost", "cfile", "c=", nullptr);

@@ -5,15 +5,5 @@
 // too.
 #pragma once
 
-#include <cstdio>
-
-#include "control/records.h"
-
 // The start scripts and every command file; the caller runs lspost/master.sh.
 void WriteLSPostSessions();
-
-// The commands of one signal into the master file, the load-case file and the
-// signal's own file (created and closed here). subloadcaseIndex -1 for a
-// signal of a load case; indices from 0.
-void WriteLSPostSignal(const Loadcase *loadcase, int loadcaseIndex, int subloadcaseIndex, int signalIndex,
-                       FILE *master, FILE *loadcaseFile);

@@ -1,10 +1,13 @@
 #include "reports/pamview_session.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "control/message_format.h"
 #include "control/messages.h"
 #include "control/output_files.h"
+#include "control/records.h"
 #include "control/signal_types.h"
 #include "diagram/axis_range.h"
 #include "reports/curve_export.h"
@@ -54,6 +57,30 @@ void WriteImage(FILE *file, const std::string &path) {
     Put(file, "PSCURVEWINDOW:\n\"Active Curve Window\"\nEND\nPSOK:\n");
 }
 
+// The common head of a command file: open the curve file, the unit system,
+// window, colours and both axes.
+void WritePamviewShared(FILE *file, const Loadcase *loadcase, const Signal *signal, const std::string &curveFile,
+                        const std::string &xName, const std::string &yName, double xMin, double xMax) {
+    Put(file, "OPENEXTERN: curves/" + curveFile + "\n");
+    Put(file, "UNITNAME: " + UnitSystemName() + " system\nUNITOK:\n");
+    Put(file, "$ Groesse\n$ Position\nPSW2D:\n");
+    Put(file, "100 50 \"" + curveFile + "\" \nEND\n");
+    Put(file,
+        "$ Hintergrundfarbe\nCRVBC: 5\nCRVGENOK:\n$ Legendenfarbe\nCRVLEGC: 0\nCRVGENOK:\n"
+        "$ Achsenfarben und Gridstyle\n");
+    Put(file, "AORD:\nAXE:\n\"" + yName + "\"\nEND\nACOL: 0\nATEXTCOL: 0\nAGRID:   ON\nADT:\n");
+    if (loadcase->MinOrd_LC > -kUnsetLimit && loadcase->MaxOrd_LC < kUnsetLimit) {
+        Put(file, "ASET:\n");
+        Put(file, VelkFormat("AMIN: %f\n", loadcase->MinOrd_LC * signal->yMin));
+        Put(file, VelkFormat("AMAX: %f\n", loadcase->MaxOrd_LC * signal->yMax));
+    }
+    Put(file, "AOK:\n");
+    Put(file, "AABSC:\nAXE:\n\"" + xName + "\"\nEND\nACOL: 0\nATEXTCOL: 0\nAGRID:   ON\nASET:\n");
+    Put(file, VelkFormat("AMIN: %f\n", xMin));
+    Put(file, VelkFormat("AMAX: %f\n", xMax));
+    Put(file, "AOK:\n");
+}
+
 // Block numbers: the curves count from 1 in the order they are named, the
 // marks keep the numbers n + 5 and n + 6 (n data files) in both files.
 void WriteCommandFile(const Loadcase &lc, const Signal &signal, int L, int s, CurveFileKind kind, double xMin,
@@ -101,28 +128,6 @@ void WriteCommandFile(const Loadcase &lc, const Signal &signal, int L, int s, Cu
 }
 
 }  // namespace
-
-void WritePamviewShared(FILE *file, const Loadcase *loadcase, const Signal *signal, const std::string &curveFile,
-                        const std::string &xName, const std::string &yName, double xMin, double xMax) {
-    Put(file, "OPENEXTERN: curves/" + curveFile + "\n");
-    Put(file, "UNITNAME: " + UnitSystemName() + " system\nUNITOK:\n");
-    Put(file, "$ Groesse\n$ Position\nPSW2D:\n");
-    Put(file, "100 50 \"" + curveFile + "\" \nEND\n");
-    Put(file,
-        "$ Hintergrundfarbe\nCRVBC: 5\nCRVGENOK:\n$ Legendenfarbe\nCRVLEGC: 0\nCRVGENOK:\n"
-        "$ Achsenfarben und Gridstyle\n");
-    Put(file, "AORD:\nAXE:\n\"" + yName + "\"\nEND\nACOL: 0\nATEXTCOL: 0\nAGRID:   ON\nADT:\n");
-    if (loadcase->MinOrd_LC > -kUnsetLimit && loadcase->MaxOrd_LC < kUnsetLimit) {
-        Put(file, "ASET:\n");
-        Put(file, VelkFormat("AMIN: %f\n", loadcase->MinOrd_LC * signal->yMin));
-        Put(file, VelkFormat("AMAX: %f\n", loadcase->MaxOrd_LC * signal->yMax));
-    }
-    Put(file, "AOK:\n");
-    Put(file, "AABSC:\nAXE:\n\"" + xName + "\"\nEND\nACOL: 0\nATEXTCOL: 0\nAGRID:   ON\nASET:\n");
-    Put(file, VelkFormat("AMIN: %f\n", xMin));
-    Put(file, VelkFormat("AMAX: %f\n", xMax));
-    Put(file, "AOK:\n");
-}
 
 void WritePamviewSessions() {
     const char *program = WS->pamViewProgram;

@@ -5,14 +5,7 @@
 // Only load cases with signals of their own get command files.
 #pragma once
 
-#include <cstdio>
-#include <string>
-
-#include "control/records.h"
-
+// The start scripts, pamview/master.sh and every command file; the caller
+// runs pamview/master.sh. A missing program path ends the run with "Error:
+// Environement variable PAMVIEW not set!".
 void WritePamviewSessions();
-
-// The common head of a command file: open the curve file, the unit system,
-// window, colours and both axes.
-void WritePamviewShared(FILE *file, const Loadcase *loadcase, const Signal *signal, const std::string &curveFile,
-                        const std::string &xName, const std::string &yName, double xMin, double xMax);

@@ -62,6 +62,26 @@ void WriteHyperGraphConverts(FILE *file, const Loadcase &lc, int L, int &c) {
     }
 }
 
+// Adds the execute bits that the umask allows, as "chmod +x" does (0755 for a
+// new file under the usual umask).
+void MakeExecutable(const std::string &path) {
+    struct stat status{};
+    if (stat(path.c_str(), &status) != 0) return;
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(path.c_str(), (status.st_mode & 07777) | (0111 & ~mask));
+}
+
+// The page URL of the report: 'file://' + E(working directory) + '/html/' +
+// E(main page), E the percent-encoding, as one single-quoted word.
+std::string ReportUrlWord() {
+    std::error_code error;
+    std::string directory = std::filesystem::current_path(error).string();
+    if (error) directory = ".";
+    const char *page = WS->htmlFile != nullptr ? WS->htmlFile : kDefaultHtmlFile;
+    return "'file://" + PercentEncode(directory) + "/html/" + PercentEncode(page) + "'";
+}
+
 }  // namespace
 
 void CloseStartScript(FILE *file, const std::string &path) {
@@ -81,22 +101,6 @@ FILE *CreateSessionFile(const std::string &path) {
         VelkPrintError(path.c_str());
     }
     return file;
-}
-
-void MakeExecutable(const std::string &path) {
-    struct stat status{};
-    if (stat(path.c_str(), &status) != 0) return;
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(path.c_str(), (status.st_mode & 07777) | (0111 & ~mask));
-}
-
-std::string ReportUrlWord() {
-    std::error_code error;
-    std::string directory = std::filesystem::current_path(error).string();
-    if (error) directory = ".";
-    const char *page = WS->htmlFile != nullptr ? WS->htmlFile : kDefaultHtmlFile;
-    return "'file://" + PercentEncode(directory) + "/html/" + PercentEncode(page) + "'";
 }
 
 void WriteBrowserLines(FILE *file) {

@@ -1,6 +1,6 @@
 // csh start scripts of the post-processors and the pieces that every session
-// writer shares: creating a session file, making a script executable, the
-// browser lines and the colour texts of the test curves.
+// writer shares: creating a session file, closing a script as an executable,
+// the browser lines and the colour texts of the test curves.
 //
 // Every configured text that reaches a script (program path, browser command)
 // is one single-quoted csh word; the page URL is percent-encoded and quoted;
@@ -28,8 +28,9 @@ void WriteStartScripts(const char *program, const char *directory, const char *e
 void CheckStartScriptTexts(const char *program);
 
 // With Workspace.startBrowser: "#", the browser started on the report's main
-// page, "#"; without a browser command the message "Error: Environement
-// variable BROWSER not set!" on stderr, and the browser flag is cleared.
+// page (its file:// URL, percent-encoded and single-quoted), "#"; without a
+// browser command the message "Error: Environement variable BROWSER not set!"
+// on stderr, and the browser flag is cleared.
 void WriteBrowserLines(FILE *file);
 
 // Creates a script, session or command file (never through a link, see
@@ -39,18 +40,11 @@ void WriteBrowserLines(FILE *file);
 FILE *CreateSessionFile(const std::string &path);
 
 // Closes a script (a failed write ends the run with "Error: Can't write file
-// %s") and makes it executable.
+// %s") and makes it executable: the execute bits that the umask allows, as
+// "chmod +x" gives them.
 void CloseStartScript(FILE *file, const std::string &path);
-
-// Adds the execute bits that the umask allows, as "chmod +x" does (0755 for a
-// new file under the usual umask).
-void MakeExecutable(const std::string &path);
 
 // The post-processor colour of the test curve of data file i: the colour-table
 // row of curve colour i (modulo their count), its post-processor name, else its
 // own name, else "1"; through SessionName.
 std::string TestCurveColor(int i);
-
-// The page URL of the report: 'file://' + E(working directory) + '/html/' +
-// E(main page), E the percent-encoding, as one single-quoted word.
-std::string ReportUrlWord();

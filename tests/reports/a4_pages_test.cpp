@@ -10,6 +10,7 @@
 #include "a4_test_support.h"
 #include "control/memory.h"
 #include "reports/a4_commands.h"
+#include "reports/a4_signal_pages.h"
 #include "reports/time_text.h"
 
 namespace {

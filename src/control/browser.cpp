@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "control/message_format.h"
 #include "control/messages.h"
+#include "control/output_names.h"
 #include "control/process_starter.h"
 #include "control/records.h"
 
@@ -17,11 +17,11 @@ void StartBrowser() {
     if (!WS->startBrowser || WS->browser == nullptr || WS->noHtml) return;
     std::vector<char> cwd(PATH_MAX + 1);
     if (getcwd(cwd.data(), cwd.size()) == nullptr) cwd[0] = '\0';
-    const char *page = WS->htmlFile != nullptr ? WS->htmlFile : "result_VELKrate.html";
+    const char *page = WS->htmlFile != nullptr ? WS->htmlFile : kDefaultHtmlPage;
     if (access(WS->browser, X_OK) != 0) VelkPrintError("Can't start browser, check VELKrate.cfg");
 
     // Started directly with an argument vector, so neither name reaches a shell.
     // Not waited for: the browser outlives the run.
-    if (StartProcess({WS->browser, VelkFormat("%s/html/%s", cwd.data(), page)}) < 0)
+    if (StartProcess({WS->browser, std::string(cwd.data()) + "/" + InFolder(OutputFolder::kHtml, page)}) < 0)
         VelkPrintError("Can't start browser, check VELKrate.cfg");
 }

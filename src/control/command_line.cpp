@@ -9,6 +9,7 @@
 
 #include "control/memory.h"
 #include "control/messages.h"
+#include "control/output_names.h"
 #include "control/records.h"
 
 namespace {
@@ -75,8 +76,8 @@ void ParseCommandLine(int argc, char *argv[]) {
     }
     if (WS->controlFile == nullptr) VelkPrintError("\nError: No control file defined.\nQuitting!\n");
     if (WS->noHtml) WS->startBrowser = 0;
-    if (WS->resultFile == nullptr) WS->resultFile = StrDup("result_VELKrate.txt");
-    if (WS->htmlFile == nullptr) WS->htmlFile = StrDup("result_VELKrate.html");
+    if (WS->resultFile == nullptr) WS->resultFile = StrDup(kDefaultResultFile);
+    if (WS->htmlFile == nullptr) WS->htmlFile = StrDup(kDefaultHtmlPage);
     if (std::strcmp(WS->resultFile, WS->controlFile) == 0 || SameRealPath(WS->resultFile, WS->controlFile))
         VelkPrintError("\nError: Output file = Control file.\nQuitting!\n");
 }

@@ -11,6 +11,7 @@
 #include "control/line_reading.h"
 #include "control/line_ends.h"
 #include "control/number_checks.h"
+#include "control/output_names.h"
 #include "crypt/encrypted_file.h"
 #include "crypt/key_file.h"
 #include "control/memory.h"
@@ -527,12 +528,8 @@ void CheckGlobal(const char *name, double value, double min, double max) {
 }
 
 void EndChecks(GlobalParams *params) {
-    if (params->OUTPUT_FORMAT == 2)
-        params->curveExtension = StrDup(".dat");
-    else if (params->OUTPUT_FORMAT == 4)
-        params->curveExtension = StrDup(".cur");
-    else if (params->OUTPUT_FORMAT == 5)
-        params->curveExtension = StrDup(".pv");
+    if (const char *extension = CurveExtension(OutputFormatOf(params->OUTPUT_FORMAT)))
+        params->curveExtension = StrDup(extension);
     CheckGlobal("A_EVAL", params->A_EVAL, 0, 1);
     CheckGlobal("A_THRES", params->A_THRES, 0, 1);
     CheckGlobal("B_THRES", params->B_THRES, 0, 1);
@@ -595,10 +592,10 @@ int DetermineOutputFmt(const char *text) {
     if (text != nullptr) {
         for (const char *p = text; *p != '\0'; ++p) {
             switch (std::toupper(static_cast<unsigned char>(*p))) {
-                case 'E': return 1;
-                case 'H': return 2;
-                case 'L': return 4;
-                case 'P': return 5;
+                case 'E': return OutputFormatCode(OutputFormat::kNone);
+                case 'H': return OutputFormatCode(OutputFormat::kHyperGraph);
+                case 'L': return OutputFormatCode(OutputFormat::kLsPrePost);
+                case 'P': return OutputFormatCode(OutputFormat::kPamView);
                 default: break;
             }
         }
@@ -608,7 +605,7 @@ int DetermineOutputFmt(const char *text) {
     std::fputs("Hypergraph, LSPOST and Pamview are supported.\n", stderr);
     std::fputs("No HTML output is created.\n", stderr);
     WS->noHtml = 1;
-    return 1;
+    return OutputFormatCode(OutputFormat::kNone);
 }
 
 int ReadGlobalParams(FILE *controlFile, int *lineCounter) {

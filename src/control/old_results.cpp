@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "control/message_format.h"
+#include "control/output_names.h"
 #include "control/records.h"
 
 void RemoveOldResults() {
@@ -16,8 +17,8 @@ void RemoveOldResults() {
         (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
         unlink(resultFile);
 
-    const char *const directories[] = {"images", "html", "curves", "hypergraph", "lspost", "pamview"};
-    for (const char *name : directories) {
+    for (OutputFolder folder : kOutputFolders) {
+        const char *name = FolderName(folder);
         if (access(name, W_OK) != 0) continue;
         std::error_code ignored;
         std::filesystem::remove_all(name, ignored);

@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
+#include "control/output_names.h"  // Picture: the exp and res pictures that the image names tell apart
 #include "control/records.h"
 #include "diagram/diagram_records.h"
-
-enum class Picture { kExp, kRes };
 
 Diagram *CreateDiagram(const float origin[2], const float size[2]);
 

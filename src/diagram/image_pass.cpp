@@ -12,6 +12,7 @@
 #include "control/memory.h"
 #include "control/message_format.h"
 #include "control/output_files.h"
+#include "control/output_names.h"
 #include "diagram/axis_range.h"
 #include "diagram/diagram_layout.h"
 #include "diagram/image_state.h"
@@ -79,10 +80,8 @@ void DrawAndWrite(Workspace *ws, bool big, const char *path) {
     WritePNG(path, OS->width, OS->height);
 }
 
-std::string ImageName(bool big, int32_t lcIndex, int32_t subIndex, int32_t signalIndex, const char *picture) {
-    const char *prefix = big ? "big_" : "";
-    if (subIndex < 0) return VelkFormat("images/%slc%d_sig%d_%s.png", prefix, lcIndex + 1, signalIndex + 1, picture);
-    return VelkFormat("images/%slc%d_sub%d_sig%d_%s.png", prefix, lcIndex + 1, subIndex + 1, signalIndex + 1, picture);
+std::string ImagePath(const SignalPlace &place, Picture picture, ImageSize size) {
+    return InFolder(OutputFolder::kImages, ImageFileName(place, picture, size));
 }
 
 }  // namespace
@@ -195,11 +194,13 @@ void CreateLoadcaseMesaImages(Workspace *ws, Loadcase *lc, int32_t lcIndex, int3
     Signal *signal = &lc->signals[signalIndex];
     Diagram *diagram = OS->diagram;
 
+    const SignalPlace place = SignalPlace::FromIndices(lcIndex, subIndex, signalIndex);
+
     FillPicture(ws, lc, signalIndex, Picture::kExp);
     SetDiagramAxisRange(diagram, lc, signal, signal->meanCurve);
     SetAxisTitles(signal->caeCurve);
-    DrawAndWrite(ws, true, ImageName(true, lcIndex, subIndex, signalIndex, "exp").c_str());
-    DrawAndWrite(ws, false, ImageName(false, lcIndex, subIndex, signalIndex, "exp").c_str());
+    DrawAndWrite(ws, true, ImagePath(place, Picture::kExp, ImageSize::kBig).c_str());
+    DrawAndWrite(ws, false, ImagePath(place, Picture::kExp, ImageSize::kSmall).c_str());
     ReleasePicture(diagram);
     if (lc->METHOD == kMethodIso9790) return;
 
@@ -221,8 +222,8 @@ void CreateLoadcaseMesaImages(Workspace *ws, Loadcase *lc, int32_t lcIndex, int3
         bound = signal->warpedTest;
     }
     SetDiagramAxisRange(diagram, lc, signal, bound);
-    DrawAndWrite(ws, true, ImageName(true, lcIndex, subIndex, signalIndex, "res").c_str());
-    DrawAndWrite(ws, false, ImageName(false, lcIndex, subIndex, signalIndex, "res").c_str());
+    DrawAndWrite(ws, true, ImagePath(place, Picture::kRes, ImageSize::kBig).c_str());
+    DrawAndWrite(ws, false, ImagePath(place, Picture::kRes, ImageSize::kSmall).c_str());
     ReleasePicture(diagram);
     if (lc->METHOD == kMethodIso18571) {
         signal->t_min = tMin;

@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "control/message_format.h"
+#include "control/output_names.h"
+#include "control/records.h"
 #include "reports/a4_commands.h"
-#include "reports/curve_export.h"
 
 using a4::Pre;
 
 void ReadLoadcaseCurveFiles(int method, int signalCount, int loadcaseNumber, int subloadcaseNumber) {
     // The names under which the curve export wrote the files.
-    const char *extension = OrEmpty(WS->params->curveExtension);
+    const char *extension = WS->params->curveExtension;
     for (int s = 1; s <= signalCount; ++s) {
-        const std::string exp =
-            "curves/" + CurveFileStem(loadcaseNumber, subloadcaseNumber, s, CurveFileKind::kExp) + extension;
+        const SignalPlace place = SignalPlace::FromNumbers(loadcaseNumber, subloadcaseNumber, s);
+        const std::string exp = InFolder(OutputFolder::kCurves, CurveFileName(place, Picture::kExp, extension));
         a4::Plain("rea c2d XYCurve " + a4::Text(exp.c_str()) + " C=\"unknown\" F=\"xy-curve\" I=all");
         if (method == kMethodIso9790) continue;
-        const std::string res =
-            "curves/" + CurveFileStem(loadcaseNumber, subloadcaseNumber, s, CurveFileKind::kRes) + extension;
+        const std::string res = InFolder(OutputFolder::kCurves, CurveFileName(place, Picture::kRes, extension));
         a4::Plain("rea c2d XYCurve " + a4::Text(res.c_str()) + " C=\"unknown\" F=\"xy-curve\" N=\"simulation\"");
     }
 }

@@ -1,25 +1,20 @@
 #include "reports/a4_session.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "control/message_format.h"
 #include "control/output_files.h"
+#include "control/output_names.h"
 #include "control/rated_cases.h"
 #include "reports/a4_pages.h"
 #include "reports/a4_signal_pages.h"
 #include "reports/curve_export.h"
 
-namespace {
-constexpr const char *kA4SessionFile = "VELKrate_a4.ses";
-}  // namespace
-
 void WriteA4SessionFrame(void (*writeCurveFiles)(), const A4SessionWriters &writers) {
     if (!WS->a4Session) return;
     if (WS->noHtml) {
         // The HTML pass, which would have exported the curves the session reads, did not run.
-        mkdir("curves", 0750);
+        MakeOutputFolder(OutputFolder::kCurves);
         writeCurveFiles();
     }
 

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int kXydataFormat = 2;
-constexpr int kCurveplotFormat = 4;
-constexpr int kPamviewFormat = 5;
-
 // XYDATA keeps the points after time 0 (within a rounding margin) and stops at
 // the first point beyond 200, before the time shift.
 constexpr double kXydataFirstX = -1e-7;
@@ -76,17 +72,17 @@ void WriteLabelled(FILE *file, Curve *curve, const std::string &label, int forma
         curve->a4Number = a4Number;
         ++WS->nextA4CurveNumber;
     }
-    switch (formatCode) {
-        case kXydataFormat:
+    switch (OutputFormatOf(formatCode)) {
+        case OutputFormat::kHyperGraph:
             WriteXydata(file, curve, label, shift);
             break;
-        case kCurveplotFormat:
+        case OutputFormat::kLsPrePost:
             WriteCurveplot(file, curve, label, headerFlag, shift);
             break;
-        case kPamviewFormat:
+        case OutputFormat::kPamView:
             WritePamview(file, curve, label, shift);
             break;
-        default:
+        case OutputFormat::kNone:
             break;  // no curve format: the file stays empty, the numbers are still given
     }
 }
@@ -120,12 +116,12 @@ void WriteIntervalMark(FILE *file, const Signal *signal, ExportRole role, int he
 
 // Whether the curve gets an Animator4 number: every curve of an exp file, and
 // the simulation curve of a res file.
-bool Numbered(CurveFileKind kind, ExportRole role) {
-    return kind == CurveFileKind::kExp || role == ExportRole::kSimulation;
+bool Numbered(Picture kind, ExportRole role) {
+    return kind == Picture::kExp || role == ExportRole::kSimulation;
 }
 
 void WriteSignalFile(const std::string &path, const Loadcase &loadcase, Signal *signal, int signalIndex,
-                     CurveFileKind kind) {
+                     Picture kind) {
     FILE *file = CreateOutputFile(path);
     if (file == nullptr) CannotCreate(path);
     const int format = WS->params->OUTPUT_FORMAT;
@@ -172,17 +168,17 @@ bool ResFileWritten(const Loadcase &loadcase) { return loadcase.METHOD != kMetho
 }  // namespace
 
 bool CurveFilesWanted() {
-    const int format = WS->params->OUTPUT_FORMAT;
-    const bool session = WS->postProcessorMode != 0 && (format == 2 || format == 4 || format == 5);
+    const bool session =
+        WS->postProcessorMode != 0 && OutputFormatOf(WS->params->OUTPUT_FORMAT) != OutputFormat::kNone;
     return WS->params->EXPORT_CURVES != 0 || session || WS->a4Session != 0;
 }
 
 std::vector<ExportedCurve> ExportedCurves(const Loadcase &loadcase, const Signal &signal, int signalIndex,
-                                          CurveFileKind kind) {
+                                          Picture kind) {
     std::vector<ExportedCurve> list;
     const int n = loadcase.datafileCount;
     const bool iso9790 = loadcase.METHOD == kMethodIso9790;
-    if (kind == CurveFileKind::kExp) {
+    if (kind == Picture::kExp) {
         if (iso9790) {
             if (signal.meanCurve != nullptr) list.push_back({ExportRole::kMean, signal.meanCurve, 0});
             AddCorridors(list, signal, true);
@@ -221,12 +217,6 @@ std::string ExportedLabel(const ExportedCurve &entry) {
     }
 }
 
-std::string CurveFileStem(int L, int k, int s, CurveFileKind kind) {
-    const char *which = kind == CurveFileKind::kExp ? "exp" : "res";
-    if (k > 0) return VelkFormat("lc%d_sub%d_sig%d_%s", L, k, s, which);
-    return VelkFormat("lc%d_sig%d_%s", L, s, which);
-}
-
 void WriteCurves(FILE *file, Curve *curve, int formatCode, int headerFlag, int a4Number, double timeShift) {
     WriteLabelled(file, curve, SessionName(curve->label), formatCode, headerFlag, a4Number, timeShift);
 }
@@ -237,14 +227,15 @@ namespace {
 // number from 1, k the subloadcase's number from 1 or 0 for a load case.
 void WriteLoadcaseCurveFiles(Loadcase *loadcase, int L, int k) {
     // Without a curve format (code 1) there is no extension either.
-    const char *extension = OrEmpty(WS->params->curveExtension);
+    const char *extension = WS->params->curveExtension;
     for (int s = 0; s < loadcase->signalCount; ++s) {
         Signal *signal = &loadcase->signals[s];
-        WriteSignalFile("curves/" + CurveFileStem(L, k, s + 1, CurveFileKind::kExp) + extension, *loadcase, signal, s,
-                        CurveFileKind::kExp);
+        const SignalPlace place = SignalPlace::FromNumbers(L, k, s + 1);
+        WriteSignalFile(InFolder(OutputFolder::kCurves, CurveFileName(place, Picture::kExp, extension)), *loadcase,
+                        signal, s, Picture::kExp);
         if (ResFileWritten(*loadcase))
-            WriteSignalFile("curves/" + CurveFileStem(L, k, s + 1, CurveFileKind::kRes) + extension, *loadcase,
-                            signal, s, CurveFileKind::kRes);
+            WriteSignalFile(InFolder(OutputFolder::kCurves, CurveFileName(place, Picture::kRes, extension)),
+                            *loadcase, signal, s, Picture::kRes);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "control/output_names.h"
 #include "control/records.h"
 
 // True when something reads the curve files: EXPORT_CURVES, a post-processor
@@ -27,16 +28,14 @@ bool CurveFilesWanted();
 // created ends the run.
 void WriteCurveFiles();
 
-// Writes one curve in the format of the code (2, 4, 5; nothing for any other);
-// x values are moved by timeShift. headerFlag 1 writes the Curveplot file head
-// first. A number above 0 is stored in Curve.a4Number and advances
-// Workspace.nextA4CurveNumber.
+// Writes one curve in the format of the OUTPUT_FORMAT code (2, 4, 5; nothing
+// for any other); x values are moved by timeShift. headerFlag 1 writes the
+// Curveplot file head first. A number above 0 is stored in Curve.a4Number
+// and advances Workspace.nextA4CurveNumber.
 void WriteCurves(FILE *file, Curve *curve, int formatCode, int headerFlag, int a4Number, double timeShift);
 
 // ---------------------------------------------------------------------------
 // What a signal's curve files hold, for the writer and the sessions alike.
-
-enum class CurveFileKind { kExp, kRes };
 
 enum class ExportRole {
     kTest,           // the curve of one experiment data file, as read
@@ -64,11 +63,7 @@ inline constexpr char kReferenceLabel[] = "cc_reference";
 // curves are its corridor-file curves when it has any, else the four
 // generated limits.
 std::vector<ExportedCurve> ExportedCurves(const Loadcase &loadcase, const Signal &signal, int signalIndex,
-                                          CurveFileKind kind);
+                                          Picture kind);
 
 // The label under which the curve stands in the file (SessionName applied).
 std::string ExportedLabel(const ExportedCurve &entry);
-
-// The file's name without directory and extension: "lc%d_sig%d_exp" or, with
-// k above 0, "lc%d_sub%d_sig%d_exp" (res likewise); L, k and s from 1.
-std::string CurveFileStem(int L, int k, int s, CurveFileKind kind);

@@ -1,27 +1,20 @@
 #include "reports/html_pass.h"
 
-#include <sys/stat.h>
-
 #include "control/message_format.h"
 #include "control/messages.h"
+#include "control/output_names.h"
 #include "control/records.h"
 #include "diagram/image_pass.h"
 #include "reports/curve_export.h"
 #include "reports/html_report.h"
 #include "reports/postprocessor_handoff.h"
 
-namespace {
-
-constexpr mode_t kDirectoryMode = 0750;
-
-}  // namespace
-
 void OutputHtml() {
     WriteToLogFile("HTML-Output\n");
     CheckHtmlMainPageName();
     // Curve files also for the sessions and the A4 report that read them.
     const bool curves = CurveFilesWanted();
-    if (curves) mkdir("curves", kDirectoryMode);
+    if (curves) MakeOutputFolder(OutputFolder::kCurves);
     MakeHtmlDirectories();
     CopyHtmlSortScript();
     const bool createdPvCustom = PreparePostprocessorOutput();

@@ -1,7 +1,5 @@
 #include "reports/html_report.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <algorithm>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "control/message_format.h"
 #include "control/messages.h"
 #include "control/output_files.h"
+#include "control/output_names.h"
 #include "control/rated_cases.h"
 #include "control/records.h"
 #include "reports/html_escape.h"
@@ -18,7 +17,6 @@
 
 namespace {
 
-constexpr mode_t kDirectoryMode = 0750;
 std::optional<std::time_t> g_fixedTime;
 
 std::string TemplatePath(const char *name) { return VelkFormat("%s/html/%s", OrEmpty(WS->installDir), name); }
@@ -51,7 +49,7 @@ void WriteMainPage() {
         VelkPrintMessage("Template file can't be opened: ");
         VelkPrintError(tplPath.c_str());
     }
-    const std::string pagePath = VelkFormat("html/%s", OrEmpty(WS->htmlFile));
+    const std::string pagePath = InFolder(OutputFolder::kHtml, OrEmpty(WS->htmlFile));
     FILE *page = CreateOutputFile(pagePath);
     if (page == nullptr) {
         std::fclose(tpl);
@@ -75,7 +73,7 @@ void WriteMainPage() {
              for (int l = 0; l < WS->loadcaseCount; ++l) {
                  const Loadcase &lc = WS->loadcases[l];
                  if (IsIso18571(lc)) listIso = true;
-                 const std::string link = VelkFormat("><a href=\"loadcase%d.html\">", l + 1) +
+                 const std::string link = "><a href=\"" + CasePageName(CasePlace::FromIndices(l)) + "\">" +
                                           HtmlEscape(lc.NAM_LC) + "</a></th>\n";
                  WriteHtmlListRow(out, l + 1, link, lc.rating, IsIso18571(lc), lc.WF_LC);
                  weightSum += lc.WF_LC;
@@ -99,18 +97,20 @@ bool WriteCasePage(FILE *tpl, int l, int sub) {
     const int count = isSub ? owner.subloadcaseCount : WS->loadcaseCount;
     const int number = isSub ? k : L;
     const bool listsSubcases = !isSub && lc.signalCount == 0;
-    const std::string path =
-        isSub ? VelkFormat("html/lc%d_sub%d.html", L, k) : VelkFormat("html/loadcase%d.html", L);
+    // The page of the case `step` places away: another subloadcase of the
+    // same load case, or another load case.
+    auto neighbour = [&](int step) {
+        return CasePageName(isSub ? CasePlace::FromNumbers(L, k + step) : CasePlace::FromNumbers(L + step));
+    };
+    const std::string path = InFolder(OutputFolder::kHtml, CasePageName(CasePlace::FromNumbers(L, k)));
     std::rewind(tpl);
     FILE *page = CreatePage(path);
 
     std::string prev, next;
     if (number > 1)
-        prev = isSub ? VelkFormat("<a href=\"lc%d_sub%d.html\">Previous Experiment</a>", L, k - 1)
-                     : VelkFormat("<a href=\"loadcase%d.html\">Previous Loadcase</a>", L - 1);
+        prev = "<a href=\"" + neighbour(-1) + (isSub ? "\">Previous Experiment</a>" : "\">Previous Loadcase</a>");
     if (number < count)
-        next = isSub ? VelkFormat("<a href=\"lc%d_sub%d.html\">Next Experiment</a>", L, k + 1)
-                     : VelkFormat("<a href=\"loadcase%d.html\">Next Loadcase</a>", L + 1);
+        next = "<a href=\"" + neighbour(1) + (isSub ? "\">Next Experiment</a>" : "\">Next Loadcase</a>");
 
     double weightSum = 0.0;
     const std::vector<HtmlWord> words = {
@@ -123,7 +123,8 @@ bool WriteCasePage(FILE *tpl, int l, int sub) {
         {"LOADCASE", VelkFormat("%d", L)},
         {"LINK_PREV_LC", prev},
         {"LINK_NEXT_LC", next},
-        {"LINK_UP", isSub ? VelkFormat("<a href=\"loadcase%d.html\">Up to Loadcase</a>", L) : std::string()},
+        {"LINK_UP", isSub ? "<a href=\"" + CasePageName(CasePlace::FromNumbers(L)) + "\">Up to Loadcase</a>"
+                          : std::string()},
         {"LINK_MAIN", HtmlMainPageLink()},
     };
     const std::vector<HtmlTable> tables = {
@@ -132,8 +133,8 @@ bool WriteCasePage(FILE *tpl, int l, int sub) {
              if (listsSubcases) {
                  for (int s = 0; s < lc.subloadcaseCount; ++s) {
                      const Loadcase &slc = lc.subloadcases[s];
-                     const std::string link =
-                         VelkFormat("><a href=\"lc%d_sub%d.html\">", L, s + 1) + HtmlEscape(slc.NAM_LC) + "</a></th>\n";
+                     const std::string link = "><a href=\"" + CasePageName(CasePlace::FromNumbers(L, s + 1)) +
+                                              "\">" + HtmlEscape(slc.NAM_LC) + "</a></th>\n";
                      WriteHtmlListRow(out, s + 1, link, slc.rating, IsIso18571(slc), slc.WF_LC);
                      weightSum += slc.WF_LC;
                  }
@@ -141,8 +142,7 @@ bool WriteCasePage(FILE *tpl, int l, int sub) {
              }
              for (int s = 0; s < lc.signalCount; ++s) {
                  const Signal &sig = lc.signals[s];
-                 const std::string target = isSub ? VelkFormat("lc%d_sub%d_sig%d.html", L, k, s + 1)
-                                                  : VelkFormat("lc%d_sig%d.html", L, s + 1);
+                 const std::string target = SignalPageName(SignalPlace::FromNumbers(L, k, s + 1));
                  const std::string link = "><a href=\"" + target + "\">" + HtmlEscape(sig.name) + "</a></th>\n";
                  WriteHtmlListRow(out, s + 1, link, sig.C3, false, sig.WF);
                  weightSum += sig.WF;
@@ -156,8 +156,7 @@ bool WriteCasePage(FILE *tpl, int l, int sub) {
 }
 
 void WriteSignalPage(FILE *const templates[3], const Loadcase &lc, int l, int sub, int s) {
-    const std::string path = sub >= 0 ? VelkFormat("html/lc%d_sub%d_sig%d.html", l + 1, sub + 1, s + 1)
-                                      : VelkFormat("html/lc%d_sig%d.html", l + 1, s + 1);
+    const std::string path = InFolder(OutputFolder::kHtml, SignalPageName(SignalPlace::FromIndices(l, sub, s)));
     FILE *page = CreatePage(path);
     FILE *tpl = lc.METHOD == kMethodIso9790 ? templates[1] : IsIso18571(lc) ? templates[2] : templates[0];
     std::rewind(tpl);
@@ -183,7 +182,7 @@ void SetHtmlReportTimeForTests(std::optional<std::time_t> when) { g_fixedTime = 
 std::string HtmlMainPageCollision() {
     const std::string name = OrEmpty(WS->htmlFile);
     const std::vector<std::string> pages = HtmlReportPages();
-    if (name == "all_pages.html" || name == "sorttable.js" ||
+    if (name == kPrintPageName || name == kSortScriptName ||
         std::find(pages.begin() + 1, pages.end(), name) != pages.end())
         return name;
     return std::string();
@@ -207,17 +206,17 @@ void CheckHtmlMainPageName() {
 }
 
 void MakeHtmlDirectories() {
-    mkdir("html", kDirectoryMode);
-    mkdir("images", kDirectoryMode);
+    MakeOutputFolder(OutputFolder::kHtml);
+    MakeOutputFolder(OutputFolder::kImages);
 }
 
 void CopyHtmlSortScript() {
-    const std::string source = TemplatePath("sorttable.js");
+    const std::string source = TemplatePath(kSortScriptName);
     FILE *in = std::fopen(source.c_str(), "rb");
     if (in == nullptr) return;
     // A copy that cannot be created is skipped like a missing script; one
     // cut short by a failed write ends the run like any page.
-    const char *target = "html/sorttable.js";
+    const std::string target = InFolder(OutputFolder::kHtml, kSortScriptName);
     FILE *out = CreateOutputFile(target);
     if (out != nullptr) {
         char buffer[8192];

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/message_format.h"
+#include "control/output_names.h"
 #include "reports/html_escape.h"
 #include "reports/html_fill.h"
 #include "reports/result_file.h"
@@ -88,14 +89,9 @@ std::string FileBaseName(const char *path) {
     return slash != nullptr ? slash + 1 : path;
 }
 
-// Signal link on the same page family: lc%d_sig%d.html or lc%d_sub%d_sig%d.html.
-std::string SignalPageName(int L, int k, int s) {
-    return k > 0 ? VelkFormat("lc%d_sub%d_sig%d.html", L, k, s) : VelkFormat("lc%d_sig%d.html", L, s);
-}
-
-std::string ImageName(const char *prefix, int L, int k, int s, const char *kind) {
-    return k > 0 ? VelkFormat("../images/%slc%d_sub%d_sig%d_%s.png", prefix, L, k, s, kind)
-                 : VelkFormat("../images/%slc%d_sig%d_%s.png", prefix, L, s, kind);
+// The image as the page in html/ refers to it.
+std::string ImageLink(const SignalPlace &place, Picture picture, ImageSize size) {
+    return FromSiblingFolder(OutputFolder::kImages, ImageFileName(place, picture, size));
 }
 
 }  // namespace
@@ -178,15 +174,20 @@ void ParseHtmlSignalPages(const Loadcase *loadcase, int loadcaseIndex, int sublo
     const std::string dash = "-";
     const bool fromFile = g.corridorFileCurveCount != 0;
 
+    const SignalPlace place = SignalPlace::FromIndices(loadcaseIndex, subloadcaseIndex, signalIndex);
+    const std::string loadcaseLink =
+        "<a href=\"" + CasePageName(CasePlace::FromNumbers(L)) + "\">Up to Loadcase</a>";
     std::string linkUp;
     if (sub) {
-        linkUp = VelkFormat("<a href=\"lc%d_sub%d.html\">Up to Experiment</a></th>\n          <th style=\"width: "
-                            "20%%;text-align: left;  font-weight: normal;\"><a href=\"loadcase%d.html\">Up to "
-                            "Loadcase</a>",
-                            L, k, L);
+        linkUp = "<a href=\"" + CasePageName(place.Case()) +
+                 "\">Up to Experiment</a></th>\n          <th style=\"width: "
+                 "20%;text-align: left;  font-weight: normal;\">" +
+                 loadcaseLink;
     } else {
-        linkUp = VelkFormat("<a href=\"loadcase%d.html\">Up to Loadcase</a>", L);
+        linkUp = loadcaseLink;
     }
+    // The page of the signal `step` places away, in the same (sub)load case.
+    auto neighbour = [&](int step) { return SignalPageName(SignalPlace::FromNumbers(L, k, s + step)); };
 
     const std::vector<HtmlWord> words = {
         {"DATUM", WS->dateText},
@@ -201,16 +202,15 @@ void ParseHtmlSignalPages(const Loadcase *loadcase, int loadcaseIndex, int sublo
         {"EXPERIMENT", VelkFormat("%d", sub ? k : L)},
         {"LOADCASE", sub ? VelkFormat("Load Case %d", L) : std::string()},
         {"FUNCTION_A", HtmlEscape(FileBaseName(g.corridorFile).c_str())},
-        {"IMAGE1_BIG", ImageName("big_", L, k, s, "exp")},
-        {"IMAGE2_BIG", ImageName("big_", L, k, s, "res")},
-        {"IMAGE1", ImageName("", L, k, s, "exp")},
-        {"IMAGE2", ImageName("", L, k, s, "res")},
+        {"IMAGE1_BIG", ImageLink(place, Picture::kExp, ImageSize::kBig)},
+        {"IMAGE2_BIG", ImageLink(place, Picture::kRes, ImageSize::kBig)},
+        {"IMAGE1", ImageLink(place, Picture::kExp, ImageSize::kSmall)},
+        {"IMAGE2", ImageLink(place, Picture::kRes, ImageSize::kSmall)},
         {"INTERVALL", interval},
         {"INTERVAL", interval},
-        {"LINK_PREV", s == 1 ? std::string()
-                             : "<a href=\"" + SignalPageName(L, k, s - 1) + "\">Previous Signal</a>"},
-        {"LINK_NEXT", s >= loadcase->signalCount ? std::string()
-                                                 : "<a href=\"" + SignalPageName(L, k, s + 1) + "\">Next Signal</a>"},
+        {"LINK_PREV", s == 1 ? std::string() : "<a href=\"" + neighbour(-1) + "\">Previous Signal</a>"},
+        {"LINK_NEXT",
+         s >= loadcase->signalCount ? std::string() : "<a href=\"" + neighbour(1) + "\">Next Signal</a>"},
         {"LINK_UP", linkUp},
         {"LINK_MAIN", HtmlMainPageLink()},
         {"METHOD", MethodText(loadcase->METHOD, g.ratingType)},

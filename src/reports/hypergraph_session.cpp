@@ -6,6 +6,7 @@
 
 #include "control/message_format.h"
 #include "control/output_files.h"
+#include "control/output_names.h"
 #include "control/records.h"
 #include "diagram/axis_range.h"
 #include "reports/curve_export.h"
@@ -16,25 +17,32 @@ namespace {
 
 void Put(FILE *file, const std::string &text) { std::fputs(text.c_str(), file); }
 
-// "{ PLOT_FILE_n = "../curves/lcL_sigS_exp.dat" }" and the res line for each
-// signal, then the *Id line.
+// "{ PLOT_FILE_n = "../curves/lcL_sigS_exp.dat" }" and the res line of the
+// signal; n and n + 1 are its plot-file numbers.
+void WritePlotFiles(FILE *file, int n, const SignalPlace &place) {
+    const char *extension = CurveExtension(OutputFormat::kHyperGraph);
+    for (Picture picture : {Picture::kExp, Picture::kRes}) {
+        const std::string curveFile =
+            FromSiblingFolder(OutputFolder::kCurves, CurveFileName(place, picture, extension));
+        Put(file, VelkFormat("{ PLOT_FILE_%d = \"", n++) + curveFile + "\" }\n");
+    }
+}
+
+// The plot files of every signal of the load cases, then the *Id line.
 void WriteHead(FILE *file, const Loadcase *const *loadcases, const int *numbers, int count) {
     Put(file, "{ safe_quotes_on }\n");
     int n = 1;
     for (int i = 0; i < count; ++i) {
         const Loadcase &lc = *loadcases[i];
-        for (int s = 1; s <= lc.signalCount; ++s, n += 2) {
-            Put(file, VelkFormat("{ PLOT_FILE_%d = \"../curves/lc%d_sig%d_exp.dat\" }\n", n, numbers[i], s));
-            Put(file, VelkFormat("{ PLOT_FILE_%d = \"../curves/lc%d_sig%d_res.dat\" }\n", n + 1, numbers[i], s));
-        }
+        for (int s = 1; s <= lc.signalCount; ++s, n += 2)
+            WritePlotFiles(file, n, SignalPlace::FromNumbers(numbers[i], 0, s));
     }
     Put(file, "*Id(\"HyperGraph\", \"7.*\")\n");
 }
 
-void WriteSignalHead(FILE *file, int L, int s) {
+void WriteSignalHead(FILE *file, const SignalPlace &place) {
     Put(file, "{ safe_quotes_on }\n");
-    Put(file, VelkFormat("{ PLOT_FILE_%d = \"../curves/lc%d_sig%d_exp.dat\" }\n", 1, L, s));
-    Put(file, VelkFormat("{ PLOT_FILE_%d = \"../curves/lc%d_sig%d_res.dat\" }\n", 2, L, s));
+    WritePlotFiles(file, 1, place);
     Put(file, "*Id(\"HyperGraph\", \"7.*\")\n");
 }
 
@@ -142,7 +150,7 @@ void WriteHyperGraphPage(FILE *file, int page, int loadcaseIndex, int signalInde
               given ? lc.MinOrd_LC * signal.yMin : signal.yMin, given ? lc.MaxOrd_LC * signal.yMax : signal.yMax);
 
     // The curves of the file the page loads, by their labels in that file.
-    const CurveFileKind fileKind = kind == 0 ? CurveFileKind::kExp : CurveFileKind::kRes;
+    const Picture fileKind = kind == 0 ? Picture::kExp : Picture::kRes;
     for (const ExportedCurve &entry : ExportedCurves(lc, signal, signalIndex, fileKind)) {
         if (entry.role == ExportRole::kReference) continue;
         WriteCurve(file, ExportedLabel(entry), CurveColor(entry), *plotFile);
@@ -151,7 +159,9 @@ void WriteHyperGraphPage(FILE *file, int page, int loadcaseIndex, int signalInde
 }
 
 void WriteHyperGraphSessions() {
-    WriteStartScripts(WS->hyperGraphProgram, "hypergraph", "mvw", "-p ", "images/curves.ps");
+    const char *extension = SessionExtension(OutputFormat::kHyperGraph);
+    WriteStartScripts(WS->hyperGraphProgram, FolderName(OutputFolder::kHyperGraph), extension, "-p ",
+                      InFolder(OutputFolder::kImages, kHyperGraphPrintFile).c_str());
 
     std::vector<const Loadcase *> all;
     std::vector<int> numbers;
@@ -159,7 +169,7 @@ void WriteHyperGraphSessions() {
         all.push_back(&WS->loadcases[i]);
         numbers.push_back(i + 1);
     }
-    const std::string masterPath = "hypergraph/master.mvw";
+    const std::string masterPath = InFolder(OutputFolder::kHyperGraph, MasterSessionName(extension));
     FILE *master = CreateSessionFile(masterPath);
     WriteHead(master, all.data(), numbers.data(), WS->loadcaseCount);
 
@@ -167,14 +177,16 @@ void WriteHyperGraphSessions() {
     for (int i = 0; i < WS->loadcaseCount; ++i) {
         const Loadcase *lc = &WS->loadcases[i];
         const int L = i + 1;
-        const std::string loadcasePath = VelkFormat("hypergraph/loadcase_%d.mvw", L);
+        const std::string loadcasePath =
+            InFolder(OutputFolder::kHyperGraph, LoadcaseSessionName(CasePlace::FromIndices(i), extension));
         FILE *loadcaseFile = CreateSessionFile(loadcasePath);
         WriteHead(loadcaseFile, &lc, &L, 1);
         int loadcasePlotFile = 1;
         for (int s = 0; s < lc->signalCount; ++s) {
-            const std::string signalPath = VelkFormat("hypergraph/lc%d_sig%d.mvw", L, s + 1);
+            const SignalPlace place = SignalPlace::FromIndices(i, -1, s);
+            const std::string signalPath = InFolder(OutputFolder::kHyperGraph, SignalSessionName(place, extension));
             FILE *signalFile = CreateSessionFile(signalPath);
-            WriteSignalHead(signalFile, L, s + 1);
+            WriteSignalHead(signalFile, place);
             WriteSignalPages(master, i, s, masterPlotFile);
             WriteSignalPages(loadcaseFile, i, s, loadcasePlotFile);
             int signalPlotFile = 1;

@@ -6,6 +6,7 @@
 
 #include "control/message_format.h"
 #include "control/output_files.h"
+#include "control/output_names.h"
 #include "control/records.h"
 #include "diagram/axis_range.h"
 #include "reports/curve_export.h"
@@ -53,10 +54,11 @@ bool Styled(const ExportedCurve &entry, Style *style) {
 
 // One diagram: load the curve file, set the ranges, style the curves by their
 // place in the file, print the big image with legend and the small one without.
-void WriteDiagram(const Targets &out, const Loadcase &lc, const Signal &signal, int signalIndex, CurveFileKind kind,
-                  const std::string &stem) {
-    const std::string curveFile = stem + ".cur";
-    out.Put(VelkFormat("open xydata curves/%s\n", curveFile.c_str()));
+void WriteDiagram(const Targets &out, const Loadcase &lc, const Signal &signal, const SignalPlace &place,
+                  Picture kind) {
+    const int signalIndex = place.SignalNumber() - 1;
+    const std::string curveFile = CurveFileName(place, kind, CurveExtension(OutputFormat::kLsPrePost));
+    out.Put("open xydata " + InFolder(OutputFolder::kCurves, curveFile) + "\n");
     out.Put(VelkFormat("show %s\n", curveFile.c_str()));
     double xMin = 0, xMax = 1;
     CalculateDrawRangeX(&lc, &signal, signal.meanCurve, &xMin, &xMax);
@@ -75,11 +77,12 @@ void WriteDiagram(const Targets &out, const Loadcase &lc, const Signal &signal, 
         out.Put("xyplot 1 attribute color " + style.color + "\n");
         out.Put(VelkFormat("xyplot 1 attribute lwidth %d\n", style.width));
     }
-    const std::string image = stem + ".png";
     out.Put("xyplot 1 legend on\n");
-    out.Put(VelkFormat("print win#1 PNG/I file \" images/big_%s\"\n", image.c_str()));
+    out.Put("print win#1 PNG/I file \" " +
+            InFolder(OutputFolder::kImages, ImageFileName(place, kind, ImageSize::kBig)) + "\"\n");
     out.Put("xyplot 1 legend off\n");
-    out.Put(VelkFormat("print win#1 PNG/I file \" images/%s\"\n", image.c_str()));
+    out.Put("print win#1 PNG/I file \" " +
+            InFolder(OutputFolder::kImages, ImageFileName(place, kind, ImageSize::kSmall)) + "\"\n");
 }
 
 // The commands of one signal into the master file, the load-case file and the
@@ -87,18 +90,14 @@ void WriteDiagram(const Targets &out, const Loadcase &lc, const Signal &signal, 
 // signal of a load case; indices from 0.
 void WriteLSPostSignal(const Loadcase *loadcase, int loadcaseIndex, int subloadcaseIndex, int signalIndex,
                        FILE *master, FILE *loadcaseFile) {
-    const int L = loadcaseIndex + 1;
-    const int k = subloadcaseIndex + 1;  // 0 for a load case
-    const int s = signalIndex + 1;
-    const std::string path = k > 0 ? VelkFormat("lspost/lc%d_sub%d_sig%d.cfile", L, k, s)
-                                   : VelkFormat("lspost/lc%d_sig%d.cfile", L, s);
+    const SignalPlace place = SignalPlace::FromIndices(loadcaseIndex, subloadcaseIndex, signalIndex);
+    const std::string path =
+        InFolder(OutputFolder::kLsPrePost, SignalSessionName(place, SessionExtension(OutputFormat::kLsPrePost)));
     FILE *signalFile = CreateSessionFile(path);
     const Targets out{{master, loadcaseFile, signalFile}};
     const Signal &signal = loadcase->signals[signalIndex];
-    WriteDiagram(out, *loadcase, signal, signalIndex, CurveFileKind::kExp, CurveFileStem(L, k, s, CurveFileKind::kExp));
-    if (loadcase->METHOD != kMethodIso9790)
-        WriteDiagram(out, *loadcase, signal, signalIndex, CurveFileKind::kRes,
-                     CurveFileStem(L, k, s, CurveFileKind::kRes));
+    WriteDiagram(out, *loadcase, signal, place, Picture::kExp);
+    if (loadcase->METHOD != kMethodIso9790) WriteDiagram(out, *loadcase, signal, place, Picture::kRes);
     std::fputs("exit\n", signalFile);
     CloseOutputFile(signalFile, path);
 }
@@ -106,12 +105,14 @@ void WriteLSPostSignal(const Loadcase *loadcase, int loadcaseIndex, int subloadc
 }  // namespace
 
 void WriteLSPostSessions() {
-    WriteStartScripts(WS->lsPrePostProgram, "lspost", "cfile", "c=", nullptr);
-    const std::string masterPath = "lspost/master.cfile";
+    const char *extension = SessionExtension(OutputFormat::kLsPrePost);
+    WriteStartScripts(WS->lsPrePostProgram, FolderName(OutputFolder::kLsPrePost), extension, "c=", nullptr);
+    const std::string masterPath = InFolder(OutputFolder::kLsPrePost, MasterSessionName(extension));
     FILE *master = CreateSessionFile(masterPath);
     for (int i = 0; i < WS->loadcaseCount; ++i) {
         const Loadcase *lc = &WS->loadcases[i];
-        const std::string loadcasePath = VelkFormat("lspost/loadcase_%d.cfile", i + 1);
+        const std::string loadcasePath =
+            InFolder(OutputFolder::kLsPrePost, LoadcaseSessionName(CasePlace::FromIndices(i), extension));
         FILE *loadcaseFile = CreateSessionFile(loadcasePath);
         if (lc->signalCount > 0) {
             for (int s = 0; s < lc->signalCount; ++s) WriteLSPostSignal(lc, i, -1, s, master, loadcaseFile);

@@ -7,6 +7,7 @@
 #include "control/message_format.h"
 #include "control/messages.h"
 #include "control/output_files.h"
+#include "control/output_names.h"
 #include "control/records.h"
 #include "control/signal_types.h"
 #include "diagram/axis_range.h"
@@ -61,7 +62,7 @@ void WriteImage(FILE *file, const std::string &path) {
 // window, colours and both axes.
 void WritePamviewShared(FILE *file, const Loadcase *loadcase, const Signal *signal, const std::string &curveFile,
                         const std::string &xName, const std::string &yName, double xMin, double xMax) {
-    Put(file, "OPENEXTERN: curves/" + curveFile + "\n");
+    Put(file, "OPENEXTERN: " + InFolder(OutputFolder::kCurves, curveFile) + "\n");
     Put(file, "UNITNAME: " + UnitSystemName() + " system\nUNITOK:\n");
     Put(file, "$ Groesse\n$ Position\nPSW2D:\n");
     Put(file, "100 50 \"" + curveFile + "\" \nEND\n");
@@ -83,17 +84,18 @@ void WritePamviewShared(FILE *file, const Loadcase *loadcase, const Signal *sign
 
 // Block numbers: the curves count from 1 in the order they are named, the
 // marks keep the numbers n + 5 and n + 6 (n data files) in both files.
-void WriteCommandFile(const Loadcase &lc, const Signal &signal, int L, int s, CurveFileKind kind, double xMin,
+void WriteCommandFile(const Loadcase &lc, const Signal &signal, const SignalPlace &place, Picture kind, double xMin,
                       double xMax) {
-    const std::string stem = CurveFileStem(L, 0, s + 1, kind);
-    const std::string path = "pamview/" + stem + ".cmdf";
+    const std::string path =
+        InFolder(OutputFolder::kPamView, PictureSessionName(place, kind, SessionExtension(OutputFormat::kPamView)));
     FILE *file = CreateSessionFile(path);
     const Curve *simulation = signal.caeCurve;
-    WritePamviewShared(file, &lc, &signal, stem + ".pv", SessionName(simulation != nullptr ? simulation->xName : nullptr),
+    WritePamviewShared(file, &lc, &signal, CurveFileName(place, kind, CurveExtension(OutputFormat::kPamView)),
+                       SessionName(simulation != nullptr ? simulation->xName : nullptr),
                        SessionName(simulation != nullptr ? simulation->yName : nullptr), xMin, xMax);
     const int n = lc.datafileCount;
     int v = 0;
-    for (const ExportedCurve &entry : ExportedCurves(lc, signal, s, kind)) {
+    for (const ExportedCurve &entry : ExportedCurves(lc, signal, place.SignalNumber() - 1, kind)) {
         switch (entry.role) {
             case ExportRole::kReference:
                 continue;
@@ -117,12 +119,11 @@ void WriteCommandFile(const Loadcase &lc, const Signal &signal, int L, int s, Cu
                 break;
         }
     }
-    const std::string image = stem + ".png";
-    WriteImage(file, "images/big_" + image);
+    WriteImage(file, InFolder(OutputFolder::kImages, ImageFileName(place, kind, ImageSize::kBig)));
     Put(file, "SSW2D:\n424 334\nEND\n");
     Put(file, "CRVSLG:\n\"100.00\" \"0.00\"\nEND\n");
-    WriteImage(file, "images/" + image);
-    if (kind == CurveFileKind::kRes) Put(file, "$ Pamview beenden\n");
+    WriteImage(file, InFolder(OutputFolder::kImages, ImageFileName(place, kind, ImageSize::kSmall)));
+    if (kind == Picture::kRes) Put(file, "$ Pamview beenden\n");
     Put(file, "QUIT:\n");
     CloseOutputFile(file, path);
 }
@@ -134,23 +135,31 @@ void WritePamviewSessions() {
     if (program == nullptr || *program == '\0') VelkPrintError("Error: Environement variable PAMVIEW not set!");
     CheckStartScriptTexts(program);
 
-    FILE *master = CreateSessionFile("pamview/master.sh");
+    auto loadcaseScript = [](int i) {
+        return InFolder(OutputFolder::kPamView, LoadcaseSessionName(CasePlace::FromIndices(i), kScriptExtension));
+    };
+    const std::string masterPath = InFolder(OutputFolder::kPamView, MasterSessionName(kScriptExtension));
+    FILE *master = CreateSessionFile(masterPath);
     Put(master, "#!/bin/csh -f\n#\n");
-    for (int i = 0; i < WS->loadcaseCount; ++i) Put(master, VelkFormat("pamview/loadcase_%d.sh\n", i + 1));
+    for (int i = 0; i < WS->loadcaseCount; ++i) Put(master, loadcaseScript(i) + "\n");
     Put(master, "#\n");
     WriteBrowserLines(master);
-    CloseStartScript(master, "pamview/master.sh");
+    CloseStartScript(master, masterPath);
 
     const std::string quoted = CshQuote(program);
+    const char *extension = SessionExtension(OutputFormat::kPamView);
     for (int i = 0; i < WS->loadcaseCount; ++i) {
         const Loadcase &lc = WS->loadcases[i];
-        const std::string path = VelkFormat("pamview/loadcase_%d.sh", i + 1);
+        const std::string path = loadcaseScript(i);
         FILE *script = CreateSessionFile(path);
         Put(script, "#!/bin/csh -f\n#\n");
-        for (int s = 1; s <= lc.signalCount; ++s) {
+        for (int s = 0; s < lc.signalCount; ++s) {
+            const SignalPlace place = SignalPlace::FromIndices(i, -1, s);
             Put(script, "#\n");
-            Put(script, quoted + VelkFormat(" -cmdf pamview/lc%d_sig%d_exp.cmdf >>& VELKrate.log\n", i + 1, s));
-            Put(script, quoted + VelkFormat(" -cmdf pamview/lc%d_sig%d_res.cmdf >>& VELKrate.log\n", i + 1, s));
+            for (Picture picture : {Picture::kExp, Picture::kRes})
+                Put(script, quoted + " -cmdf " +
+                                InFolder(OutputFolder::kPamView, PictureSessionName(place, picture, extension)) +
+                                " >>& VELKrate.log\n");
             Put(script, "#\n");
         }
         CloseStartScript(script, path);
@@ -162,8 +171,9 @@ void WritePamviewSessions() {
             const Signal &signal = lc.signals[s];
             double xMin = 0, xMax = 1;
             CalculateDrawRangeX(&lc, &signal, signal.meanCurve, &xMin, &xMax);
-            WriteCommandFile(lc, signal, i + 1, s, CurveFileKind::kExp, xMin, xMax);
-            WriteCommandFile(lc, signal, i + 1, s, CurveFileKind::kRes, xMin, xMax);
+            const SignalPlace place = SignalPlace::FromIndices(i, -1, s);
+            WriteCommandFile(lc, signal, place, Picture::kExp, xMin, xMax);
+            WriteCommandFile(lc, signal, place, Picture::kRes, xMin, xMax);
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "reports/postprocessor_handoff.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include "control/message_format.h"
 #include "control/messages.h"
 #include "control/output_files.h"
+#include "control/output_names.h"
 #include "control/process_starter.h"
 #include "control/records.h"
 #include "reports/hypergraph_session.h"
@@ -18,41 +18,37 @@
 
 namespace {
 
-constexpr int kHyperGraph = 2;
-constexpr int kLsPrePost = 4;
-constexpr int kPamView = 5;
-constexpr mode_t kFolderMode = 0750;
-constexpr const char *kPvCustom = "PV.custom";
-
 int g_timeLimit = kPostprocessorTimeLimit;
 
-const char *ProgramOf(int format) {
+const char *ProgramOf(OutputFormat format) {
     switch (format) {
-        case kHyperGraph:
+        case OutputFormat::kHyperGraph:
             return WS->hyperGraphProgram;
-        case kLsPrePost:
+        case OutputFormat::kLsPrePost:
             return WS->lsPrePostProgram;
-        case kPamView:
+        case OutputFormat::kPamView:
             return WS->pamViewProgram;
-        default:
-            return nullptr;
+        case OutputFormat::kNone:
+            break;
     }
+    return nullptr;
 }
 
 void CreatePvCustom() {
-    FILE *file = CreateOutputFile(kPvCustom);
+    FILE *file = CreateOutputFile(kPamViewResourceFile);
     if (file == nullptr) {
-        std::fprintf(stderr, "Error: File %s can't be created", kPvCustom);
+        std::fprintf(stderr, "Error: File %s can't be created", kPamViewResourceFile);
         std::fflush(stderr);
         VelkExit(1);
     }
     std::fputs("SSW2D:\n820 648\nEND\nCRVTITLEFONT: -adobe-courier-bold-r-normal--14-140-75-75-m-90-iso8859-1\n", file);
-    CloseOutputFile(file, kPvCustom);
+    CloseOutputFile(file, kPamViewResourceFile);
 }
 
 // The script is started itself (no shell reads its name); whatever it does,
 // the run goes on after the bound.
-void RunMasterScript(const std::string &script) {
+void RunMasterScript(OutputFolder folder) {
+    const std::string script = InFolder(folder, MasterSessionName(kScriptExtension));
     ProcessOptions options;
     options.stdinFromDevNull = true;
     options.ownProcessGroup = true;
@@ -69,21 +65,21 @@ void SetPostprocessorTimeLimit(int seconds) { g_timeLimit = seconds > 0 ? second
 
 bool PreparePostprocessorOutput() {
     if (!WS->postProcessorMode) return false;
-    const int format = WS->params->OUTPUT_FORMAT;
-    if (format != kHyperGraph && format != kLsPrePost && format != kPamView) return false;
+    const OutputFormat format = OutputFormatOf(WS->params->OUTPUT_FORMAT);
+    if (format == OutputFormat::kNone) return false;
     // A path the scripts cannot carry ends the run before anything is written;
     // a missing one is reported by the session writer.
     CheckStartScriptTexts(ProgramOf(format));
     switch (format) {
-        case kLsPrePost:
-            mkdir("lspost", kFolderMode);
+        case OutputFormat::kLsPrePost:
+            MakeOutputFolder(OutputFolder::kLsPrePost);
             return false;
-        case kHyperGraph:
-            mkdir("hypergraph", kFolderMode);
+        case OutputFormat::kHyperGraph:
+            MakeOutputFolder(OutputFolder::kHyperGraph);
             return false;
         default:
-            mkdir("pamview", kFolderMode);
-            if (access(kPvCustom, F_OK) == 0) return false;
+            MakeOutputFolder(OutputFolder::kPamView);
+            if (access(kPamViewResourceFile, F_OK) == 0) return false;
             CreatePvCustom();
             return true;
     }
@@ -92,21 +88,22 @@ bool PreparePostprocessorOutput() {
 void RunPostprocessorHandoff(bool createdPvCustom) {
     if (!WS->postProcessorMode) return;
     WriteToLogFile("Writing session files and starting postprocessor\n");
-    switch (WS->params->OUTPUT_FORMAT) {
-        case kLsPrePost:
+    switch (OutputFormatOf(WS->params->OUTPUT_FORMAT)) {
+        case OutputFormat::kLsPrePost:
             WriteLSPostSessions();
-            RunMasterScript("lspost/master.sh");
+            RunMasterScript(OutputFolder::kLsPrePost);
             break;
-        case kPamView:
+        case OutputFormat::kPamView:
             WritePamviewSessions();
-            RunMasterScript("pamview/master.sh");
-            if (createdPvCustom) std::rename(kPvCustom, "pamview/PV.custom");
+            RunMasterScript(OutputFolder::kPamView);
+            if (createdPvCustom)
+                std::rename(kPamViewResourceFile, InFolder(OutputFolder::kPamView, kPamViewResourceFile).c_str());
             break;
-        case kHyperGraph:
+        case OutputFormat::kHyperGraph:
             WriteHyperGraphSessions();
-            RunMasterScript("hypergraph/master.sh");
+            RunMasterScript(OutputFolder::kHyperGraph);
             break;
-        default:
+        case OutputFormat::kNone:
             break;  // no post-processor format: neither sessions nor images
     }
 }

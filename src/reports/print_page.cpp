@@ -6,14 +6,13 @@
 #include "control/message_format.h"
 #include "control/messages.h"
 #include "control/output_files.h"
+#include "control/output_names.h"
 #include "control/rated_cases.h"
 #include "control/records.h"
 #include "control/text_helpers.h"
 #include "reports/html_fill.h"
 
 namespace {
-
-constexpr const char *kPrintPage = "html/all_pages.html";
 
 constexpr const char *kPrintHead[] = {
     "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n",
@@ -29,7 +28,7 @@ constexpr const char *kPrintHead[] = {
 constexpr const char *kPageLinks[] = {">Up to Summary<", ">Up to Experiment<", ">Up to Loadcase<",
                                       ">Previous Signal<", ">Next Signal<"};
 constexpr const char *kPrintLinks[] = {">Previous Experiment<", ">Next Experiment<", ">Previous Loadcase<",
-                                       ">Next Loadcase<", "all_pages.html"};
+                                       ">Next Loadcase<", kPrintPageName};
 
 constexpr const char *kBreak = "page-break-after:always; ";
 
@@ -67,12 +66,11 @@ std::vector<std::string> HtmlReportPages() {
     std::vector<std::string> pages = {OrEmpty(WS->htmlFile)};
     ForEachRatedCase(
         [&](Loadcase *rated, int l, int k) {
-            if (k >= 0) pages.push_back(VelkFormat("lc%d_sub%d.html", l + 1, k + 1));
+            if (k >= 0) pages.push_back(CasePageName(CasePlace::FromIndices(l, k)));
             for (int s = 0; s < rated->signalCount; ++s)
-                pages.push_back(k >= 0 ? VelkFormat("lc%d_sub%d_sig%d.html", l + 1, k + 1, s + 1)
-                                       : VelkFormat("lc%d_sig%d.html", l + 1, s + 1));
+                pages.push_back(SignalPageName(SignalPlace::FromIndices(l, k, s)));
         },
-        [&](Loadcase *, int l) { pages.push_back(VelkFormat("loadcase%d.html", l + 1)); });
+        [&](Loadcase *, int l) { pages.push_back(CasePageName(CasePlace::FromIndices(l))); });
     return pages;
 }
 
@@ -117,15 +115,16 @@ void ParseHtmlFile(FILE *page, FILE *print, bool lastPage) {
 
 void WriteHtmlPrintPage() {
     WriteToLogFile("Writing HTML print pages\n");
-    FILE *print = CreateOutputFile(kPrintPage);
+    const std::string printPath = InFolder(OutputFolder::kHtml, kPrintPageName);
+    FILE *print = CreateOutputFile(printPath);
     if (print == nullptr) {
-        std::fputs(VelkFormat("Error: File %s can't be opened", kPrintPage).c_str(), stderr);
+        std::fputs(VelkFormat("Error: File %s can't be opened", printPath.c_str()).c_str(), stderr);
         HtmlFileError("Error: File all_pages.html can't be created");
     }
     for (const char *line : kPrintHead) std::fputs(line, print);
     const std::vector<std::string> pages = HtmlReportPages();
     for (size_t i = 0; i < pages.size(); ++i) {
-        const std::string path = "html/" + pages[i];
+        const std::string path = InFolder(OutputFolder::kHtml, pages[i]);
         FILE *page = std::fopen(path.c_str(), "r");
         if (page == nullptr) {
             std::fclose(print);
@@ -136,5 +135,5 @@ void WriteHtmlPrintPage() {
     }
     std::fputs("</body>\n", print);
     std::fputs("</html>", print);
-    CloseOutputFile(print, kPrintPage);
+    CloseOutputFile(print, printPath);
 }

@@ -12,6 +12,7 @@
 #include "control/memory.h"
 #include "control/messages.h"
 #include "control/output_files.h"
+#include "control/output_names.h"
 #include "control/text_helpers.h"
 #include "control/version.h"
 #include "control/rated_cases.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr const char *kLongDashLine =
     "--------------------------------------------------------------------------------\n";
 constexpr const char *kShortDashLine = "--------------------------------------\n";
-constexpr const char *kEncryptedResultFile = "result_VELKrate.enc";
 
 // Field widths of the tables (ten characters) and of the rating lines (nine).
 constexpr int kTableWidth = 9;

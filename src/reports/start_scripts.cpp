@@ -8,28 +8,27 @@
 #include "control/message_format.h"
 #include "control/messages.h"
 #include "control/output_files.h"
+#include "control/output_names.h"
 #include "control/records.h"
 #include "reports/text_escapes.h"
 
 namespace {
 
-constexpr const char *kDefaultHtmlFile = "result_VELKrate.html";
-
 bool Missing(const char *text) { return text == nullptr || *text == '\0'; }
 
 void Put(FILE *file, const std::string &text) { std::fputs(text.c_str(), file); }
 
-// "<program> <option><directory>/<name>.<extension>[ <extra>] >>& VELKrate.log"
-std::string ProgramLine(const char *program, const char *option, const char *directory, const std::string &name,
-                        const char *extension, const char *extra) {
-    std::string line = CshQuote(program) + " " + OrEmpty(option) + OrEmpty(directory) + "/" + name + "." +
-                       OrEmpty(extension);
+// "<program> <option><directory>/<session>[ <extra>] >>& VELKrate.log"
+std::string ProgramLine(const char *program, const char *option, const char *directory, const std::string &session,
+                        const char *extra) {
+    std::string line = CshQuote(program) + " " + OrEmpty(option) + OrEmpty(directory) + "/" + session;
     if (extra != nullptr) line += std::string(" ") + extra;
     return line + " >>& VELKrate.log\n";
 }
 
-std::string ConvertLine(const std::string &image) {
-    return "convert images/" + image + " -resize 390x254 images/" + image + "\n";
+std::string ConvertLine(const SignalPlace &place, Picture picture) {
+    const std::string image = InFolder(OutputFolder::kImages, ImageFileName(place, picture, ImageSize::kSmall));
+    return "convert " + image + " -resize 390x254 " + image + "\n";
 }
 
 // LS-PrePost prints every diagram large; the scripts make the small images.
@@ -37,9 +36,9 @@ void WriteLsPrePostConverts(FILE *file, const Loadcase &lc, int L, bool resOfIso
     auto signalLines = [&](const Loadcase &owner, int k) {
         const bool res = resOfIso9790 || owner.METHOD != kMethodIso9790;
         for (int s = 1; s <= owner.signalCount; ++s) {
-            const std::string stem = k > 0 ? VelkFormat("lc%d_sub%d_sig%d", L, k, s) : VelkFormat("lc%d_sig%d", L, s);
-            Put(file, ConvertLine(stem + "_exp.png"));
-            if (res) Put(file, ConvertLine(stem + "_res.png"));
+            const SignalPlace place = SignalPlace::FromNumbers(L, k, s);
+            Put(file, ConvertLine(place, Picture::kExp));
+            if (res) Put(file, ConvertLine(place, Picture::kRes));
         }
     };
     if (lc.signalCount > 0) {
@@ -52,13 +51,16 @@ void WriteLsPrePostConverts(FILE *file, const Loadcase &lc, int L, bool resOfIso
 // HyperGraph prints four pages per signal into one PostScript file; the
 // pages become the small and big exp and res images in turn.
 void WriteHyperGraphConverts(FILE *file, const Loadcase &lc, int L, int &c) {
-    for (int s = 1; s <= lc.signalCount; ++s, c += 4) {
-        Put(file, VelkFormat("convert -rotate 90 -resize 400x300 images/curve_%d.png images/lc%d_sig%d_exp.png\n", c,
-                             L, s));
-        Put(file, VelkFormat("convert -rotate 90 images/curve_%d.png images/big_lc%d_sig%d_exp.png\n", c + 1, L, s));
-        Put(file, VelkFormat("convert -rotate 90 -resize 400x300 images/curve_%d.png images/lc%d_sig%d_res.png\n",
-                             c + 2, L, s));
-        Put(file, VelkFormat("convert -rotate 90 images/curve_%d.png images/big_lc%d_sig%d_res.png\n", c + 3, L, s));
+    for (int s = 1; s <= lc.signalCount; ++s) {
+        const SignalPlace place = SignalPlace::FromNumbers(L, 0, s);
+        for (Picture picture : {Picture::kExp, Picture::kRes}) {
+            for (ImageSize size : {ImageSize::kSmall, ImageSize::kBig}) {
+                Put(file, std::string(size == ImageSize::kSmall ? "convert -rotate 90 -resize 400x300 "
+                                                                : "convert -rotate 90 ") +
+                              InFolder(OutputFolder::kImages, HyperGraphPageImageName(c++)) + " " +
+                              InFolder(OutputFolder::kImages, ImageFileName(place, picture, size)) + "\n");
+            }
+        }
     }
 }
 
@@ -78,8 +80,14 @@ std::string ReportUrlWord() {
     std::error_code error;
     std::string directory = std::filesystem::current_path(error).string();
     if (error) directory = ".";
-    const char *page = WS->htmlFile != nullptr ? WS->htmlFile : kDefaultHtmlFile;
-    return "'file://" + PercentEncode(directory) + "/html/" + PercentEncode(page) + "'";
+    const char *page = WS->htmlFile != nullptr ? WS->htmlFile : kDefaultHtmlPage;
+    return "'file://" + PercentEncode(directory) + "/" + InFolder(OutputFolder::kHtml, PercentEncode(page)) + "'";
+}
+
+// Ghostscript splits HyperGraph's PostScript pages into numbered images.
+std::string GhostscriptLine(const char *resolution) {
+    return "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='" + InFolder(OutputFolder::kImages, kHyperGraphPagePattern) +
+           "' -q -dBATCH " + resolution + InFolder(OutputFolder::kImages, kHyperGraphPrintFile) + "\n";
 }
 
 }  // namespace
@@ -128,20 +136,19 @@ void WriteStartScripts(const char *program, const char *directory, const char *e
                        const char *extra) {
     if (Missing(program)) VelkPrintError("Error: Postprocessor not defined !");
     CheckStartScriptTexts(program);
-    const int format = WS->params->OUTPUT_FORMAT;
+    const OutputFormat format = OutputFormatOf(WS->params->OUTPUT_FORMAT);
     const std::string dir = OrEmpty(directory);
 
-    const std::string masterPath = dir + "/master.sh";
+    const std::string masterPath = dir + "/" + MasterSessionName(kScriptExtension);
     FILE *master = CreateSessionFile(masterPath);
     Put(master, "#!/bin/csh -f\n#\n");
-    Put(master, ProgramLine(program, option, directory, "master", extension, extra));
+    Put(master, ProgramLine(program, option, directory, MasterSessionName(extension), extra));
     Put(master, "#\n");
-    if (format == 4) {
+    if (format == OutputFormat::kLsPrePost) {
         for (int i = 0; i < WS->loadcaseCount; ++i) WriteLsPrePostConverts(master, WS->loadcases[i], i + 1, false);
-    } else if (format == 2) {
-        Put(master, "while ( ! -r 'images/curves.ps' )\nsleep 2\nend\n");
-        Put(master,
-            "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH -r100 images/curves.ps\n");
+    } else if (format == OutputFormat::kHyperGraph) {
+        Put(master, "while ( ! -r '" + InFolder(OutputFolder::kImages, kHyperGraphPrintFile) + "' )\nsleep 2\nend\n");
+        Put(master, GhostscriptLine("-r100 "));
         int c = 1;
         for (int i = 0; i < WS->loadcaseCount; ++i) WriteHyperGraphConverts(master, WS->loadcases[i], i + 1, c);
     }
@@ -151,15 +158,16 @@ void WriteStartScripts(const char *program, const char *directory, const char *e
     for (int i = 0; i < WS->loadcaseCount; ++i) {
         const Loadcase &lc = WS->loadcases[i];
         const int L = i + 1;
-        const std::string path = dir + VelkFormat("/loadcase_%d.sh", L);
+        const CasePlace place = CasePlace::FromIndices(i);
+        const std::string path = dir + "/" + LoadcaseSessionName(place, kScriptExtension);
         FILE *script = CreateSessionFile(path);
         Put(script, "#!/bin/csh -f\n#\n");
-        Put(script, ProgramLine(program, option, directory, VelkFormat("loadcase_%d", L), extension, extra));
+        Put(script, ProgramLine(program, option, directory, LoadcaseSessionName(place, extension), extra));
         Put(script, "#\n");
-        if (format == 4) {
+        if (format == OutputFormat::kLsPrePost) {
             WriteLsPrePostConverts(script, lc, L, true);
-        } else if (format == 2) {
-            Put(script, "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH images/curves.ps\n");
+        } else if (format == OutputFormat::kHyperGraph) {
+            Put(script, GhostscriptLine(""));
             int c = 1;
             WriteHyperGraphConverts(script, lc, L, c);
         }

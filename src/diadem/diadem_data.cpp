@@ -40,8 +40,8 @@ const BinaryType *FindBinaryType(const char *dataType) {
     return nullptr;
 }
 
+// The header parser lets no negative count through.
 double *NewValues(int32_t count) {
-    // A negative count converts to a size that the allocator refuses.
     return static_cast<double *>(GetMemory_Base(sizeof(double), static_cast<size_t>(count), nullptr, 0));
 }
 
@@ -87,7 +87,20 @@ double RawValue(const unsigned char *bytes, Binary type) {
     return 0.0;
 }
 
-void ReadImplicit(DiademChannel *channel) {
+// An implicit channel's values cost nothing in the file, so its count alone
+// would decide how much memory it takes. Its values are the abscissas (or
+// ordinates) of the channels read from data files, so it needs no more of
+// them than the longest such channel holds; a header without one has no
+// measured values to go by, and there a count above this is refused.
+constexpr int32_t kImplicitOnlyLimit = 1000000;
+
+void ReadImplicit(DiademChannel *channel, int32_t longestRead, const char *path) {
+    if (longestRead >= 0) {
+        if (channel->count > longestRead) channel->count = longestRead;
+    } else if (channel->count > kImplicitOnlyLimit) {
+        SendInvalidCount(std::to_string(channel->count).c_str(), path);
+        channel->count = 0;
+    }
     if (channel->count == 0) return;
     channel->data = NewValues(channel->count);
     double value = channel->start_offset;
@@ -95,14 +108,6 @@ void ReadImplicit(DiademChannel *channel) {
         channel->data[k] = value;
         value += channel->step_factor;
     }
-}
-
-// The first blank-separated field of a text, for messages.
-std::string FirstField(const char *text) {
-    while (*text == ' ') ++text;
-    const char *end = text;
-    while (*end != '\0' && *end != ' ') ++end;
-    return std::string(text, end);
 }
 
 // Drops every value of a channel whose data cannot be trusted.
@@ -116,19 +121,19 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
     // Every value takes a line of at least one byte: a file smaller than the
     // count ends early, and the channel gets no values, without asking for
     // storage that a damaged count would make huge.
-    if (channel->count > 0 && channel->count > fileSize) {
+    if (channel->count > fileSize) {
         channel->count = 0;
         return;
     }
     channel->data = NewValues(channel->count);
     char *line = static_cast<char *>(GetMemory_Base(1, kDiademLineLength + 1, nullptr, 0));
+    DiademLinePosition position;
     bool complete = true;
     for (int32_t skipped = 0; complete && skipped < channel->first_value; ++skipped) {
-        complete = pcReadLine(file, line) != nullptr;
+        complete = pcReadCountedLine(file, line, &position) != nullptr;
     }
-    const long long firstLine = channel->first_value > 0 ? channel->first_value : 0;
     for (int32_t k = 0; complete && k < channel->count; ++k) {
-        if (pcReadLine(file, line) == nullptr) {
+        if (pcReadCountedLine(file, line, &position) == nullptr) {
             complete = false;
             break;
         }
@@ -137,10 +142,13 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
         if (end == line) {
             DiademSendMessage(ExportMessageError, "Reading value %d of curve \"%s\" failed", k, DiademShown(channel->name));
             channel->data[k] = 0.0;
+        } else if (IsDiademDecimalComma(end)) {
+            // 0,27 would read as 0.
+            SendNotANumber(path, position.number, line);
+            complete = false;
         } else if (!std::isfinite(value)) {
             // nan, inf or an overflow such as 1e999: no value to rate with.
-            DiademSendMessage(ExportMessageError, "Error: line %lld of file %s: value '%s' is not a finite number",
-                              firstLine + k + 1, path, FirstField(line).c_str());
+            SendNotFinite(path, position.number, line);
             complete = false;
         } else {
             channel->data[k] = value;
@@ -156,12 +164,10 @@ void ReadBinary(FILE *file, const char *path, long long fileSize, DiademChannel 
     if (channel->count == 0) return;
     const BinaryType *type = FindBinaryType(channel->data_type);
     if (type == nullptr) {
-        channel->data = NewValues(channel->count);
         DiademSendMessage(ExportMessageError, "unsupported format %s", DiademShown(channel->data_type));
-        return;
-    }
-    if (channel->count < 0) {
-        // Takes the allocator's exhaustion path, as any count that no memory can hold.
+        // Zeros in place of the values; a value takes at least a byte of the
+        // file, so a damaged count cannot make the zeros huge.
+        if (channel->count > fileSize) channel->count = static_cast<int32_t>(fileSize);
         channel->data = NewValues(channel->count);
         return;
     }
@@ -206,6 +212,11 @@ void ReadBinary(FILE *file, const char *path, long long fileSize, DiademChannel 
     FreeMemory_Base(&raw, nullptr, 0);
 }
 
+// A channel without a channel type is taken as implicit.
+bool IsImplicit(const DiademChannel *channel) {
+    return channel->channel_type == nullptr || std::strstr(channel->channel_type, "EXPLICIT") == nullptr;
+}
+
 void ReadExplicit(DiademChannel *channel) {
     if (channel->file_name == nullptr) {
         // No data file named: the directory alone is what would be opened.
@@ -239,14 +250,18 @@ void ReadExplicit(DiademChannel *channel) {
 int siReadDiadem(const char *path) {
     const int result = siScanDiadem(path);
     if (result != kDiademOk) return result;
+    // The channels read from data files first: their counts, held against
+    // their files, bound the implicit channels. -1 while none holds values.
+    int32_t longestRead = -1;
     for (int32_t i = 0; i < pHdr->channel_count; ++i) {
         DiademChannel *channel = &pHdr->channels[i];
-        // A channel without a channel type is taken as implicit.
-        if (channel->channel_type == nullptr || std::strstr(channel->channel_type, "EXPLICIT") == nullptr) {
-            ReadImplicit(channel);
-        } else {
-            ReadExplicit(channel);
-        }
+        if (IsImplicit(channel)) continue;
+        ReadExplicit(channel);
+        if (channel->data != nullptr && channel->count > longestRead) longestRead = channel->count;
+    }
+    for (int32_t i = 0; i < pHdr->channel_count; ++i) {
+        DiademChannel *channel = &pHdr->channels[i];
+        if (IsImplicit(channel)) ReadImplicit(channel, longestRead, path);
     }
     return kDiademOk;
 }

@@ -3,11 +3,13 @@
 // text it begins with, and the row's handler stores the value, which is the
 // line from its fifth character on, unchanged.
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "diadem/diadem_internal.h"
 #include "diadem/diadem_memory.h"
@@ -18,6 +20,9 @@ DiademHeader *pHdr = nullptr;
 namespace {
 
 FILE *in = nullptr;
+// The header file being scanned and the line reached, for messages about its values.
+const char *scanPath = nullptr;
+DiademLinePosition scanLine;
 
 const char KEY1[] = "DIAEXTENDED";
 const char KEY2[] = "{@:ENGLISH";
@@ -66,7 +71,23 @@ void StoreInSlot(char **slots, size_t slotCount, const char *value) {
     StoreText(&slots[slot], value);
 }
 
-double Number(const char *value) { return std::strtod(value, nullptr); }
+// strtod rules; no number gives 0. A number written with a decimal comma
+// would silently read as its integer part: an error.
+double Number(const char *value) {
+    char *end = nullptr;
+    const double number = std::strtod(value, &end);
+    if (end != value && IsDiademDecimalComma(end)) SendNotANumber(scanPath, scanLine.number, value);
+    return number;
+}
+
+// The start and step that generate an implicit channel's values and scale a
+// binary channel's: nan or inf would make every value of the channel one
+// that is no number.
+double ShapingNumber(const char *value) {
+    const double number = Number(value);
+    if (!std::isfinite(number)) SendNotFinite(scanPath, scanLine.number, value);
+    return number;
+}
 
 // strtol rules, held to the 32-bit range.
 int32_t Integer(const char *value) {
@@ -76,11 +97,17 @@ int32_t Integer(const char *value) {
     return static_cast<int32_t>(number);
 }
 
-// A value count that does not fit the record becomes -1, so that asking for
-// its values takes the allocator's exhaustion path instead of wrapping.
+// strtol rules, no number giving 0. A negative count, or one beyond the
+// record's range, would size the value array wildly: an error naming the
+// count as written, and the channel gets no values.
 int32_t Count(const char *value) {
-    const long long number = std::strtoll(value, nullptr, 10);
-    if (number > INT32_MAX || number < INT32_MIN) return -1;
+    char *end = nullptr;
+    const long long number = std::strtoll(value, &end, 10);
+    if (number < 0 || number > INT32_MAX) {
+        const char *start = value + std::strspn(value, " ");
+        SendInvalidCount(std::string(start, static_cast<const char *>(end)).c_str(), scanPath);
+        return 0;
+    }
     return static_cast<int32_t>(number);
 }
 
@@ -147,8 +174,8 @@ int uiSavChnPtL(char *line) { OpenChannel()->key223 = Integer(Value(line)); retu
 int uiSavChnSep(char *line) { StoreText(&OpenChannel()->separator, Value(line)); return 0; }
 int uiSavChnDec(char *line) { StoreText(&OpenChannel()->decimal_char, Value(line)); return 0; }
 int uiSavChnExp(char *line) { StoreText(&OpenChannel()->exponent_char, Value(line)); return 0; }
-int uiSavChnBeg(char *line) { OpenChannel()->start_offset = Number(Value(line)); return 0; }
-int uiSavChnStp(char *line) { OpenChannel()->step_factor = Number(Value(line)); return 0; }
+int uiSavChnBeg(char *line) { OpenChannel()->start_offset = ShapingNumber(Value(line)); return 0; }
+int uiSavChnStp(char *line) { OpenChannel()->step_factor = ShapingNumber(Value(line)); return 0; }
 int uiSavChnMin(char *line) { OpenChannel()->minimum = Number(Value(line)); return 0; }
 int uiSavChnMax(char *line) { OpenChannel()->maximum = Number(Value(line)); return 0; }
 int uiSavChnNaN(char *line) { StoreText(&OpenChannel()->no_value_flag, Value(line)); return 0; }
@@ -193,7 +220,7 @@ const Row KEYCHN[] = {
 // Reads the lines of a section and hands each to its row's handler; 1 when
 // the end tag was met, 0 at the end of the file.
 int ReadSection(const Row *table, char *line) {
-    while (pcReadLine(in, line) != nullptr) {
+    while (pcReadCountedLine(in, line, &scanLine) != nullptr) {
         const Row *row = Dispatch(table, line);
         if (row == nullptr) continue;
         const int result = row->handler(line);
@@ -272,21 +299,45 @@ FILE *openfile(const char *path) {
     return nullptr;
 }
 
-char *pcReadLine(FILE *file, char *buffer) {
+namespace {
+
+// pcReadLine that also tells whether the piece ended its line.
+char *ReadLinePiece(FILE *file, char *buffer, bool *lineEnded) {
     size_t kept = 0;
     size_t read = 0;
+    *lineEnded = false;
     while (kept < kDiademLineLength && read < kLineReadLimit) {
         const int c = std::getc(file);
         if (c == EOF) {
             if (kept == 0) return nullptr;
+            *lineEnded = true;
             break;
         }
         ++read;
-        if (c == '\n') break;
+        if (c == '\n') {
+            *lineEnded = true;
+            break;
+        }
         if (c >= 32 && c <= 126) buffer[kept++] = static_cast<char>(c);
     }
     buffer[kept] = '\0';
     return buffer;
+}
+
+}  // namespace
+
+char *pcReadLine(FILE *file, char *buffer) {
+    bool lineEnded = false;
+    return ReadLinePiece(file, buffer, &lineEnded);
+}
+
+char *pcReadCountedLine(FILE *file, char *buffer, DiademLinePosition *position) {
+    bool lineEnded = false;
+    char *piece = ReadLinePiece(file, buffer, &lineEnded);
+    if (piece == nullptr) return nullptr;
+    if (!position->inLine) ++position->number;
+    position->inLine = !lineEnded;
+    return piece;
 }
 
 int siScanDiadem(const char *path) {
@@ -295,6 +346,8 @@ int siScanDiadem(const char *path) {
         DiademSendMessage(ExportMessageError, "DIAdem: cannot open file: %s\n", DiademShown(path));
         return kDiademCannotOpen;
     }
+    scanPath = path;
+    scanLine = DiademLinePosition{};
     char *line = static_cast<char *>(GetMemory_Base(1, kDiademLineLength + 1, nullptr, 0));
     if (line == nullptr) {
         DiademSendMessage(ExportMessageError, "DIAdem: insufficient memory\n");
@@ -302,7 +355,8 @@ int siScanDiadem(const char *path) {
         in = nullptr;
         return kDiademNoMemory;
     }
-    if (pcReadLine(in, line) == nullptr || std::strstr(line, KEY1) == nullptr || std::strstr(line, KEY2) == nullptr) {
+    if (pcReadCountedLine(in, line, &scanLine) == nullptr || std::strstr(line, KEY1) == nullptr ||
+        std::strstr(line, KEY2) == nullptr) {
         DiademSendMessage(ExportMessageError, "DIAdem: %s\n", "magic string missing");
         std::fclose(in);
         in = nullptr;
@@ -323,12 +377,13 @@ int siScanDiadem(const char *path) {
         strg_free(&directory);
     }
 
-    while (pcReadLine(in, line) != nullptr) {
+    while (pcReadCountedLine(in, line, &scanLine) != nullptr) {
         const Row *row = Dispatch(TAG, line);
         if (row != nullptr) row->handler(line);
     }
     std::fclose(in);
     in = nullptr;
+    scanPath = nullptr;
     FreeMemory_Base(&line, nullptr, 0);
     NameChannels();
     return kDiademOk;

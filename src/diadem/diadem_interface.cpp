@@ -1,6 +1,7 @@
 // The library's outward face: the callback registry, the Export operations
 // through which alone it reaches its caller, and the two entry points.
 #include <cstdarg>
+#include <string>
 
 #include "diadem/diadem_internal.h"
 #include "diadem/diadem_strg.h"
@@ -49,6 +50,36 @@ void DiademSendMessage(int (*exporter)(const char *), const char *format, ...) {
 }
 
 const char *DiademShown(const char *text) { return text == nullptr ? "(null)" : text; }
+
+namespace {
+
+// The first blank-separated field of a text, for messages (the line reader
+// keeps no other white space).
+std::string FirstField(const char *text) {
+    while (*text == ' ') ++text;
+    const char *end = text;
+    while (*end != '\0' && *end != ' ') ++end;
+    return std::string(text, end);
+}
+
+}  // namespace
+
+bool IsDiademDecimalComma(const char *after) { return after[0] == ',' && after[1] >= '0' && after[1] <= '9'; }
+
+void SendNotANumber(const char *path, long long line, const char *text) {
+    DiademSendMessage(ExportMessageError, "Error: line %lld of file %s: value '%s' is not a number", line,
+                      DiademShown(path), FirstField(text).c_str());
+}
+
+void SendNotFinite(const char *path, long long line, const char *text) {
+    DiademSendMessage(ExportMessageError, "Error: line %lld of file %s: value '%s' is not a finite number", line,
+                      DiademShown(path), FirstField(text).c_str());
+}
+
+void SendInvalidCount(const char *count, const char *path) {
+    DiademSendMessage(ExportMessageError, "Error: Invalid number of values %s in DIAdem file %s", count,
+                      DiademShown(path));
+}
 
 int DIAdemScan(const char *path) {
     const int result = siScanDiadem(path);

@@ -44,6 +44,28 @@ FILE *openfile(const char *path);
 // kDiademLineLength + 1 bytes; null at the end of the file.
 char *pcReadLine(FILE *file, char *buffer);
 
+// The number of the file line that the last piece read by
+// pcReadCountedLine belongs to, counted from 1, for messages: a line that
+// pcReadLine splits into pieces is still one line.
+struct DiademLinePosition {
+    long long number = 0;
+    bool inLine = false;  // the last piece ended before its line end
+};
+char *pcReadCountedLine(FILE *file, char *buffer, DiademLinePosition *position);
+
+// Number texts of header keys and data lines: a number followed directly by
+// ',' and a digit is written with a decimal comma, which strtod would read
+// as its integer part (0,27 as 0).
+bool IsDiademDecimalComma(const char *after);
+// Sends "Error: line %lld of file %s: value '%s' is not a number" (or "is not
+// a finite number") with the first blank-separated field of text.
+void SendNotANumber(const char *path, long long line, const char *text);
+void SendNotFinite(const char *path, long long line, const char *text);
+
+// Sends "Error: Invalid number of values %s in DIAdem file %s": a count that
+// is negative, beyond the record's range or larger than the file can justify.
+void SendInvalidCount(const char *count, const char *path);
+
 // Channel data reader.
 int siReadDiadem(const char *path);
 

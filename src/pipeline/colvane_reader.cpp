@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "control/number_checks.h"
 #include "pipeline/curve_file_helpers.h"
 #include "control/memory.h"
 #include "control/text_helpers.h"
@@ -63,7 +62,6 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
     int32_t resultCount = 0;
     std::vector<std::string> legends;
     Block block;
-    double previousX = 0;
 
     auto endBlock = [&]() {
         if (!block.open) return;
@@ -107,13 +105,12 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
                 curve.signalIndex = kUnmatchedSignal;
             }
         }
-        // A row counts only with at least one field. An unreadable abscissa
-        // repeats the previous row's.
+        // A row counts only with at least one field. Every field that the
+        // row's curves take must be a number: a word, or a number written
+        // with a decimal comma, would become a point that the file never held.
         if (fields.empty()) continue;
-        double x = previousX;
-        if (std::sscanf(fields[0].c_str(), "%lE", &x) != 1) x = previousX;
-        CheckFinite(x, fields[0].c_str(), path, position.number);
-        previousX = x;
+        double x = 0;
+        ScanCurveValue(fields[0].c_str(), path, position.number, &x);
         if (block.curveCount == 0) continue;  // a table without ordinates keeps no rows
 
         if (block.rows == block.capacity) {
@@ -124,10 +121,10 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
             block.capacity += kRowStep;
         }
         for (int32_t i = 0; i < block.curveCount; ++i) {
-            double y = 0;
+            // A row shorter than the block's first leaves 0 in the curves it lacks.
             const size_t column = static_cast<size_t>(i) + 1;
-            if (column < fields.size() && std::sscanf(fields[column].c_str(), "%lE", &y) != 1) y = 0;
-            if (column < fields.size()) CheckFinite(y, fields[column].c_str(), path, position.number);
+            double y = 0;
+            if (column < fields.size()) ScanCurveValue(fields[column].c_str(), path, position.number, &y);
             result[block.first + i].points[block.rows] = {x, y};
         }
         ++block.rows;

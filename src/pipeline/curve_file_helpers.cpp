@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "control/memory.h"
 #include "control/messages.h"
+#include "control/number_checks.h"
 
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize]) {
     if (std::fgets(buffer, kCurveLineSize, file) != nullptr) return true;
@@ -104,6 +107,35 @@ std::string ColumnField(const char *line, int first, int last) {
     if (begin >= length) return std::string();
     const size_t end = std::min(length, static_cast<size_t>(last));
     return std::string(line + begin, end - begin);
+}
+
+void CheckCurveValue(double value, const char *text, const char *after, const char *path, int lineNumber) {
+    if (after == nullptr || IsDecimalComma(after)) FailNotANumber(path, lineNumber, NumberField(text).c_str());
+    if (!std::isfinite(value)) FailNotFinite(path, lineNumber, NumberField(text).c_str());
+}
+
+double ReadCurveValue(const char *text, const char *path, int lineNumber) {
+    char *end = nullptr;
+    const double value = std::strtod(text, &end);
+    CheckCurveValue(value, text, end != text ? end : nullptr, path, lineNumber);
+    return value;
+}
+
+bool ScanCurveValue(const char *text, const char *path, int lineNumber, double *value) {
+    double read = 0;
+    const int converted = std::sscanf(text, "%lE", &read);
+    if (converted == EOF) return false;
+    const char *after = nullptr;
+    if (converted == 1) {
+        // Where the number ends matters only for a comma behind it, and most
+        // fields hold none: the second reading is left to those that do.
+        after = "";
+        int length = 0;
+        if (std::strchr(text, ',') != nullptr && std::sscanf(text, "%lE%n", &read, &length) == 1) after = text + length;
+    }
+    CheckCurveValue(read, text, after, path, lineNumber);
+    *value = read;
+    return true;
 }
 
 void GrowPoints(CurvePoint *&points, int32_t &capacity, int32_t count, int32_t step) {

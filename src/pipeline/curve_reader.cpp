@@ -88,19 +88,6 @@ bool IsPlausiblePointCount(long announced, long long fileSize) {
     return announced <= (fileSize + 1) / 4;
 }
 
-// A point read with "%lf %lf" from the start of a line: nan, inf and
-// overflows such as 1e999 would carry into every rating of the curve.
-void CheckPointFinite(double x, double y, const char *line, const char *path, int lineNumber) {
-    CheckFinite(x, line, path, lineNumber);
-    if (!std::isfinite(y)) {
-        // The second field of the line.
-        const char *rest = line;
-        while (*rest != '\0' && c_isspace(static_cast<unsigned char>(*rest))) ++rest;
-        while (*rest != '\0' && !c_isspace(static_cast<unsigned char>(*rest))) ++rest;
-        CheckFinite(y, rest, path, lineNumber);
-    }
-}
-
 // Powers of ten that a double holds exactly.
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -202,14 +189,24 @@ bool CleanTwoNumbers(const char *begin, const char *end, double *x, double *y) {
 // The point of a point line, "%lf %lf" read from its start as sscanf reads
 // it: a clean line in place, any other one (no number, a number followed by
 // other characters, nan or inf, where the two readings can part) copied out
-// as the C string that fgets gives and read by sscanf itself, where a value
-// that is no finite number ends the run.
+// as the C string that fgets gives and read by sscanf itself. A line without
+// two numbers is no point line, unless it begins with a number written with
+// a decimal comma; a value that is no finite number, or that has a decimal
+// comma, ends the run.
 bool PointOfLine(const CurveLineView &piece, char (&line)[kCurveLineSize], const char *path, int lineNumber,
                  double *x, double *y) {
     if (CleanTwoNumbers(piece.data, piece.data + piece.length, x, y)) return true;
     piece.CopyTo(line);
-    if (std::sscanf(line, "%lf %lf", x, y) != 2) return false;
-    CheckPointFinite(*x, *y, line, path, lineNumber);
+    int afterX = 0, afterY = 0;
+    const int read = std::sscanf(line, "%lf%n %lf%n", x, &afterX, y, &afterY);
+    if (read < 1) return false;
+    const char *yText = line + afterX;
+    if (read == 1) {
+        if (IsDecimalComma(yText)) FailNotANumber(path, lineNumber, NumberField(line).c_str());
+        return false;
+    }
+    CheckCurveValue(*x, line, yText, path, lineNumber);
+    CheckCurveValue(*y, yText, line + afterY, path, lineNumber);
     return true;
 }
 
@@ -240,6 +237,15 @@ int32_t PamviewQuantityType(const char *line) {
         }
     }
     return code != nullptr ? GetSignalType(code) : 0;
+}
+
+// The value in the columns of a PAM-View data line. Columns that are empty,
+// blank or beyond the end of the line hold no value and give 0; anything
+// else there must be a number.
+double PamviewValue(const char *line, CurveColumns columns, const char *path, int lineNumber) {
+    double value = 0;
+    ScanCurveValue(ColumnField(line, columns.first, columns.last).c_str(), path, lineNumber, &value);
+    return value;
 }
 
 void ReplaceText(char *&field, const char *text) {
@@ -477,14 +483,8 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
                     VelkFormat("Error: Unexpected end of Pamview file %s, curve %d, reading value %d of %d",
                                   shownPath, curveIndex + 1, i + 1, pointCount)
                         .c_str());
-            double x = 0, y = 0;
-            const std::string xField = ColumnField(line, kPamviewXColumns.first, kPamviewXColumns.last);
-            const std::string yField = ColumnField(line, kPamviewYColumns.first, kPamviewYColumns.last);
-            std::sscanf(xField.c_str(), "%lE", &x);
-            std::sscanf(yField.c_str(), "%lE", &y);
-            CheckFinite(x, xField.c_str(), path, position.number);
-            CheckFinite(y, yField.c_str(), path, position.number);
-            curve->points[i] = {x, y};
+            curve->points[i] = {PamviewValue(line, kPamviewXColumns, path, position.number),
+                                PamviewValue(line, kPamviewYColumns, path, position.number)};
         }
     }
     *curves = result;

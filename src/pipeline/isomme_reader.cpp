@@ -11,7 +11,6 @@
 #include <string>
 
 #include "control/message_format.h"
-#include "control/number_checks.h"
 #include "pipeline/curve_file_helpers.h"
 #include "control/memory.h"
 #include "control/messages.h"
@@ -217,14 +216,19 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
     CurveLinePosition position;
     while (ReadCurveLine(file, line, position)) {
         const bool slashKey = line[0] == '/';
-        if (!slashKey && !IsAsciiLetter(line[0])) {
+        // Key lines hold a ':'. While values are due, a line that begins with
+        // a letter but holds none is a value: nan, inf or a word there must
+        // not be passed over, or every later value would move one sample
+        // earlier.
+        const bool valueDue = valuesRead < announced;
+        const bool valueLine =
+            !slashKey && (!IsAsciiLetter(line[0]) || (valueDue && std::strchr(line, ':') == nullptr));
+        if (valueLine) {
             if (IsEmptyString(line)) continue;
             // A data line: the announced number of values ends the reading.
-            if (valuesRead >= announced) break;
+            if (!valueDue) break;
             GrowPoints(curve->points, capacity, valuesRead, kSampleStep);
-            const double y = std::strtod(line, nullptr);
-            CheckFinite(y, line, channelPath, position.number);
-            curve->points[valuesRead++].y = y;
+            curve->points[valuesRead++].y = ReadCurveValue(line, channelPath, position.number);
             continue;
         }
         const char *key = slashKey ? line + 1 : line;
@@ -232,26 +236,20 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
         char *colon = std::strrchr(line, ':');
         if (colon == nullptr) continue;
         const char *value = colon + 1;
+        // Every x value stands on the sampling and the time of the first
+        // sample: a value there that is no number would silently stretch or
+        // move the whole curve, so it ends the run.
         if (slashKey && keyIs("SAMPLING RATE")) {
             // Samples per second.
-            const double rate = std::strtod(value, nullptr);
-            CheckFinite(rate, value, channelPath, position.number);
+            const double rate = ReadCurveValue(value, channelPath, position.number);
             if (rate > 0) interval = 1.0 / rate;
         } else if (!slashKey && keyIs("SAMPLING INTERVAL")) {
-            interval = std::strtod(value, nullptr);
-            CheckFinite(interval, value, channelPath, position.number);
+            interval = ReadCurveValue(value, channelPath, position.number);
         } else if (keyIs("UNIT")) {
             FreeMemo(curve->yUnit);
             curve->yUnit = StrDup(CleanString(colon + 1));
         } else if (keyIs("TIME OF FIRST SAMPLE")) {
-            // Every x value stands on it: a value that is no number would
-            // silently move the whole curve, so it ends the run.
-            char *end = nullptr;
-            firstTime = std::strtod(value, &end);
-            if (end == value || *end == ',')
-                VelkFatal("Error: Invalid time of first sample '%s' in channel file %s", CleanString(colon + 1),
-                          Shown(channelPath));
-            CheckFinite(firstTime, value, channelPath, position.number);
+            firstTime = ReadCurveValue(value, channelPath, position.number);
         } else if (keyIs("NUMBER OF SAMPLES")) {
             const long number = std::strtol(value, nullptr, 10);
             if (number < 0 || number > INT32_MAX)

@@ -154,6 +154,26 @@ protected:
     }
     int Scan(const char *name) { return DIAdemScan(Data(name).c_str()); }
 
+    // Reads a fixture in a child process whose address space is limited to
+    // 256 MB, far below what its counts would ask for: the child must read
+    // it and keep the given number of curves, the first with the given
+    // number of values on the given axis.
+    void ExpectReadWithinLimit(const char *name, size_t curveCount, bool onX, size_t values) {
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory needs far more address space
+        auto readUnderLimit = [&]() {
+            const rlimit limit = {256ul << 20, 256ul << 20};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+            ReadAll(name);
+            const bool kept =
+                curves.size() == curveCount && (onX ? curves[0].x : curves[0].y).data.size() == values;
+            std::_Exit(kept ? 0 : 2);
+        };
+        EXPECT_EXIT(readUnderLimit(), ::testing::ExitedWithCode(0), "") << name;
+#else
+        (void)name, (void)curveCount, (void)onX, (void)values;
+#endif
+    }
+
     void Clear() {
         events.clear();
         curves.clear();
@@ -511,18 +531,9 @@ TEST_F(Reader, DamagedDataFilesAreErrorsNeverZerosOrNumbersThatAreNone) {
 }
 
 // A count far beyond the data file takes no storage for values the file
-// cannot hold: the read also runs in a child process whose address space is
-// limited far below what the count would ask for.
+// cannot hold.
 TEST_F(Reader, ACountFarBeyondItsFileTakesNoMemoryForIt) {
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory needs far more address space
-    auto readUnderLimit = [this]() {
-        const rlimit limit = {256ul << 20, 256ul << 20};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
-        ReadAll("farcount.dat");
-        std::_Exit(curves.size() == 1 && curves[0].y.data.size() == 4 ? 0 : 2);
-    };
-    EXPECT_EXIT(readUnderLimit(), ::testing::ExitedWithCode(0), "");
-#endif
+    ExpectReadWithinLimit("farcount.dat", 1, false, 4);
     EXPECT_EQ(ReadAll("farcount.dat"), 0);
     EXPECT_EQ(events, (Events{"warn: Warning: channel file " + kDir + "words.bin ends after 4 of 2147483647 values\n",
                               "curve 1", "error: y-Axis of Curve \"FARASCII\" doesn't contain any data"}));
@@ -572,16 +583,67 @@ TEST(ReaderLines, PrintableCharactersOnlyAndLengthLimits) {
     }
 }
 
-TEST(ReaderDeathTest, ACountThatCannotBeAllocatedEndsTheRead) {
-    const DiademRequest all = {-1, nullptr, nullptr, 0};
-    ClearAll();
-    for (const char *name : {"hugecount.dat", "negcount.dat"}) {
-        // Scanning needs no values.
-        EXPECT_EQ(DIAdemScan(Data(name).c_str()), 0);
-        EXPECT_EQ(pHdr, nullptr);
-        EXPECT_EXIT(DIAdemRead(Data(name).c_str(), &all), ::testing::ExitedWithCode(1),
-                    "Error: GetMemory - Insufficient memory, size requested 18446744073709551615 !!");
+TEST_F(Reader, ANegativeOrOutOfRangeCountIsAnErrorNamingFileAndCount) {
+    for (const auto &[name, count] : {std::pair<const char *, const char *>{"negcount.dat", "-4"},
+                                      std::pair<const char *, const char *>{"hugecount.dat", "5000000000"}}) {
+        Clear();
+        // The scan reports it too; the channel has no values.
+        EXPECT_EQ(ReadAll(name), 0);
+        const std::string message = "error: Error: Invalid number of values " + std::string(count) +
+                                    " in DIAdem file " + Data(name);
+        const std::string channel = name == std::string("negcount.dat") ? "NEG" : "HUGE";
+        EXPECT_EQ(events, (Events{message, "error: y-Axis of Curve \"" + channel + "\" doesn't contain any data"}));
+        EXPECT_TRUE(curves.empty());
     }
+}
+
+// An implicit channel needs no more values than the longest channel read
+// from a data file: a huge count (1.6 GB of values) takes no memory for the rest.
+TEST_F(Reader, AnImplicitChannelHoldsNoMoreValuesThanTheChannelsReadFromFiles) {
+    ExpectReadWithinLimit("implicitbound.dat", 2, true, 3);
+    EXPECT_EQ(ReadAll("implicitbound.dat"), 0);
+    EXPECT_EQ(events, (Events{"error: File " + kDir + "missing.asc does not exist !!", "curve 1", "curve 2",
+                              "error: y-Axis of Curve \"MISSING\" doesn't contain any data"}));
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[0].x.data, (Values{0, 1, 2}));
+    EXPECT_EQ(curves[0].y.data, (Values{1, 2, 3}));
+    // An implicit channel as the ordinate is held to the same length.
+    EXPECT_EQ(curves[1].y.data, (Values{5, 4, 3}));
+    Clear();
+
+    // Without a channel read from a file nothing measures the counts: up to a
+    // million values are generated, a larger count is refused.
+    EXPECT_EQ(ReadAll("implicitonly.dat"), 0);
+    EXPECT_EQ(events, (Events{"error: Error: Invalid number of values 1000001 in DIAdem file " + Data("implicitonly.dat"),
+                              "error: x-Axis of Curve \"Y\" doesn't contain any data"}));
+    EXPECT_TRUE(curves.empty());
+}
+
+TEST_F(Reader, DecimalCommasAndNonFiniteFactorsAreErrors) {
+    EXPECT_EQ(ReadAll("commas.dat"), 0);
+    EXPECT_EQ(events,
+              (Events{
+                  "error: Error: line 6 of file " + Data("commas.dat") + ": value '0,5' is not a number",
+                  "error: Error: line 23 of file " + Data("commas.dat") + ": value 'nan' is not a finite number",
+                  "error: Error: line 2 of file " + kDir + "comma.asc: value '0,27' is not a number",
+                  "error: Error: value 1 of file " + kDir + "words.bin is not a finite number",
+                  "error: y-Axis of Curve \"COMMA\" doesn't contain any data",
+                  "error: y-Axis of Curve \"SCALE\" doesn't contain any data",
+              }));
+}
+
+TEST(ReaderLines, CountedLinesNumberTheFileLinesOfSplitLines) {
+    const std::string bytes = std::string(1500, 'a') + "\nb\n" + std::string(4000, 'c') + "\nd";
+    FILE *file = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::rewind(file);
+    char buffer[kDiademLineLength + 1];
+    DiademLinePosition position;
+    std::vector<long long> numbers;
+    while (pcReadCountedLine(file, buffer, &position) != nullptr) numbers.push_back(position.number);
+    std::fclose(file);
+    // 1500 characters come in two pieces of at most 1024, 4000 in four.
+    EXPECT_EQ(numbers, (std::vector<long long>{1, 1, 2, 3, 3, 3, 3, 4}));
 }
 
 }  // namespace

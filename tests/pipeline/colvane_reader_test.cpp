@@ -36,10 +36,10 @@ TEST(Colvane, TablesLegendsAndSeparators) {
     EXPECT_EQ(Read(Fixture("t.colvane.txt")), expected);
 }
 
-TEST(Colvane, TextRowsAndUnreadableAbscissas) {
+TEST(Colvane, RowsShorterOrLongerThanTheFirst) {
     TempDir dir;
     // Read directly: the file holds no keyword that the format detection knows.
-    const std::string path = dir.Write("words.txt", "Time Force\n1 2\nx 3\n#$Legtxt\n5 6 7\nbad 8 9\n");
+    const std::string path = dir.Write("rows.txt", "0\n1 2\n#$Legtxt\n5 6 7\n6 8\n7;9;10;11\n");
     const std::vector<CurveValues> curves = curvetest::ReadWith(
         [](const char *name, Curve **out, int32_t *count) {
             FILE *file = std::fopen(name, "r");
@@ -48,12 +48,20 @@ TEST(Colvane, TextRowsAndUnreadableAbscissas) {
             return result;
         },
         path);
+    // A first row of one field opens a table without curves.
     const std::vector<CurveValues> expected = {
-        Column("curve", "words", {{0, 0}, {1, 2}, {1, 3}}),
-        Column("curve", "words", {{5, 6}, {5, 8}}),
-        Column("curve", "words", {{5, 7}, {5, 9}}),
+        Column("curve", "rows", {{5, 6}, {6, 8}, {7, 9}}),
+        Column("curve", "rows", {{5, 7}, {6, 0}, {7, 10}}),
     };
     EXPECT_EQ(curves, expected);
+}
+
+TEST(ColvaneDeathTest, AWordWhereANumberBelongsEndsTheRun) {
+    TempDir dir;
+    // A text row before any number no longer becomes a point (0, 0).
+    const std::string path = dir.Write("words.txt", "#$Legtxt \"a\"\nTime Force\n1 2\n");
+    EXPECT_EXIT(Read(path), testing::ExitedWithCode(1),
+                curvetest::StderrIs("Error: line 2 of file " + path + ": value 'Time' is not a number\n"));
 }
 
 TEST(Colvane, StorageGrowsForLongTables) {

@@ -55,7 +55,7 @@ void ExpectReadAsSscanf(const std::vector<std::string> &lines) {
 
 TEST(CurvePointLines, ReadAsSscanfReadsThem) {
     const std::vector<std::string> lines = {
-        "1 2", "  1.5e-3\t-2.25e+02  trailing words", "1,2", "1 2junk", "0x1p3 4", "1e-400 5", "3 .5",
+        "1 2", "  1.5e-3\t-2.25e+02  trailing words", "1, 2", "1,x", "1 2junk", "0x1p3 4", "1e-400 5", "3 .5",
         ".5e 1", "1e 2", "7 8e", "- 1", "+4 -5", "1\t\t2", "9 10 11", "12", "", "   ", "1.0000000000000002 3",
         "4.9406564584124654e-324 2.2250738585072014e-308", "1e308 -1e308", "0x 1", "1 0x", "1.e1 2.E-1", "1-2",
         "123456789012345678901234567890 0.1", "-0 0"};

@@ -144,8 +144,8 @@ TEST(Pamview, OrdinateLineTypedByTheLongestWord) {
                           {"Angular Velocity", 5}, {"Angular Acceleration", 1}, {"force", 0}};
     TempDir dir;
     for (const Case &c : cases) {
-        const std::string text = "    1name         2\n\n" + std::string(c.line) + "\nAbs_unit TI\n";
-        // The "Abs_unit" line stands after the header lines: it is a data line.
+        const std::string text =
+            "    1name         3\n\n" + std::string(c.line) + "\nAbs_unit TI\n                   0                   0\n";
         const std::vector<CurveValues> curves = Read(dir.Write("t.pv", text));
         ASSERT_EQ(curves.size(), 1u);
         EXPECT_EQ(curves[0].signalType, c.type) << c.line;

@@ -117,10 +117,11 @@ TEST(IsoChannel, DataLinesKeyLinesAndTheAnnouncedCount) {
         std::vector<std::pair<double, double>> points;
     };
     const Case cases[] = {
-        // An indented key line is a data line: before the count it ends the reading...
+        // An indented key line is a data line: before the count it ends the
+        // reading (after it, it is a value that is no number).
         {"Sampling interval :1\nTime of first sample :0\n Number of samples :2\n1\n", {}},
-        // ...after it, it is a value that reads as 0.
-        {"Sampling interval :1\nTime of first sample :0\nNumber of samples :2\n Unit :g\n5\n", {{0, 0}, {1, 5}}},
+        // Before the count a line without ':' is no value; after the values it is not read.
+        {"Sampling interval :1\nNo key here\nTime of first sample :0\nNumber of samples :1\n5\nnan\n", {{0, 5}}},
         // A key line without ':' matches nothing; blank lines are skipped.
         {"Sampling interval :2\nNumber of samples 9\nTime of first sample :1\nNUMBER OF SAMPLES:1\n\n \n7\n", {{1, 7}}},
         // Without a time of the first sample the times stay 0.

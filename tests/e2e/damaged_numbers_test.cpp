@@ -1,0 +1,277 @@
+// A simulation whose numbers are written with decimal commas (0,0001 for
+// 0.0001), in every curve format the program reads, ends the run with the
+// file, the line and the value; the C library alone would read each of them
+// as its integer part and rate the wrong curve. DIAdem counts that would size
+// memory wildly are refused or held to what the data files hold.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e_support.h"
+
+#ifdef VELKRATE_BIN
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const std::string kSimulation = "simulation/fw56_driver.dat";
+
+// The curves of the example's frontal simulation, as written there: every
+// block has the same abscissas.
+struct Block {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> points;  // the x and y texts
+};
+
+std::vector<Block> SimulationBlocks() {
+    std::istringstream in(ReadFile(kExample / kSimulation));
+    std::vector<Block> blocks;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("XYDATA, ", 0) == 0) {
+            blocks.push_back({line.substr(8), {}});
+        } else if (line != "ENDATA" && !blocks.empty()) {
+            std::istringstream fields(line);
+            std::string x, y;
+            fields >> x >> y;
+            blocks.back().points.emplace_back(x, y);
+        }
+    }
+    return blocks;
+}
+
+// A number text as written where the decimal separator is a comma.
+std::string Comma(std::string number) {
+    for (char &c : number)
+        if (c == '.') c = ',';
+    return number;
+}
+
+std::vector<Block> WithDecimalCommas(std::vector<Block> blocks) {
+    for (Block &block : blocks)
+        for (auto &[x, y] : block.points) {
+            x = Comma(x);
+            y = Comma(y);
+        }
+    return blocks;
+}
+
+std::string Fixed(const char *format, const std::string &a, const std::string &b) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, a.c_str(), b.c_str());
+    return text;
+}
+
+// The files of the simulation in one format: path (in the working
+// directory) and content; the first is the one the control file names.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+Files Xydata(const std::vector<Block> &blocks) {
+    std::string text;
+    for (const Block &block : blocks) {
+        text += "XYDATA, " + block.name + "\n";
+        for (const auto &[x, y] : block.points) text += x + " " + y + "\n";
+        text += "ENDATA\n";
+    }
+    return {{kSimulation, text}};
+}
+
+Files Curveplot(const std::vector<Block> &blocks) {
+    std::string text = "Curveplot\nFW56 driver\nTime\nValue\n\n";
+    for (const Block &block : blocks) {
+        text += block.name + " #pts=" + std::to_string(block.points.size()) + "\n";
+        for (const auto &[x, y] : block.points) text += x + " " + y + "\n";
+        text += "endcurve\n";
+    }
+    return {{kSimulation, text}};
+}
+
+Files Pamview(const std::vector<Block> &blocks) {
+    std::string text;
+    for (const Block &block : blocks) {
+        char count[64];
+        std::snprintf(count, sizeof count, "%5zu%-12.12s%5d\n", block.points.size(), block.name.c_str(), 2);
+        text += count + ("Title " + block.name + "\nAbs_unit TI\n");
+        for (const auto &[x, y] : block.points) text += Fixed("%20s%20s\n", x, y);
+    }
+    return {{kSimulation, text}};
+}
+
+Files Colvane(const std::vector<Block> &blocks) {
+    std::string text = "#$Legtxt";
+    for (const Block &block : blocks) text += " \"" + block.name + "\"";
+    text += "\n";
+    for (size_t i = 0; i < blocks[0].points.size(); ++i) {
+        text += blocks[0].points[i].first;
+        for (const Block &block : blocks) text += " " + block.points[i].second;
+        text += "\n";
+    }
+    return {{kSimulation, text}};
+}
+
+Files IsoMme(const std::vector<Block> &blocks) {
+    std::string main = "Laboratory test ref. number :SIM\n";
+    Files files;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        char number[24];
+        std::snprintf(number, sizeof number, "%03zu", k + 1);
+        main += std::string("Name of channel ") + number + " :" + blocks[k].name + "\n";
+        std::string channel = "Sampling interval :" + blocks[k].points[1].first +
+                              "\nTime of first sample :" + blocks[k].points[0].first +
+                              "\nNumber of samples :" + std::to_string(blocks[k].points.size()) + "\n";
+        for (const auto &point : blocks[k].points) channel += point.second + "\n";
+        files.emplace_back("simulation/fw56_driver." + std::string(number), channel);
+    }
+    files.insert(files.begin(), {kSimulation, main});
+    return files;
+}
+
+// A DIAdem header with ASCII channels: the time channel read from a file of
+// its own, or generated from a start, a step and the count given.
+Files Diadem(const std::vector<Block> &blocks, const std::optional<std::string> &implicitTimeCount = std::nullopt,
+             const std::string &firstCount = "") {
+    std::string header = "DIAEXTENDED {@:ENGLISH\n#BEGINGLOBALHEADER\n#ENDGLOBALHEADER\n";
+    const std::string count = std::to_string(blocks[0].points.size());
+    Files files;
+    if (implicitTimeCount) {
+        header += "#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220," + *implicitTimeCount + "\n240,0\n241,0.0001\n"
+                  "#ENDCHANNELHEADER\n";
+    } else {
+        std::string times;
+        for (const auto &point : blocks[0].points) times += point.first + "\n";
+        header += "#BEGINCHANNELHEADER\n200,Time\n210,EXPLICIT\n211,fw56_time.asc\n214,ASCII\n220," + count +
+                  "\n#ENDCHANNELHEADER\n";
+        files.emplace_back("simulation/fw56_time.asc", times);
+    }
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const std::string file = "fw56_" + std::to_string(k + 1) + ".asc";
+        header += "#BEGINCHANNELHEADER\n200," + blocks[k].name + "\n210,EXPLICIT\n211," + file + "\n214,ASCII\n220," +
+                  (k == 0 && !firstCount.empty() ? firstCount : count) + "\n#ENDCHANNELHEADER\n";
+        std::string values;
+        for (const auto &point : blocks[k].points) values += point.second + "\n";
+        files.emplace_back("simulation/" + file, values);
+    }
+    files.insert(files.begin(), {kSimulation, header});
+    return files;
+}
+
+// The first value of a text written with a decimal comma, found from
+// outside: its line (from 1) and its blank-separated text.
+std::pair<int, std::string> FirstDecimalComma(const std::string &text) {
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::istringstream fields(line);
+        std::string field;
+        while (fields >> field) {
+            const size_t comma = field.find(',');
+            if (comma != std::string::npos && comma > 0 && comma + 1 < field.size() &&
+                std::isdigit(static_cast<unsigned char>(field[comma + 1])) &&
+                std::isdigit(static_cast<unsigned char>(field[comma - 1])))
+                return {number, field.substr(field.rfind(':') == std::string::npos ? 0 : field.rfind(':') + 1)};
+        }
+    }
+    return {0, ""};
+}
+
+// The example study in a fresh working directory, its frontal simulation replaced.
+struct Study {
+    TempDir dir;
+    Study() { fs::copy(kExample, dir.path(), fs::copy_options::recursive); }
+    void Write(const Files &files) {
+        for (const auto &[path, content] : files) WriteFile(dir / path, content);
+    }
+    RunResult Rate() { return RunVelkrate(dir, {"-p", "crash_study.ctl"}); }
+};
+
+// The error of a run, from its first "Error:" on.
+std::string ErrorOf(const RunResult &run) {
+    const size_t at = run.err.find("Error:");
+    return at == std::string::npos ? run.err : run.err.substr(at);
+}
+
+TEST(DamagedNumbers, AWholeSimulationWithDecimalCommasEndsTheRunInEveryFormat) {
+    const std::vector<Block> commas = WithDecimalCommas(SimulationBlocks());
+    struct Format {
+        const char *name;
+        Files files;
+        size_t damaged;  // the file that the run reads first of those with commas
+    };
+    const Format formats[] = {
+        {"XYDATA", Xydata(commas), 0},   {"Curveplot", Curveplot(commas), 0}, {"PAM-View", Pamview(commas), 0},
+        {"Colvane", Colvane(commas), 0}, {"ISO-MME", IsoMme(commas), 1},      {"DIAdem", Diadem(commas), 1},
+    };
+    for (const Format &format : formats) {
+        Study study;
+        study.Write(format.files);
+        const auto &[path, content] = format.files[format.damaged];
+        const auto [line, value] = FirstDecimalComma(content);
+        ASSERT_GT(line, 0) << format.name;
+        const RunResult run = study.Rate();
+        EXPECT_EQ(run.exitCode, 1) << format.name << "\n" << run.err;
+        EXPECT_EQ(ErrorOf(run), "Error: line " + std::to_string(line) + " of file " + path + ": value '" + value +
+                                    "' is not a number\n")
+            << format.name;
+        EXPECT_FALSE(fs::exists(study.dir / "result_VELKrate.txt")) << format.name;
+    }
+}
+
+TEST(DamagedNumbers, TheSameSimulationWithDecimalPointsRates) {
+    // The twins of the damaged files above are read and rated: the formats
+    // and the places of their numbers are sound, only the commas are not.
+    const std::vector<Block> blocks = SimulationBlocks();
+    for (const Files &files : {Pamview(blocks), Colvane(blocks), IsoMme(blocks), Diadem(blocks)}) {
+        Study study;
+        study.Write(files);
+        const RunResult run = study.Rate();
+        EXPECT_EQ(run.exitCode, 0) << files[0].second.substr(0, 40) << "\n" << run.err;
+        EXPECT_TRUE(fs::exists(study.dir / "result_VELKrate.txt"));
+    }
+}
+
+TEST(DamagedNumbers, ANegativeDiademCountEndsTheRunNamingFileAndCount) {
+    Study study;
+    study.Write(Diadem(SimulationBlocks(), std::nullopt, "-1"));
+    const RunResult run = study.Rate();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ErrorOf(run), "Error: Invalid number of values -1 in DIAdem file " + kSimulation + "\n");
+}
+
+// A generated time channel that asks for 200 million values is held to the
+// 1501 of the data channels: the rating is that of the plain count, and the
+// run stays within an address space far below the 1.6 GB the count asks for.
+TEST(DamagedNumbers, AHugeImplicitDiademCountRatesAsThePlainOne) {
+    const std::vector<Block> blocks = SimulationBlocks();
+    Study plain;
+    plain.Write(Diadem(blocks, std::to_string(blocks[0].points.size())));
+    const RunResult plainRun = plain.Rate();
+    ASSERT_EQ(plainRun.exitCode, 0) << plainRun.err;
+
+    Study huge;
+    huge.Write(Diadem(blocks, std::string("200000000")));
+    RunOptions options;
+    options.workDir = huge.dir.path();
+#if defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory needs far more address space
+    options.args = {"-c", "exec \"$0\" -p crash_study.ctl", VELKRATE_BIN};
+#else
+    options.args = {"-c", "ulimit -v 600000 && exec \"$0\" -p crash_study.ctl", VELKRATE_BIN};
+#endif
+    options.env = {{"INST_PATH", SourceDir().string()}, {"BROWSER", std::nullopt}};
+    const RunResult hugeRun = e2e::Run("/bin/sh", options);
+    ASSERT_EQ(hugeRun.exitCode, 0) << hugeRun.err;
+    EXPECT_EQ(ReadFile(huge.dir / "result_VELKrate.txt"), ReadFile(plain.dir / "result_VELKrate.txt"));
+}
+
+}  // namespace
+
+#endif  // VELKRATE_BIN

@@ -1,0 +1,239 @@
+// Values of curve and corridor files that are no number or no finite number
+// end the run with the file and the line: a word where a value must stand, a
+// number written with a decimal comma (0,27 would read as 0), nan, inf and
+// overflows such as 1e999. Corridor files come through the same readers.
+// XYDATA and Curveplot keep passing over lines without two numbers; only a
+// decimal comma in a point line is an error there.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pipeline/curve_reader.h"
+#include "curve_test_support.h"
+#include "pipeline/isomme_reader.h"
+
+namespace {
+
+using curvetest::CurveValues;
+using curvetest::StderrIs;
+using curvetest::TempDir;
+using Points = std::vector<std::pair<double, double>>;
+
+void ReadFile(const std::string &path) {
+    Workspace workspace{};
+    WS = &workspace;  // the DIAdem hand-off collects its curves there
+    Curve *curves = nullptr;
+    int32_t count = 0;
+    ReadCurves(path.c_str(), &curves, &count);
+    FreeCurves(curves, count);
+    WS = nullptr;
+}
+
+CurveValues ReadChannel(const std::string &path) {
+    FILE *file = std::fopen(path.c_str(), "r");
+    Curve curve{};
+    Read_ISO_Channel(file, path.c_str(), &curve);
+    std::fclose(file);
+    CurveValues values = curvetest::ValuesOf(curve);
+    ClearCurve(&curve);
+    return values;
+}
+
+std::string LineMessage(int line, const std::string &path, const std::string &value, bool finite) {
+    return "Error: line " + std::to_string(line) + " of file " + path + ": value '" + value +
+           (finite ? "' is not a finite number\n" : "' is not a number\n");
+}
+std::string NotFinite(int line, const std::string &path, const char *value) {
+    return LineMessage(line, path, value, true);
+}
+std::string NotANumber(int line, const std::string &path, const char *value) {
+    return LineMessage(line, path, value, false);
+}
+
+const std::string kPamviewHeader = "    2curve        2\nTitle curve\nAbs_unit TI\n";
+
+std::string PamviewLine(const char *x, const char *y) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%20s%20s\n", x, y);
+    return line;
+}
+
+// A file of one format with one value to damage: the text with the value at
+// its place, and the line it stands on (the first line being 1).
+struct Place {
+    const char *format;
+    std::function<std::string(const char *)> text;
+    int line;
+    bool wordIsSkipped;  // a point line without two numbers is no point line
+};
+
+// The files of each reader, the damaged value at an ordinate and at an
+// abscissa, and the ISO-MME and DIAdem header numbers that shape the times.
+std::vector<Place> Places() {
+    auto s = [](const char *value) { return std::string(value); };
+    return {
+        {"xydata y", [&](const char *v) { return "XYDATA, c\n0 1\n0.0232 " + s(v) + "\nENDATA\n"; }, 3, true},
+        {"xydata x", [&](const char *v) { return "XYDATA, c\n0 1\n" + s(v) + " 2\nENDATA\n"; }, 3, true},
+        {"curveplot y",
+         [&](const char *v) { return "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n0 1\n1 " + s(v) + "\nendcurve\n"; }, 8,
+         true},
+        {"pamview y", [&](const char *v) { return kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1", v); }, 5,
+         false},
+        {"pamview x", [&](const char *v) { return kPamviewHeader + PamviewLine("0", "1") + PamviewLine(v, "1"); }, 5,
+         false},
+        {"colvane y", [&](const char *v) { return "#$Legtxt \"a\" \"b\"\n0 1 2\n1;3;" + s(v) + "\n"; }, 3, false},
+        {"colvane x", [&](const char *v) { return "#$Legtxt \"a\"\n0 1\n" + s(v) + " 3\n"; }, 3, false},
+    };
+}
+
+struct Damage {
+    const char *value;
+    bool finite;  // the message: no finite number, or no number at all
+};
+const Damage kDamages[] = {{"-109,53", false}, {"abc", false}, {"nan", true}, {"-inf", true}};
+
+TEST(DamagedCurveValuesDeathTest, EveryReaderNamesFileLineAndValue) {
+    TempDir dir;
+    for (const Place &place : Places()) {
+        for (const Damage &damage : kDamages) {
+            const std::string path = dir.Write("damaged.txt", place.text(damage.value));
+            if (damage.value == std::string("abc") && place.wordIsSkipped) {
+                // A text line inside a block stays allowed.
+                ASSERT_NO_FATAL_FAILURE(ReadFile(path)) << place.format;
+                continue;
+            }
+            EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1),
+                        StderrIs(LineMessage(place.line, path, damage.value, damage.finite)))
+                << place.format << " with " << damage.value;
+        }
+    }
+}
+
+TEST(DamagedCurveValuesDeathTest, IsoMmeChannelLinesAndHeaderNumbers) {
+    TempDir dir;
+    const std::string path = dir.Path("bad.001");
+    auto channel = [](const char *interval, const char *first, const char *value) {
+        return std::string("Sampling interval :") + interval + "\nTime of first sample :" + first +
+               "\nNumber of samples :3\n1\n" + value + "\n3\n";
+    };
+    for (const Damage &damage : kDamages) {
+        const struct {
+            std::string text;
+            int line;
+        } cases[] = {
+            {channel("1", "0", damage.value), 5},
+            {channel(damage.value, "0", "2"), 1},
+            {channel("1", damage.value, "2"), 2},
+        };
+        for (const auto &c : cases) {
+            dir.Write("bad.001", c.text);
+            EXPECT_EXIT(ReadChannel(path), testing::ExitedWithCode(1),
+                        StderrIs(LineMessage(c.line, path, damage.value, damage.finite)))
+                << c.text;
+        }
+    }
+    // A sampling rate, and a time of the first sample with nothing after the ':'.
+    const struct {
+        const char *text;
+        std::string message;
+    } cases[] = {
+        {"/Sampling rate :1,5\nNumber of samples :1\n1\n", NotANumber(1, path, "1,5")},
+        {"Sampling interval :1\nTime of first sample :\nNumber of samples :1\n1\n", NotANumber(2, path, "")},
+        // A value line that begins with a blank or a sign.
+        {"Sampling interval :1\nNumber of samples :2\n  0,27\n1\n", NotANumber(3, path, "0,27")},
+        {"Sampling interval :1\nNumber of samples :2\n-\n1\n", NotANumber(3, path, "-")},
+        // An indented key line where a value is due.
+        {"Sampling interval :1\nNumber of samples :2\n Unit :g\n1\n", NotANumber(3, path, "Unit")},
+    };
+    for (const auto &c : cases) {
+        dir.Write("bad.001", c.text);
+        EXPECT_EXIT(ReadChannel(path), testing::ExitedWithCode(1), StderrIs(c.message)) << c.text;
+    }
+}
+
+// A DIAdem header with an implicit time channel and one ASCII channel.
+std::string DiademHeader(const char *step, const char *dataFile) {
+    return std::string("DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,3\n241,") + step +
+           "\n#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,Y\n210,EXPLICIT\n211," + dataFile +
+           "\n214,ASCII\n220,3\n#ENDCHANNELHEADER\n";
+}
+
+TEST(DamagedCurveValuesDeathTest, DiademAsciiValuesAndHeaderNumbers) {
+    TempDir dir;
+    const std::string header = dir.Path("t.dat");
+    const std::string data = dir.Path("y.asc");
+    for (const Damage &damage : kDamages) {
+        dir.Write("t.dat", DiademHeader("0.5", "y.asc"));
+        dir.Write("y.asc", std::string("1\n") + damage.value + "\n3\n");
+        // A line without a number keeps the library's own message.
+        const std::string message = damage.value == std::string("abc")
+                                        ? "Reading value 1 of curve \"Y\" failed\n"
+                                        : LineMessage(2, data, damage.value, damage.finite);
+        EXPECT_EXIT(ReadFile(header), testing::ExitedWithCode(1), StderrIs(message)) << damage.value;
+    }
+    dir.Write("y.asc", "1\n2\n3\n");
+    dir.Write("t.dat", DiademHeader("0,5", "y.asc"));
+    EXPECT_EXIT(ReadFile(header), testing::ExitedWithCode(1), StderrIs(NotANumber(6, header, "0,5")));
+    dir.Write("t.dat", DiademHeader("inf", "y.asc"));
+    EXPECT_EXIT(ReadFile(header), testing::ExitedWithCode(1), StderrIs(NotFinite(6, header, "inf")));
+}
+
+TEST(DamagedCurveValuesDeathTest, OverflowsAndLongLines) {
+    TempDir dir;
+    struct Case {
+        const char *name;
+        std::string text;
+        int line;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"xy_overflow.txt", "XYDATA, c\n0 1\n1  -1e999\nENDATA\n", 3, "-1e999"},
+        {"xy_overflow_short.txt", "XYDATA, c\n0 1\n1 1e400\nENDATA\n", 3, "1e400"},
+        {"xy_after_long_line.txt", "XYDATA, c\n0 1" + std::string(5000, ' ') + "\n1 inf\nENDATA\n", 3, "inf"},
+        {"xy_rounds_to_inf.txt", "XYDATA, c\n1.7976931348623159e308 1\nENDATA\n", 2, "1.7976931348623159e308"},
+        {"cp_nan.txt", "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n0 1\n1 NAN\nendcurve\n", 8, "NAN"},
+        {"cp_overflow.txt", "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n1e400 1\nendcurve\n", 7, "1e400"},
+        {"pv_inf.txt", kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1", "-INF"), 5, "-INF"},
+        {"cv_overflow_x.txt", "#$Legtxt \"a\"\n0 1\n1e999 3\n", 3, "1e999"},
+    };
+    for (const Case &c : cases) {
+        const std::string path = dir.Write(c.name, c.text);
+        EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(NotFinite(c.line, path, c.value))) << c.name;
+    }
+    // A decimal comma at the start of a point line, and behind a long line.
+    const std::string path = dir.Write("xy_comma_x.txt", "XYDATA, c\n0,0232 -109,53\nENDATA\n");
+    EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(NotANumber(2, path, "0,0232")));
+    const std::string channel = dir.Write("long.001", "Sampling interval :1\nNumber of samples :2\n" +
+                                                          std::string(5000, ' ') + "1\n1,5\n");
+    EXPECT_EXIT(ReadChannel(channel), testing::ExitedWithCode(1), StderrIs(NotANumber(4, channel, "1,5")));
+}
+
+TEST(DamagedCurveValues, WhatStaysAllowed) {
+    TempDir dir;
+    auto points = [](const std::string &path) {
+        const std::vector<CurveValues> curves = curvetest::ReadWith(ReadCurves, path);
+        std::vector<Points> result;
+        for (const CurveValues &curve : curves) result.push_back(curve.points);
+        return result;
+    };
+    // Text lines and numbers followed by a comma and no digit, in point blocks.
+    EXPECT_EQ(points(dir.Write("a.xy", "XYDATA, c\nTime Force\n1, 2\n1 2\n3 4 5,6\n1e300 -1.7e308\nENDATA\n")),
+              (std::vector<Points>{{{1, 2}, {3, 4}, {1e300, -1.7e308}}}));
+    // Empty PAM-View columns and missing Colvane fields give 0.
+    EXPECT_EQ(points(dir.Write("b.pv", kPamviewHeader + PamviewLine("0", "1") + "                   5\n")),
+              (std::vector<Points>{{{0, 1}, {5, 0}}}));
+    EXPECT_EQ(points(dir.Write("c.txt", "#$Legtxt \"a\" \"b\"\n0 1 2\n1 3\n2, 4, 5, 6,\n")),
+              (std::vector<Points>{{{0, 1}, {1, 3}, {2, 4}}, {{0, 2}, {1, 0}, {2, 5}}}));
+    // A value with text behind it (a unit) is still read by the C library's rules.
+    EXPECT_EQ(ReadChannel(dir.Write("d.001", "Sampling interval :0.5\nTime of first sample :-0.01 s\n"
+                                             "Number of samples :2\n1 g\n2\nNot a value:x\n"))
+                  .points,
+              (Points{{-0.01, 1}, {0.49, 2}}));
+    EXPECT_EQ(ReadChannel(dir.Write("e.001", "Sampling interval :0.5\nNumber of samples :2\n1\n2\n")).points,
+              (Points{{0, 1}, {0, 2}}));
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "control/memory.h"
 #include "control/messages.h"
 #include "control/number_checks.h"
+#include "pipeline/clean_numbers.h"
 
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize]) {
     if (std::fgets(buffer, kCurveLineSize, file) != nullptr) return true;
@@ -122,7 +123,13 @@ double ReadCurveValue(const char *text, const char *path, int lineNumber) {
 }
 
 bool ScanCurveValue(const char *text, const char *path, int lineNumber, double *value) {
+    // A clean number is finite and has white space or nothing behind it.
     double read = 0;
+    const char *cursor = text;
+    if (clean_numbers::CleanNumber(cursor, text + std::strlen(text), &read)) {
+        *value = read;
+        return true;
+    }
     const int converted = std::sscanf(text, "%lE", &read);
     if (converted == EOF) return false;
     const char *after = nullptr;

@@ -113,6 +113,51 @@ TEST(CurvePointLines, EveryValueBitForBitAsSscanf) {
     ExpectReadAsSscanf(lines);
 }
 
+// PAM-View columns and Colvane fields hold one number each, read with
+// sscanf "%lE": every value of every shape is the one that sscanf gives.
+TEST(CurveFieldValues, PamviewAndColvaneBitForBitAsSscanf) {
+    std::vector<std::pair<std::string, std::string>> numbers = {
+        {"-0", "0e0"}, {"5.", ".5"}, {"1e5x", "0x1A"}, {"1e", "1e+"}, {"1e-400", "4.94e-324"},
+        {"9007199254740993", "1.797693e308"}, {"0.30000000000000004", "-2.225e-308"}};
+    std::mt19937_64 random(9790);
+    while (numbers.size() < 20000) {
+        std::string x = RandomNumber(random), y = RandomNumber(random);
+        double a = 0, b = 0;
+        // Overflows end the run; they have their own test. PAM-View columns are 20 wide.
+        if (x.size() <= 20 && y.size() <= 20 && std::sscanf(x.c_str(), "%lE", &a) == 1 &&
+            std::sscanf(y.c_str(), "%lE", &b) == 1 && std::isfinite(a) && std::isfinite(b))
+            numbers.emplace_back(x, y);
+    }
+    std::vector<std::pair<double, double>> expected;
+    std::string pamview, colvane = "#$Legtxt \"c\"\n";
+    char line[64];
+    std::snprintf(line, sizeof line, "%5zu%-12s%5d\nTitle c\nAbs_unit TI\n", numbers.size(), "c", 2);
+    pamview = line;
+    for (const auto &[x, y] : numbers) {
+        double a = 0, b = 0;
+        std::sscanf(x.c_str(), "%lE", &a);
+        std::sscanf(y.c_str(), "%lE", &b);
+        expected.emplace_back(a, b);
+        std::snprintf(line, sizeof line, "%20s%20s\n", x.c_str(), y.c_str());
+        pamview += line;
+        colvane += x + (expected.size() % 2 == 0 ? ";" : " \t") + y + "\n";
+    }
+    TempDir dir;
+    for (const std::string &path : {dir.Write("a.pv", pamview), dir.Write("b.txt", colvane)}) {
+        const std::vector<CurveValues> curves = curvetest::ReadWith(ReadCurves, path);
+        ASSERT_EQ(curves.size(), 1u) << path;
+        const std::vector<std::pair<double, double>> &points = curves[0].points;
+        ASSERT_EQ(points.size(), expected.size()) << path;
+        for (size_t k = 0; k < expected.size(); ++k)
+            if (std::memcmp(&points[k], &expected[k], sizeof expected[k]) != 0) {
+                ADD_FAILURE() << path << ": point " << k << " from '" << numbers[k].first << "' '"
+                              << numbers[k].second << "' is (" << points[k].first << ", " << points[k].second
+                              << "), sscanf gives (" << expected[k].first << ", " << expected[k].second << ")";
+                break;
+            }
+    }
+}
+
 // Long curves: the storage grows past many steps, and every value arrives.
 TEST(CurvePointLines, LongCurvesKeepEveryPoint) {
     std::vector<std::string> lines;

@@ -27,8 +27,23 @@ std::vector<std::pair<double, double>> ExpectedPoints(const std::vector<std::str
     return points;
 }
 
+// The file holds one curve with exactly the expected points, bit for bit
+// (a -0 is not a 0).
+void ExpectPointsBitForBit(const std::string &path, const std::vector<std::pair<double, double>> &expected) {
+    const std::vector<CurveValues> curves = curvetest::ReadWith(ReadCurves, path);
+    ASSERT_EQ(curves.size(), 1u) << path;
+    const std::vector<std::pair<double, double>> &points = curves[0].points;
+    ASSERT_EQ(points.size(), expected.size()) << path;
+    for (size_t k = 0; k < expected.size(); ++k)
+        if (std::memcmp(&points[k], &expected[k], sizeof expected[k]) != 0) {
+            ADD_FAILURE() << path << ": point " << k << " is (" << points[k].first << ", " << points[k].second
+                          << "), sscanf gives (" << expected[k].first << ", " << expected[k].second << ")";
+            break;
+        }
+}
+
 // The lines as the points of one XYDATA block and of one Curveplot curve:
-// both read as sscanf reads each line, bit for bit (a -0 is not a 0).
+// both read as sscanf reads each line.
 void ExpectReadAsSscanf(const std::vector<std::string> &lines) {
     std::string xydata = "XYDATA, curve\n", curveplot = "Curveplot\ntitle\nTime\nValue\n\ncurve #pts=2\n";
     for (const std::string &line : lines) {
@@ -39,18 +54,8 @@ void ExpectReadAsSscanf(const std::vector<std::string> &lines) {
     curveplot += "endcurve\n";
     const std::vector<std::pair<double, double>> expected = ExpectedPoints(lines);
     TempDir dir;
-    for (const std::string &path : {dir.Write("a.xy", xydata), dir.Write("b.cp", curveplot)}) {
-        const std::vector<CurveValues> curves = curvetest::ReadWith(ReadCurves, path);
-        ASSERT_EQ(curves.size(), 1u) << path;
-        const std::vector<std::pair<double, double>> &points = curves[0].points;
-        ASSERT_EQ(points.size(), expected.size()) << path;
-        for (size_t k = 0; k < expected.size(); ++k)
-            if (std::memcmp(&points[k], &expected[k], sizeof expected[k]) != 0) {
-                ADD_FAILURE() << path << ": point " << k << " is (" << points[k].first << ", " << points[k].second
-                              << "), sscanf gives (" << expected[k].first << ", " << expected[k].second << ")";
-                break;
-            }
-    }
+    for (const std::string &path : {dir.Write("a.xy", xydata), dir.Write("b.cp", curveplot)})
+        ExpectPointsBitForBit(path, expected);
 }
 
 TEST(CurvePointLines, ReadAsSscanfReadsThem) {
@@ -143,19 +148,8 @@ TEST(CurveFieldValues, PamviewAndColvaneBitForBitAsSscanf) {
         colvane += x + (expected.size() % 2 == 0 ? ";" : " \t") + y + "\n";
     }
     TempDir dir;
-    for (const std::string &path : {dir.Write("a.pv", pamview), dir.Write("b.txt", colvane)}) {
-        const std::vector<CurveValues> curves = curvetest::ReadWith(ReadCurves, path);
-        ASSERT_EQ(curves.size(), 1u) << path;
-        const std::vector<std::pair<double, double>> &points = curves[0].points;
-        ASSERT_EQ(points.size(), expected.size()) << path;
-        for (size_t k = 0; k < expected.size(); ++k)
-            if (std::memcmp(&points[k], &expected[k], sizeof expected[k]) != 0) {
-                ADD_FAILURE() << path << ": point " << k << " from '" << numbers[k].first << "' '"
-                              << numbers[k].second << "' is (" << points[k].first << ", " << points[k].second
-                              << "), sscanf gives (" << expected[k].first << ", " << expected[k].second << ")";
-                break;
-            }
-    }
+    for (const std::string &path : {dir.Write("a.pv", pamview), dir.Write("b.txt", colvane)})
+        ExpectPointsBitForBit(path, expected);
 }
 
 // Long curves: the storage grows past many steps, and every value arrives.

@@ -24,8 +24,8 @@
 bool CurveFilesWanted();
 
 // Writes the curve files of every load case with signals, else of each of its
-// subloadcases, into the existing directory curves. A file that cannot be
-// created ends the run.
+// subloadcases, into the existing directory curves, named by CurveFileName
+// (control/output_names.h). A file that cannot be created ends the run.
 void WriteCurveFiles();
 
 // Writes one curve in the format of the OUTPUT_FORMAT code (2, 4, 5; nothing

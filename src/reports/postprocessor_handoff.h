@@ -9,14 +9,17 @@
 // scripts, then makes the folder of the post-processor that OUTPUT_FORMAT
 // names ("lspost" 4, "hypergraph" 2, "pamview" 5; mode 0750) and, for
 // PAM-View, the resource file "PV.custom" in the working directory when there
-// is none. Returns whether this run created "PV.custom".
+// is none (a dangling link counts as none and is replaced, its target never
+// created). Returns whether this run created "PV.custom".
 bool PreparePostprocessorOutput();
 
 // Logs "Writing session files and starting postprocessor\n", writes the start
 // scripts and session files, runs "<folder>/master.sh" (started directly, its
-// first line names csh; standard input /dev/null; waited for at most the time
-// bound, after which its process group is ended with a warning) and, for
-// PAM-View, moves a "PV.custom" this run created into pamview/.
+// first line names csh; standard input /dev/null; a process group of its own,
+// waited for at most the time bound, after which the group is ended with
+// "Warning: post-processor script %s did not finish within %d s; stopped\n";
+// its outcome is not examined otherwise) and, for PAM-View, moves a
+// "PV.custom" this run created into pamview/.
 void RunPostprocessorHandoff(bool createdPvCustom);
 
 // Time bound of the master script, in seconds.

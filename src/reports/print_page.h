@@ -22,5 +22,6 @@ void PrintHtmlLine(FILE *print, const char *line);
 void ParseHtmlFile(FILE *page, FILE *print, bool lastPage = false);
 
 // Assembles html/all_pages.html from the pages of the run (in the working
-// directory). Ends the program on a page that cannot be read.
+// directory). A page that cannot be read, the main page included, ends the
+// run with "Error: File %s can't be opened".
 void WriteHtmlPrintPage();

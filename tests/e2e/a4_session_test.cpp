@@ -23,7 +23,7 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const fs::path kExample = ExampleDir();
 const fs::path kGoldenDir = fs::path(VELK_E2E_DATA_DIR) / "a4";
 
 void Replace(std::string &text, const std::string &from, const std::string &to) {

@@ -15,7 +15,7 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const fs::path kExample = ExampleDir();
 const fs::path kGoldenDir = fs::path(VELK_E2E_DATA_DIR) / "example";
 const std::string kBanner = "*** VELKrate 4.2.0 ***\n";
 

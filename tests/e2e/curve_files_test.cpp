@@ -16,7 +16,7 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const fs::path kExample = ExampleDir();
 
 // The example's control file with one global line replaced.
 std::string ControlWith(const std::string &line, const std::string &replacement) {

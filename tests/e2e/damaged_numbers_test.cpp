@@ -16,14 +16,12 @@
 
 #include "e2e_support.h"
 
-#ifdef VELKRATE_BIN
-
 namespace {
 
 using namespace e2e;
 namespace fs = std::filesystem;
 
-const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const fs::path kExample = ExampleDir();
 const std::string kSimulation = "simulation/fw56_driver.dat";
 
 // The curves of the example's frontal simulation, as written there: every
@@ -273,5 +271,3 @@ TEST(DamagedNumbers, AHugeImplicitDiademCountRatesAsThePlainOne) {
 }
 
 }  // namespace
-
-#endif  // VELKRATE_BIN

@@ -27,6 +27,8 @@ void WriteFile(const std::filesystem::path &path, const std::string &content) {
 
 std::filesystem::path SourceDir() { return VELK_SOURCE_DIR; }
 
+std::filesystem::path ExampleDir() { return SourceDir() / "examples" / "crash_study"; }
+
 RunResult Run(const std::string &program, const RunOptions &options) {
     // The streams go through files in a private directory, so that large
     // outputs never block on a pipe.

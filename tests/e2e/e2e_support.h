@@ -52,4 +52,7 @@ void WriteFile(const std::filesystem::path &path, const std::string &content);
 // The repository root, which is a valid installation directory (INST_PATH).
 std::filesystem::path SourceDir();
 
+// The bundled example study, examples/crash_study of the repository.
+std::filesystem::path ExampleDir();
+
 }  // namespace e2e

@@ -22,7 +22,7 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const fs::path kExample = ExampleDir();
 const fs::path kGoldenDir = fs::path(VELK_E2E_DATA_DIR) / "example";
 
 // The example's control file cut into its GLOBAL_PARAMETERS part (with the

@@ -22,7 +22,7 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const fs::path kExample = ExampleDir();
 
 // The example's pages in reading order with the template each comes from.
 struct Page {

@@ -41,7 +41,7 @@ RunResult RunTraced(const TempDir &dir, const std::vector<std::string> &args) {
 
 TEST(OffscreenGlLoading, OnlyTheRunThatDrawsLoadsTheRendererOnce) {
     TempDir dir;
-    fs::copy(SourceDir() / "examples" / "crash_study", dir.path(), fs::copy_options::recursive);
+    fs::copy(ExampleDir(), dir.path(), fs::copy_options::recursive);
 
     const RunResult usage = RunTraced(dir, {});
     EXPECT_EQ(usage.exitCode, 1);

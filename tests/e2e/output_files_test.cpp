@@ -15,7 +15,7 @@ namespace {
 using namespace e2e;
 namespace fs = std::filesystem;
 
-const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const fs::path kExample = ExampleDir();
 
 // The example in dir as study.ctl, with EXPORT_CURVES and OUTPUT_FORMAT as given.
 void WriteStudy(const fs::path &dir, const std::string &exportCurves, const std::string &outputFormat) {

@@ -18,7 +18,6 @@
 #include "e2e_support.h"
 #include "report_checker.h"
 
-#ifdef VELKRATE_BIN
 
 namespace {
 
@@ -29,7 +28,7 @@ class ReportInBrowser : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir();
-        fs::copy(SourceDir() / "examples" / "crash_study", dir_->path(), fs::copy_options::recursive);
+        fs::copy(ExampleDir(), dir_->path(), fs::copy_options::recursive);
         run_ = new RunResult(RunVelkrate(*dir_, {"crash_study.ctl"}));
     }
     static void TearDownTestSuite() {
@@ -244,5 +243,3 @@ TEST_F(ReportInBrowser, ThePrintPagePrintsOnLetterAndA4PortraitPages) {
 }
 
 }  // namespace
-
-#endif  // VELKRATE_BIN

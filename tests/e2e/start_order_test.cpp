@@ -14,14 +14,12 @@
 
 #include "e2e_support.h"
 
-#ifdef VELKRATE_BIN
-
 namespace {
 
 using namespace e2e;
 namespace fs = std::filesystem;
 
-const fs::path kExample = SourceDir() / "examples" / "crash_study";
+const fs::path kExample = ExampleDir();
 const std::string kBanner = "*** VELKrate 4.2.0 ***\n";
 const char *const kResultFolders[] = {"images", "html", "curves", "hypergraph", "lspost", "pamview"};
 
@@ -167,5 +165,3 @@ TEST(StartOrder, ProgramPathCshCannotQuoteIsRefusedWhenTheConfigurationIsRead) {
 }
 
 }  // namespace
-
-#endif  // VELKRATE_BIN

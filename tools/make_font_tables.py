@@ -110,7 +110,7 @@ def main():
            "// Glyphs of helvR10-ISO8859-1 (X11 75dpi and 100dpi fonts), under this notice:",
            "//"]
     out += [("//   " + line).rstrip() for line in adobe_notice()]
-    out += ["", '#include "diagram/bitmap_fonts.h"', "", "#include <cstdint>", ""]
+    out += ["", '#include "diagram/bitmap_font_tables.h"', "", "#include <cstdint>", ""]
     for name, path in FONTS:
         count = emit_font(out, name, path)
         if count != 192:

@@ -23,7 +23,7 @@
 //   is" without express or implied warranty.
 //
 
-#include "diagram/bitmap_fonts.h"
+#include "diagram/bitmap_font_tables.h"
 
 #include <cstdint>
 

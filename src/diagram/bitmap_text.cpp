@@ -1,6 +1,6 @@
-#include <GL/gl.h>
+#include "diagram/bitmap_text.h"
 
-#include "diagram/bitmap_fonts.h"
+#include <GL/gl.h>
 
 const BitmapFont &SelectedFont(int32_t selector) { return selector == 0 ? font_small : font_large; }
 

@@ -7,7 +7,8 @@
 
 #include "control/memory.h"
 #include "control/message_format.h"
-#include "diagram/bitmap_fonts.h"
+#include "diagram/bitmap_text.h"
+#include "diagram/image_pass.h"
 #include "diagram/image_state.h"
 
 namespace {
@@ -23,6 +24,25 @@ const ColorDef &ColorRow(const Workspace *ws, int32_t row) {
 }
 
 void Foreground() { glColor4fv(OS->foreground); }
+
+// Ascent and descent of the current font, in fractions of the image height.
+void GetFontAscentDescent(float *a, float *d) {
+    *a = 0.8f * static_cast<float>(OS->fontHeight) / static_cast<float>(OS->height);
+    *d = 0.4f * static_cast<float>(OS->fontHeight) / static_cast<float>(OS->height);
+}
+
+// Draws the text (up to its first line feed) with its baseline starting at
+// position, in the foreground colour.
+void OGLDrawDiaText(const float position[2], const char *text) {
+    glPixelTransferf(GL_RED_SCALE, OS->foreground[0]);
+    glPixelTransferf(GL_GREEN_SCALE, OS->foreground[1]);
+    glPixelTransferf(GL_BLUE_SCALE, OS->foreground[2]);
+    glPixelTransferf(GL_ALPHA_SCALE, OS->foreground[3]);
+    if (text == nullptr) return;
+    Foreground();
+    glRasterPos3f(position[0], position[1], 0.0f);
+    for (const char *c = text; *c != '\0' && *c != '\n'; ++c) DrawBitmapChar(OS->fontSelector, static_cast<unsigned char>(*c));
+}
 
 DiagramCurve *AddEntry(Diagram *diagram, Curve *curve, int32_t colorIndex, const char *legend = nullptr) {
     DiagramCurve *entry = AppendElement(diagram->curves, diagram->curveCount);
@@ -41,6 +61,24 @@ void AddMarker(Diagram *diagram, const char *name, double t, double yLow, double
     curve->label = StrDup(name);
     DiagramCurve *entry = AddEntry(diagram, curve, colorIndex);
     entry->flags = kDiagramCurveOwned;
+}
+
+// Adds the signal's corridor curves and the two interval markers.
+void AddCorridorCurvesToDiagramm(Workspace *ws, Signal *signal) {
+    Diagram *diagram = OS->diagram;
+    const DiagramConfig &config = *ws->config;
+    if (signal->corridorFileCurveCount > 0 && signal->corridorFileCurves != nullptr) {
+        // As many as the file gave: the first two inner, the others outer.
+        for (int32_t i = 0; i < signal->corridorFileCurveCount; ++i) {
+            AddEntry(diagram, &signal->corridorFileCurves[i], i < 2 ? config.innercolor : config.outercolor);
+        }
+    } else if (signal->corridorCurves != nullptr) {
+        for (int32_t i = 0; i < 4; ++i) {
+            AddEntry(diagram, &signal->corridorCurves[i], i < 2 ? config.innercolor : config.outercolor);
+        }
+    }
+    AddMarker(diagram, kMarkerMin, signal->t_min, signal->yMin, signal->yMax, config.intervalcolor);
+    AddMarker(diagram, kMarkerMax, signal->t_max, signal->yMin, signal->yMax, config.intervalcolor);
 }
 
 void DrawLine(float x0, float y0, float x1, float y1) {
@@ -268,23 +306,6 @@ void SetAxisTitles(const Curve *curve) {
     }
 }
 
-void AddCorridorCurvesToDiagramm(Workspace *ws, Signal *signal) {
-    Diagram *diagram = OS->diagram;
-    const DiagramConfig &config = *ws->config;
-    if (signal->corridorFileCurveCount > 0 && signal->corridorFileCurves != nullptr) {
-        // As many as the file gave: the first two inner, the others outer.
-        for (int32_t i = 0; i < signal->corridorFileCurveCount; ++i) {
-            AddEntry(diagram, &signal->corridorFileCurves[i], i < 2 ? config.innercolor : config.outercolor);
-        }
-    } else if (signal->corridorCurves != nullptr) {
-        for (int32_t i = 0; i < 4; ++i) {
-            AddEntry(diagram, &signal->corridorCurves[i], i < 2 ? config.innercolor : config.outercolor);
-        }
-    }
-    AddMarker(diagram, kMarkerMin, signal->t_min, signal->yMin, signal->yMax, config.intervalcolor);
-    AddMarker(diagram, kMarkerMax, signal->t_max, signal->yMin, signal->yMax, config.intervalcolor);
-}
-
 void FillPicture(Workspace *ws, Loadcase *lc, int32_t signalIndex, Picture picture) {
     Diagram *diagram = OS->diagram;
     const DiagramConfig &config = *ws->config;
@@ -348,11 +369,6 @@ void ReleasePicture(Diagram *diagram) {
     diagram->curveCount = 0;
 }
 
-void GetFontAscentDescent(float *a, float *d) {
-    *a = 0.8f * static_cast<float>(OS->fontHeight) / static_cast<float>(OS->height);
-    *d = 0.4f * static_cast<float>(OS->fontHeight) / static_cast<float>(OS->height);
-}
-
 void GetBoxString(const char *text, float *x0, float *y0, float *width, float *top) {
     float a = 0, d = 0;
     GetFontAscentDescent(&a, &d);
@@ -369,17 +385,10 @@ void GetBoxString(const char *text, float *x0, float *y0, float *width, float *t
     *width = position[0] / static_cast<float>(OS->width) - 0.1f;
 }
 
-void OGLDrawDiaText(const float position[2], const char *text) {
-    glPixelTransferf(GL_RED_SCALE, OS->foreground[0]);
-    glPixelTransferf(GL_GREEN_SCALE, OS->foreground[1]);
-    glPixelTransferf(GL_BLUE_SCALE, OS->foreground[2]);
-    glPixelTransferf(GL_ALPHA_SCALE, OS->foreground[3]);
-    if (text == nullptr) return;
-    Foreground();
-    glRasterPos3f(position[0], position[1], 0.0f);
-    for (const char *c = text; *c != '\0' && *c != '\n'; ++c) DrawBitmapChar(OS->fontSelector, static_cast<unsigned char>(*c));
-}
+namespace {
 
+// Lays the diagram out for the current image: axis, label and title boxes from
+// the measured text sizes, the legend width and the plot area.
 void AutoSizeDiagram(Diagram *diagram) {
     DiagramAxis &X = diagram->xAxes[0];
     DiagramAxis &Y = diagram->yAxes[0];
@@ -462,6 +471,8 @@ void AutoSizeDiagram(Diagram *diagram) {
         SetBox(Y.titleBox, Y.titleX, Y.titleY, TextWidth(Y.title), a, d);
     }
 }
+
+}  // namespace
 
 void OGLDrawDiagram(Workspace *ws) {
     Diagram *diagram = OS->diagram;

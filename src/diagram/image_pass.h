@@ -6,6 +6,10 @@
 
 #include "control/records.h"
 
+// The pass's state (image_state.h): created by OpenImageContext, null before.
+struct OsMesaState;
+extern OsMesaState *OS;
+
 // The whole pass over WS's load cases; leaves in every signal the y extent of
 // its last picture (Signal.yMin, Signal.yMax). When an image could not be
 // written (each has said why), the pass still draws the others and then ends
@@ -18,3 +22,26 @@ void CreateLoadcaseMesaImages(Workspace *ws, Loadcase *lc, int32_t lcIndex, int3
 // Reads the current picture back as RGB bytes, bottom row first, into rgb
 // (width × height × 3 bytes).
 void ReadBack(int32_t width, int32_t height, uint8_t *rgb);
+
+// Creates OS on first use (a second pass reuses it), the context at
+// 1000 × 800, the OpenGL state of the whole pass and the one diagram.
+void OpenImageContext(Workspace *ws);
+// Frees the buffers and destroys the context; OS and its diagram stay.
+void CloseImageContext();
+
+// Sets the image size, binds the image buffer to the context (at the size of
+// the largest image so far; a smaller image gets the target's top-left
+// corner, OS->imageY up from its bottom) and sets the viewport there and the
+// projection over 0 … 1. Sizes above OSMesa's maxima are
+// clamped with a message; a zero size or a failed bind leaves OS->bound 0.
+void OsmesaResize(int32_t width, int32_t height);
+
+// Reads the current picture back and writes it as an 8-bit RGB PNG, top row
+// first, at compression level 9 (never through a link standing at path).
+// 0, or 14000 (cannot open: "Can't open file %s !"), 14010/14020 (libpng
+// structures), 14030 (libpng write error, failed write or close: "Error:
+// Can't write file %s"). A file not written is removed when it is still the
+// regular file that was opened, and every image not written is counted for
+// the end of the pass. While the pass's compression pool runs, the picture is
+// handed to it and 0 means only that the file was opened.
+int WritePNG(const char *path, int32_t width, int32_t height);

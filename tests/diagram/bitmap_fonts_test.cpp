@@ -1,4 +1,4 @@
-#include "diagram/bitmap_fonts.h"
+#include "diagram/bitmap_font_tables.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "diagram/bitmap_text.h"
+#include "diagram/image_pass.h"
 #include "diagram/image_state.h"
 #include "image_test_support.h"
 

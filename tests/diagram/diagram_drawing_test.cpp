@@ -9,7 +9,8 @@
 
 #include "control/memory.h"
 #include "diagram/axis_range.h"
-#include "diagram/bitmap_fonts.h"
+#include "diagram/bitmap_text.h"
+#include "diagram/image_pass.h"
 #include "diagram/image_state.h"
 #include "image_test_support.h"
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
+#include "control/records.h"
+#include "control/unit_tables.h"
 #include "pipeline/cfc_filter.h"
 #include "pipeline/corridor_method.h"
 #include "pipeline/cross_correlation.h"
 #include "pipeline/curve_reader.h"
 #include "pipeline/loadcase_preparation.h"
-#include "control/memory.h"
-#include "control/records.h"
 #include "pipeline/resampling.h"
-#include "control/unit_tables.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "base/memory.h"
+#include "base/messages.h"
+#include "control/records.h"
 #include "pipeline/corridor_method.h"
 #include "pipeline/cross_correlation.h"
 #include "pipeline/iso18571_rating.h"
 #include "pipeline/iso9790_rating.h"
-#include "control/memory.h"
-#include "control/messages.h"
 #include "pipeline/rating_helpers.h"
-#include "control/records.h"
 #include "pipeline/resampling.h"
 #include "pipeline/time_warping.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "allocation_counter.h"
-#include "control/memory.h"
+#include "base/memory.h"
 #include "control/records.h"
 #include "control/signal_types.h"
 #include "reports/html_report.h"

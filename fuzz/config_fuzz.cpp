@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "control/config_file.h"
-#include "harness_support.h"
 #include "control/mapping_files.h"
-#include "control/memory.h"
 #include "control/records.h"
+#include "harness_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz::EnterScratchDirectory();

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "control/control_file.h"
-#include "crypt/encrypted_file.h"
-#include "harness_support.h"
-#include "control/memory.h"
 #include "control/records.h"
 #include "control/startup.h"
+#include "crypt/encrypted_file.h"
+#include "harness_support.h"
 
 namespace {
 

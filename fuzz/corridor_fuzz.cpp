@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/corridor_files.h"
+#include "base/memory.h"
+#include "base/messages.h"
+#include "control/records.h"
+#include "control/startup.h"
 #include "diadem/diadem_internal.h"
 #include "diadem/diadem_memory.h"
 #include "harness_support.h"
-#include "control/memory.h"
-#include "control/messages.h"
-#include "control/records.h"
-#include "control/startup.h"
+#include "pipeline/corridor_files.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/curve_reader.h"
+#include "base/messages.h"
+#include "control/records.h"
 #include "diadem/diadem_internal.h"
 #include "diadem/diadem_memory.h"
 #include "harness_support.h"
-#include "control/messages.h"
-#include "control/records.h"
+#include "pipeline/curve_reader.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz::EnterScratchDirectory();

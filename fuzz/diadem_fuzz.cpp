@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "diadem/diadem.h"
 #include "diadem/diadem_internal.h"
 #include "diadem/diadem_memory.h"
 #include "diadem/diadem_strg.h"
 #include "harness_support.h"
-#include "control/messages.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "control/messages.h"
+#include "base/messages.h"
 #include "control/records.h"
 
 // The harnesses link with --wrap=fopen --wrap=fclose (and the 64-bit names),

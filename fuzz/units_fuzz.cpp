@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "harness_support.h"
+#include "base/memory.h"
 #include "control/mapping_files.h"
-#include "control/memory.h"
 #include "control/records.h"
 #include "control/unit_expressions.h"
 #include "control/unit_tables.h"
+#include "harness_support.h"
 
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "control/messages.h"
+#include "base/messages.h"
+#include "base/process_starter.h"
 #include "control/output_names.h"
-#include "control/process_starter.h"
 #include "control/records.h"
 
 void StartBrowser() {

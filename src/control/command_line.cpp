@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/memory.h"
-#include "control/messages.h"
+#include "base/memory.h"
+#include "base/messages.h"
 #include "control/output_names.h"
 #include "control/records.h"
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "control/csh_quote.h"
-#include "control/line_reading.h"
-#include "control/memory.h"
-#include "control/message_format.h"
-#include "control/messages.h"
+#include "base/csh_quote.h"
+#include "base/line_reading.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/text_helpers.h"
 #include "control/records.h"
-#include "control/text_helpers.h"
 
 namespace {
 

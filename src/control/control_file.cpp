@@ -2,14 +2,15 @@
 
 #include <cstring>
 
+#include "base/line_reading.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/text_helpers.h"
+#include "control/block_reading.h"
 #include "control/global_params.h"
-#include "control/line_reading.h"
 #include "control/loadcase_block.h"
-#include "control/memory.h"
-#include "control/message_format.h"
-#include "control/messages.h"
 #include "control/records.h"
-#include "control/text_helpers.h"
 
 void ReadControlFile() {
     FILE *file = std::fopen(WS->controlFile, "r");

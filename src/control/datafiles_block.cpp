@@ -4,12 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "control/number_checks.h"
-#include "control/line_reading.h"
-#include "control/memory.h"
-#include "control/message_format.h"
-#include "control/messages.h"
-#include "control/text_helpers.h"
+#include "base/line_reading.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/number_checks.h"
+#include "base/text_helpers.h"
+#include "control/block_reading.h"
 
 namespace {
 

@@ -8,18 +8,19 @@
 #include <cstring>
 #include <string>
 
-#include "control/line_reading.h"
-#include "control/line_ends.h"
-#include "control/number_checks.h"
+#include "base/line_ends.h"
+#include "base/line_reading.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/number_checks.h"
+#include "base/text_helpers.h"
+#include "control/block_reading.h"
 #include "control/output_names.h"
-#include "crypt/encrypted_file.h"
-#include "crypt/key_file.h"
-#include "control/memory.h"
-#include "control/message_format.h"
-#include "control/messages.h"
 #include "control/records.h"
 #include "control/signal_types.h"
-#include "control/text_helpers.h"
+#include "crypt/encrypted_file.h"
+#include "crypt/key_file.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "control/number_checks.h"
-#include "control/line_reading.h"
-#include "control/memory.h"
-#include "control/message_format.h"
-#include "control/messages.h"
+#include "base/line_reading.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/number_checks.h"
+#include "base/text_helpers.h"
 #include "control/records.h"
 #include "control/signal_types.h"
-#include "control/text_helpers.h"
 
 namespace {
 

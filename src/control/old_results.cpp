@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "control/message_format.h"
+#include "base/message_format.h"
 #include "control/output_names.h"
 #include "control/records.h"
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "control/message_format.h"
+#include "base/message_format.h"
 
 namespace {
 

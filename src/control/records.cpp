@@ -3,9 +3,26 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "control/memory.h"
+#include "base/memory.h"
+#include "base/messages.h"
 
 Workspace *WS = nullptr;
+
+namespace {
+
+// Messages reach the workspace's message file and log, and a fatal error names
+// the control file while it is parsed.
+MessageTargets WorkspaceTargets() {
+    if (WS == nullptr) return {};
+    return {WS->messageFile, WS->logFile, WS->currentFile};
+}
+
+// Installed before main wherever WS is linked in: every program, test and
+// harness that sets WS has its messages go where a run's go, without a call
+// of its own.
+[[maybe_unused]] const bool kMessageSinkInstalled = (SetMessageSink(WorkspaceTargets), true);
+
+}  // namespace
 
 void InitDatafileDefaults(Datafile *datafile) {
     datafile->voltageFactor = 1.0;

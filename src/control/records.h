@@ -300,7 +300,9 @@ struct Workspace {
     int32_t nextA4CurveNumber;
 };
 
-// The one workspace of the run.
+// The one workspace of the run. The messages of base/messages.h go to its
+// messageFile and logFile and name its currentFile (the sink is installed
+// with WS, before main).
 extern Workspace *WS;
 
 // Makes the zero-filled workspace (the A4 curve counter starts at 1) and

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "control/memory.h"
-#include "control/messages.h"
+#include "base/memory.h"
+#include "base/messages.h"
 
 namespace {
 

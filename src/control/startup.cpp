@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/output_files.h"
 #include "control/command_line.h"
 #include "control/config_file.h"
 #include "control/mapping_files.h"
-#include "control/memory.h"
-#include "control/message_format.h"
-#include "control/messages.h"
 #include "control/old_results.h"
-#include "control/output_files.h"
 #include "control/records.h"
 #include "control/unit_tables.h"
 #include "control/version.h"

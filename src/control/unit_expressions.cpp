@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/text_helpers.h"
 #include "control/signal_types.h"
-#include "control/text_helpers.h"
 #include "control/unit_scales.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <span>
 
-#include "control/message_format.h"
-#include "control/memory.h"
-#include "control/messages.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/text_helpers.h"
 #include "control/records.h"
 #include "control/signal_types.h"
-#include "control/text_helpers.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "control/line_ends.h"
-#include "control/message_format.h"
-#include "control/messages.h"
+#include "base/line_ends.h"
+#include "base/message_format.h"
+#include "base/messages.h"
 #include "control/signal_types.h"
 #include "control/unit_expressions.h"
 #include "control/unit_scales.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "control/messages.h"
+#include "base/messages.h"
 #include "control/startup.h"
 
 WeightAnswer AskWeightQuestion() {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "control/memory.h"
-#include "control/text_helpers.h"
+#include "base/memory.h"
+#include "base/text_helpers.h"
 
 namespace {
 

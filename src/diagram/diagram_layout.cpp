@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "control/memory.h"
-#include "control/message_format.h"
+#include "base/memory.h"
+#include "base/message_format.h"
 #include "diagram/bitmap_text.h"
 #include "diagram/image_pass.h"
 #include "diagram/image_state.h"

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/memory.h"
-#include "control/message_format.h"
-#include "control/output_files.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/output_files.h"
 #include "control/output_names.h"
 #include "diagram/axis_range.h"
 #include "diagram/diagram_layout.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "control/output_files.h"
+#include "base/output_files.h"
 
 namespace {
 

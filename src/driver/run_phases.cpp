@@ -1,11 +1,11 @@
 #include "driver/run_phases.h"
 
+#include "base/messages.h"
 #include "control/browser.h"
-#include "control/messages.h"
 #include "control/rated_cases.h"
 #include "control/records.h"
 #include "control/startup.h"
-#include "control/totals.h"
+#include "driver/totals.h"
 #include "pipeline/corridor_files.h"
 #include "pipeline/corridor_method.h"
 #include "pipeline/cross_correlation.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "control/message_format.h"
-#include "pipeline/prep_text.h"
+#include "base/message_format.h"
 #include "control/signal_types.h"
 #include "control/unit_expressions.h"
+#include "pipeline/prep_text.h"
 
 namespace {
 

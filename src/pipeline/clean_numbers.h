@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "control/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace clean_numbers {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
+#include "base/text_helpers.h"
 #include "pipeline/curve_file_helpers.h"
-#include "control/memory.h"
-#include "control/text_helpers.h"
 
 namespace {
 

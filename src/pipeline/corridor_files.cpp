@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "control/message_format.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "control/signal_types.h"
 #include "pipeline/curve_reader.h"
-#include "control/memory.h"
 #include "pipeline/prep_text.h"
 #include "pipeline/resampling.h"
-#include "control/signal_types.h"
 
 namespace {
 

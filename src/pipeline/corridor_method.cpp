@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "control/message_format.h"
-#include "pipeline/resampling.h"
-#include "control/memory.h"
-#include "control/messages.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
 #include "pipeline/rating_helpers.h"
+#include "pipeline/resampling.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "control/message_format.h"
+#include "base/message_format.h"
+#include "base/messages.h"
 #include "pipeline/double_pairs.h"
-#include "control/messages.h"
 #include "pipeline/rating_helpers.h"
 #include "pipeline/shift_search.h"
 

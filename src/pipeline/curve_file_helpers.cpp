@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "control/memory.h"
-#include "control/messages.h"
-#include "control/number_checks.h"
+#include "base/memory.h"
+#include "base/messages.h"
+#include "base/number_checks.h"
 #include "pipeline/clean_numbers.h"
 
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize]) {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "control/message_format.h"
+#include "base/message_format.h"
 #include "control/records.h"
 
 // Lines are read into a buffer of this size; a longer line arrives in pieces.

@@ -7,18 +7,18 @@
 #include <cstring>
 #include <string>
 
-#include "control/message_format.h"
-#include "pipeline/colvane_reader.h"
-#include "control/number_checks.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/number_checks.h"
+#include "base/text_helpers.h"
+#include "control/signal_types.h"
 #include "pipeline/clean_numbers.h"
+#include "pipeline/colvane_reader.h"
 #include "pipeline/curve_file_helpers.h"
 #include "pipeline/curve_formats.h"
 #include "pipeline/diadem_handoff.h"
 #include "pipeline/isomme_reader.h"
-#include "control/memory.h"
-#include "control/messages.h"
-#include "control/signal_types.h"
-#include "control/text_helpers.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/memory.h"
+#include "base/messages.h"
 #include "pipeline/curve_file_helpers.h"
-#include "control/memory.h"
-#include "control/messages.h"
 
 namespace {
 

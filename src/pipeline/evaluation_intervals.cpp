@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "control/message_format.h"
-#include "control/memory.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "control/signal_types.h"
 #include "pipeline/prep_text.h"
 #include "pipeline/resampling.h"
-#include "control/signal_types.h"
 
 namespace {
 

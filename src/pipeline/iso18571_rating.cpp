@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "base/memory.h"
 #include "pipeline/double_pairs.h"
-#include "pipeline/resampling.h"
-#include "control/memory.h"
 #include "pipeline/rating_helpers.h"
+#include "pipeline/resampling.h"
 #include "pipeline/shift_search.h"
 #include "pipeline/time_warping.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "control/message_format.h"
-#include "pipeline/resampling.h"
-#include "control/messages.h"
+#include "base/message_format.h"
+#include "base/messages.h"
 #include "pipeline/rating_helpers.h"
+#include "pipeline/resampling.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "control/message_format.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/text_helpers.h"
 #include "pipeline/curve_file_helpers.h"
-#include "control/memory.h"
-#include "control/messages.h"
-#include "control/text_helpers.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "control/message_format.h"
-#include "pipeline/cfc_filter.h"
-#include "pipeline/curve_reader.h"
-#include "pipeline/evaluation_intervals.h"
-#include "control/memory.h"
-#include "pipeline/prep_text.h"
-#include "pipeline/resampling.h"
+#include "base/memory.h"
+#include "base/message_format.h"
 #include "control/signal_types.h"
 #include "control/unit_expressions.h"
 #include "control/unit_scales.h"
+#include "pipeline/cfc_filter.h"
+#include "pipeline/curve_reader.h"
+#include "pipeline/evaluation_intervals.h"
+#include "pipeline/prep_text.h"
+#include "pipeline/resampling.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "control/message_format.h"
-#include "control/messages.h"
+#include "base/message_format.h"
+#include "base/messages.h"
 
 namespace prep {
 

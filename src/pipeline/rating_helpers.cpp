@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "control/message_format.h"
-#include "control/memory.h"
-#include "control/messages.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
 
 void LogSignalProgress(const Signal *signal) {
     WriteToLogFile("  signal ");

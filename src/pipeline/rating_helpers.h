@@ -2,9 +2,9 @@
 // progress lines and the search for a curve's point at the interval start.
 #pragma once
 
-#include "pipeline/curve_file_helpers.h"
-#include "control/message_format.h"
+#include "base/message_format.h"
 #include "control/records.h"
+#include "pipeline/curve_file_helpers.h"
 
 // Three progress dots and the log line "  signal <name>".
 void LogSignalProgress(const Signal *signal);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "control/message_format.h"
-#include "control/memory.h"
+#include "base/memory.h"
+#include "base/message_format.h"
 #include "pipeline/prep_text.h"
 
 namespace {

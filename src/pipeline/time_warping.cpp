@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/memory.h"
 #include "pipeline/double_pairs.h"
-#include "control/memory.h"
 #include "pipeline/rating_helpers.h"
 
 namespace {

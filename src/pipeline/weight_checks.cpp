@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "control/message_format.h"
-#include "control/messages.h"
-#include "pipeline/rating_helpers.h"
+#include "base/message_format.h"
+#include "base/messages.h"
 #include "control/signal_types.h"
 #include "control/weight_question.h"
+#include "pipeline/rating_helpers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "control/message_format.h"
+#include "base/message_format.h"
 #include "control/output_names.h"
 #include "control/records.h"
 #include "reports/a4_commands.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "control/message_format.h"
-#include "control/output_files.h"
+#include "base/message_format.h"
+#include "base/output_files.h"
 #include "control/output_names.h"
 #include "control/rated_cases.h"
 #include "reports/a4_pages.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "control/message_format.h"
+#include "base/message_format.h"
 #include "diagram/axis_range.h"
 #include "reports/a4_commands.h"
 #include "reports/a4_pages.h"

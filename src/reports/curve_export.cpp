@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "control/message_format.h"
-#include "control/messages.h"
-#include "control/output_files.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/output_files.h"
 #include "pipeline/curve_formats.h"
 #include "reports/text_escapes.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "control/message_format.h"
-#include "control/messages.h"
+#include "base/message_format.h"
+#include "base/messages.h"
 #include "control/records.h"
 #include "reports/html_escape.h"
 #include "reports/result_file.h"

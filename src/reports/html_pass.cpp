@@ -1,7 +1,7 @@
 #include "reports/html_pass.h"
 
-#include "control/message_format.h"
-#include "control/messages.h"
+#include "base/message_format.h"
+#include "base/messages.h"
 #include "control/output_names.h"
 #include "control/records.h"
 #include "diagram/image_pass.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "control/message_format.h"
-#include "control/messages.h"
-#include "control/output_files.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/output_files.h"
 #include "control/output_names.h"
 #include "control/rated_cases.h"
 #include "control/records.h"

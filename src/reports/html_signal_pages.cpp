@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "control/message_format.h"
+#include "base/message_format.h"
 #include "control/output_names.h"
 #include "reports/html_escape.h"
 #include "reports/html_fill.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "control/message_format.h"
-#include "control/output_files.h"
+#include "base/message_format.h"
+#include "base/output_files.h"
 #include "control/output_names.h"
 #include "control/records.h"
 #include "diagram/axis_range.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "control/message_format.h"
-#include "control/messages.h"
-#include "control/output_files.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/output_files.h"
+#include "base/process_starter.h"
 #include "control/output_names.h"
-#include "control/process_starter.h"
 #include "control/records.h"
 #include "reports/hypergraph_session.h"
 #include "reports/lspost_session.h"

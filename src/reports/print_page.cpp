@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "control/message_format.h"
-#include "control/messages.h"
-#include "control/output_files.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/output_files.h"
+#include "base/text_helpers.h"
 #include "control/output_names.h"
 #include "control/rated_cases.h"
 #include "control/records.h"
-#include "control/text_helpers.h"
 #include "reports/html_fill.h"
 
 namespace {

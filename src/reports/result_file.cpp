@@ -6,16 +6,16 @@
 #include <cstring>
 #include <string>
 
-#include "control/message_format.h"
+#include "base/memory.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/output_files.h"
+#include "base/text_helpers.h"
+#include "control/output_names.h"
+#include "control/rated_cases.h"
+#include "control/version.h"
 #include "crypt/encrypted_file.h"
 #include "crypt/key_file.h"
-#include "control/memory.h"
-#include "control/messages.h"
-#include "control/output_files.h"
-#include "control/output_names.h"
-#include "control/text_helpers.h"
-#include "control/version.h"
-#include "control/rated_cases.h"
 
 namespace {
 

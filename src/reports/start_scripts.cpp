@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "control/message_format.h"
-#include "control/messages.h"
-#include "control/output_files.h"
+#include "base/message_format.h"
+#include "base/messages.h"
+#include "base/output_files.h"
 #include "control/output_names.h"
 #include "control/records.h"
 #include "reports/text_escapes.h"

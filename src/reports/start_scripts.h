@@ -34,7 +34,7 @@ void CheckStartScriptTexts(const char *program);
 void WriteBrowserLines(FILE *file);
 
 // Creates a script, session or command file (never through a link, see
-// control/output_files.h); failure ends the run with "Error: Can't create
+// base/output_files.h); failure ends the run with "Error: Can't create
 // file " and the path. Session and command files are closed with
 // CloseOutputFile, scripts with CloseStartScript.
 FILE *CreateSessionFile(const std::string &path);

@@ -1,6 +1,6 @@
 #include "reports/text_escapes.h"
 
-#include "control/message_format.h"
+#include "base/message_format.h"
 
 std::string SessionName(const char *text) {
     std::string name = OrEmpty(text);

@@ -9,7 +9,7 @@
 // The csh quoter (CshQuotable, CshQuote) sits below the run's records, because
 // the configuration reader asks it too. Only program paths and the browser
 // command are quoted with it.
-#include "control/csh_quote.h"
+#include "base/csh_quote.h"
 
 // A text for a session language or a curve label: '"', '{', '}', '\' and the
 // control bytes 0x01-0x1F and 0x7F become '_', so the text cannot end a quoted

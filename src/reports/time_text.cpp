@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "control/message_format.h"
+#include "base/message_format.h"
 #include "control/records.h"
 #include "control/signal_types.h"
 

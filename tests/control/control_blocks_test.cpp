@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "base/memory.h"
+#include "control/block_reading.h"
 #include "control/control_file.h"
-#include "control_test_support.h"
-#include "control/memory.h"
 #include "control/records.h"
+#include "control_test_support.h"
 
 namespace {
 
@@ -366,6 +368,19 @@ TEST(ControlBlocksDeathTest, ALoadcaseEndingWithTheFileAsksItsQuestions) {
     EXPECT_EQ(lc.subloadcases[0].WF_LC, 0.5);
     EXPECT_STREQ(lc.subloadcases[0].NAM_LC, "sub");
     EXPECT_EQ(lc.subloadcases[0].METHOD, kMethodIso18571);
+}
+
+TEST(BlockReadingDeathTest, ParameterRangeCheck) {
+    Workspace workspace{};
+    WS = &workspace;
+    EXPECT_EQ(CheckParameterAndQuit("Signal", "a_sigma", 1.0, 0, 1), 0);
+    EXPECT_EQ(CheckParameterAndQuit("Signal", "a_sigma", std::nan(""), 0, 1), 0);
+    EXPECT_EXIT(CheckParameterAndQuit("Signal", "a_sigma", 1.5, 0, 1), testing::ExitedWithCode(1),
+                "^\nError: Signal parameter a_sigma > 1.000000\nQuitting\n\n$");
+    // min > max: the lower bound is reported.
+    EXPECT_EXIT(CheckParameterAndQuit("Global", "K", 5, 10, 1), testing::ExitedWithCode(1),
+                "^\nError: Global parameter K < 10.000000\nQuitting\n\n$");
+    WS = nullptr;
 }
 
 }  // namespace

@@ -13,21 +13,15 @@
 #include <vector>
 
 #include "control/records.h"
+#include "file_text.h"
 #include "temp_dir.h"
 
 namespace control_test {
 
 using TempDir = velk_test::TempDir;
 
-inline void WriteFile(const std::filesystem::path &path, const std::string &text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string ReadFile(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using velk_test::ReadFile;
+using velk_test::WriteFile;
 
 // A new zero-filled workspace in WS. The earlier ones stay reachable, as the
 // records of a run do, so that the leak checker does not count them.

@@ -7,10 +7,16 @@
 #include <iterator>
 #include <string>
 
+#include "base/output_files.h"
+#include "control/records.h"
 #include "control/startup.h"
-#include "temp_dir.h"
+#include "control_test_support.h"
 
 namespace {
+
+using control_test::FreshWorkspace;
+using control_test::ReadFile;
+using control_test::TempDir;
 
 // The post-processor scripts append to the log (">>& VELKrate.log") while the
 // run holds it open; the run's later lines must come behind theirs, not over them.
@@ -36,6 +42,51 @@ TEST(OpenLogFile, EmptiesAnOldLogAndThenOnlyAppends) {
 TEST(OpenLogFile, AFileThatCannotBeCreatedGivesNull) {
     velk_test::TempDir dir;
     EXPECT_EQ(OpenLogFile(dir.Path("missing/VELKrate.log").c_str()), nullptr);
+}
+
+// The message file is reported first, but only after both are closed; the
+// fatal message itself goes to stderr alone.
+TEST(CloseLogAndMessageFilesDeathTest, AFailedWriteToEitherEndsTheRun) {
+    const struct {
+        bool messagesFail;
+        bool logFails;
+        const char *message;
+    } cases[] = {
+        {true, false, "Error: Can't write file VELKrate.msg\n"},
+        {false, true, "Error: Can't write file VELKrate.log\n"},
+        {true, true, "Error: Can't write file VELKrate.msg\n"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        auto close = [&] {
+            FreshWorkspace();
+            WS->messageFile = CreateOutputFile(c.messagesFail ? "/dev/full" : dir.Path("msg").c_str());
+            WS->logFile = CreateAppendingOutputFile(c.logFails ? "/dev/full" : dir.Path("log").c_str());
+            if (WS->messageFile == nullptr || WS->logFile == nullptr) std::_Exit(2);
+            std::fputs("a message\n", WS->messageFile);
+            std::fputs("a log line\n", WS->logFile);
+            CloseLogAndMessageFiles();
+        };
+        EXPECT_EXIT(close(), testing::ExitedWithCode(1), testing::Eq(c.message));
+    }
+}
+
+TEST(CloseLogAndMessageFiles, WrittenFilesAreClosedAndSetAside) {
+    TempDir dir;
+    FreshWorkspace();
+    WS->messageFile = CreateOutputFile(dir.Path("msg"));
+    WS->logFile = CreateAppendingOutputFile(dir.Path("log").c_str());
+    ASSERT_NE(WS->messageFile, nullptr);
+    ASSERT_NE(WS->logFile, nullptr);
+    std::fputs("a message\n", WS->messageFile);
+    std::fputs("a log line\n", WS->logFile);
+    CloseLogAndMessageFiles();
+    EXPECT_EQ(WS->messageFile, nullptr);
+    EXPECT_EQ(WS->logFile, nullptr);
+    EXPECT_EQ(ReadFile(dir / "msg"), "a message\n");
+    EXPECT_EQ(ReadFile(dir / "log"), "a log line\n");
+    // Without files (they could not be created) there is nothing to report.
+    CloseLogAndMessageFiles();
 }
 
 }  // namespace

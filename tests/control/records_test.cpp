@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-#include "control/memory.h"
+#include "base/memory.h"
+#include "base/messages.h"
+#include "read_all.h"
 
 namespace {
 
@@ -144,6 +148,61 @@ TEST(Records, ClearCurveAndFreeCurvesLeaveNothingBehind) {
     FreeCurves(curves, count);
     EXPECT_EQ(curves, nullptr);
     EXPECT_EQ(count, 0);
+}
+
+TEST(Records, UnsetValueTests) {
+    EXPECT_TRUE(IsUnsetHigh(1e41));
+    EXPECT_TRUE(IsUnsetHigh(9.5e40));
+    EXPECT_FALSE(IsUnsetHigh(8.9e40));
+    EXPECT_TRUE(IsUnsetLow(-1e41));
+    EXPECT_TRUE(IsFromFirstSignal(8e40));
+    EXPECT_TRUE(IsFromFirstSignal(-8e40));
+    EXPECT_FALSE(IsFromFirstSignal(1e41));
+    EXPECT_FALSE(IsFromFirstSignal(5.0));
+}
+
+TEST(Records, WorkspaceAndDatafileDefaults) {
+    Workspace *ws = CreateWorkspace();
+    EXPECT_EQ(ws, WS);
+    EXPECT_EQ(ws->nextA4CurveNumber, 1);
+    EXPECT_EQ(ws->loadcases, nullptr);
+    Loadcase loadcase{};
+    Datafile *datafile = AppendElement(loadcase.datafiles, loadcase.datafileCount);
+    InitDatafileDefaults(datafile);
+    EXPECT_EQ(loadcase.datafileCount, 1);
+    EXPECT_EQ(datafile->voltageFactor, 1.0);
+    EXPECT_EQ(datafile->currentFactor, 1.0);
+    EXPECT_EQ(datafile->timeFactor, 0.0);
+    std::free(loadcase.datafiles);
+    std::free(ws);
+    WS = nullptr;
+}
+
+TEST(WorkspaceMessagesDeathTest, FatalErrorNamesTheFileBeingParsed) {
+    Workspace workspace{};
+    WS = &workspace;
+    EXPECT_EXIT(VelkPrintError("Error: bad"), testing::ExitedWithCode(1), "^Error: bad\n$");
+    workspace.currentFile = "control.txt";
+    EXPECT_EXIT(VelkPrintError("Error: bad"), testing::ExitedWithCode(1), "^Error: bad\nIn file control.txt\n$");
+    WS = nullptr;
+}
+
+// Messages go to the workspace's message file and log (here one file, so that
+// their order shows).
+TEST(WorkspaceMessages, ReachTheWorkspaceFiles) {
+    Workspace workspace{};
+    WS = &workspace;
+    workspace.messageFile = std::tmpfile();
+    ASSERT_NE(workspace.messageFile, nullptr);
+    workspace.logFile = workspace.messageFile;
+    testing::internal::CaptureStderr();
+    VelkPrintMessage("a message\n");
+    WriteToLogFile("a log line\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "a message\n.");
+    std::rewind(workspace.messageFile);
+    EXPECT_EQ(velk_test::ReadAll(workspace.messageFile), "a message\na log line\n");
+    std::fclose(workspace.messageFile);
+    WS = nullptr;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "control/memory.h"
+#include "base/memory.h"
 #include "unit_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/memory.h"
+#include "base/memory.h"
 
 namespace {
 

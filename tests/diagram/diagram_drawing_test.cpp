@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "control/memory.h"
+#include "base/memory.h"
 #include "diagram/axis_range.h"
 #include "diagram/bitmap_text.h"
 #include "diagram/image_pass.h"

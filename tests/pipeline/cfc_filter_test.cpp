@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "curve_fixtures.h"
-#include "control/memory.h"
 
 namespace {
 

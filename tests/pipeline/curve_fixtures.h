@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/memory.h"
+#include "base/memory.h"
 #include "control/records.h"
 #include "pipeline/resampling.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "curve_test_support.h"
-#include "control/memory.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/curve_reader.h"
+#include "base/messages.h"
 #include "curve_test_support.h"
-#include "control/messages.h"
+#include "pipeline/curve_reader.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "control/memory.h"
+#include "base/memory.h"
 #include "control/records.h"
-#include "pipeline/resampling.h"
 #include "control/unit_tables.h"
+#include "pipeline/resampling.h"
 
 namespace prepworld {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "control/memory.h"
-#include "pipeline/rating_helpers.h"
+#include "base/memory.h"
 #include "control/records.h"
+#include "pipeline/rating_helpers.h"
 
 namespace rating_test {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/memory.h"
 #include "curve_fixtures.h"
-#include "control/memory.h"
 
 namespace {
 

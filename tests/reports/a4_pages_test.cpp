@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "a4_test_support.h"
-#include "control/memory.h"
+#include "base/memory.h"
 #include "reports/a4_commands.h"
 #include "reports/a4_signal_pages.h"
 #include "reports/time_text.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "control/memory.h"
+#include "base/memory.h"
 #include "control/records.h"
 #include "temp_dir.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "control/memory.h"
+#include "base/memory.h"
 #include "control/records.h"
-#include "temp_dir.h"
 #include "read_all.h"
+#include "temp_dir.h"
 
 namespace a4_test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "control/memory.h"
-#include "control/message_format.h"
+#include "base/memory.h"
+#include "base/message_format.h"
 #include "control/records.h"
 #include "html_study.h"
 #include "reports/html_escape.h"

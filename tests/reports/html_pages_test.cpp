@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "control/memory.h"
+#include "base/memory.h"
 #include "control/records.h"
 #include "html_study.h"
 #include "reports/html_fill.h"

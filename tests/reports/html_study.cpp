@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "control/memory.h"
+#include "base/memory.h"
 #include "control/signal_types.h"
 
 namespace html_test {

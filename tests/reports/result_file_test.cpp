@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
+#include "control/records.h"
 #include "crypt/des.h"
 #include "crypt/encrypted_file.h"
-#include "control/memory.h"
-#include "control/records.h"
 #include "temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "control/memory.h"
+#include "base/memory.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "control/messages.h"
+#include "base/messages.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "control/totals.h"
+#include "driver/totals.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "control/message_format.h"
-#include "control/messages.h"
+#include "base/message_format.h"
+#include "base/messages.h"
 #include "control/records.h"
 #include "control/weight_question.h"
 

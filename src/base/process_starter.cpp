@@ -1,4 +1,4 @@
-#include "control/process_starter.h"
+#include "base/process_starter.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "control/process_starter.h"
+#include "base/process_starter.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,13 +10,14 @@
 #include <string>
 #include <thread>
 
-#include "control_test_support.h"
+#include "file_text.h"
+#include "temp_dir.h"
 
 namespace {
 
-using control_test::ReadFile;
-using control_test::TempDir;
-using control_test::WriteFile;
+using velk_test::ReadFile;
+using velk_test::TempDir;
+using velk_test::WriteFile;
 namespace fs = std::filesystem;
 
 std::string Script(const TempDir &dir, const std::string &name, const std::string &body) {

@@ -1,4 +1,4 @@
-#include "control/message_format.h"
+#include "base/message_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "control/output_files.h"
+#include "base/output_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,16 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "control/records.h"
-#include "control/startup.h"
-#include "control_test_support.h"
+#include "file_text.h"
+#include "temp_dir.h"
 
 namespace {
 
-using control_test::FreshWorkspace;
-using control_test::ReadFile;
-using control_test::TempDir;
-using control_test::WriteFile;
+using velk_test::ReadFile;
+using velk_test::TempDir;
+using velk_test::WriteFile;
 namespace fs = std::filesystem;
 
 enum class Opener { kCreate, kAppend };
@@ -122,51 +120,6 @@ TEST(CloseOutputFileDeathTest, AFailedWriteEndsTheRunNamingTheFile) {
         CloseOutputFile(file, std::string("result_VELKrate.txt"));
     };
     EXPECT_EXIT(writeToFullDisk(), testing::ExitedWithCode(1), testing::Eq("Error: Can't write file result_VELKrate.txt\n"));
-}
-
-// The message file is reported first, but only after both are closed; the
-// fatal message itself goes to stderr alone.
-TEST(CloseLogAndMessageFilesDeathTest, AFailedWriteToEitherEndsTheRun) {
-    const struct {
-        bool messagesFail;
-        bool logFails;
-        const char *message;
-    } cases[] = {
-        {true, false, "Error: Can't write file VELKrate.msg\n"},
-        {false, true, "Error: Can't write file VELKrate.log\n"},
-        {true, true, "Error: Can't write file VELKrate.msg\n"},
-    };
-    for (const auto &c : cases) {
-        TempDir dir;
-        auto close = [&] {
-            FreshWorkspace();
-            WS->messageFile = CreateOutputFile(c.messagesFail ? "/dev/full" : dir.Path("msg").c_str());
-            WS->logFile = CreateAppendingOutputFile(c.logFails ? "/dev/full" : dir.Path("log").c_str());
-            if (WS->messageFile == nullptr || WS->logFile == nullptr) std::_Exit(2);
-            std::fputs("a message\n", WS->messageFile);
-            std::fputs("a log line\n", WS->logFile);
-            CloseLogAndMessageFiles();
-        };
-        EXPECT_EXIT(close(), testing::ExitedWithCode(1), testing::Eq(c.message));
-    }
-}
-
-TEST(CloseLogAndMessageFiles, WrittenFilesAreClosedAndSetAside) {
-    TempDir dir;
-    FreshWorkspace();
-    WS->messageFile = CreateOutputFile(dir.Path("msg"));
-    WS->logFile = CreateAppendingOutputFile(dir.Path("log").c_str());
-    ASSERT_NE(WS->messageFile, nullptr);
-    ASSERT_NE(WS->logFile, nullptr);
-    std::fputs("a message\n", WS->messageFile);
-    std::fputs("a log line\n", WS->logFile);
-    CloseLogAndMessageFiles();
-    EXPECT_EQ(WS->messageFile, nullptr);
-    EXPECT_EQ(WS->logFile, nullptr);
-    EXPECT_EQ(ReadFile(dir / "msg"), "a message\n");
-    EXPECT_EQ(ReadFile(dir / "log"), "a log line\n");
-    // Without files (they could not be created) there is nothing to report.
-    CloseLogAndMessageFiles();
 }
 
 }  // namespace

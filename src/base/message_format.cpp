@@ -1,9 +1,9 @@
-#include "control/message_format.h"
+#include "base/message_format.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "control/messages.h"
+#include "base/messages.h"
 
 namespace {
 

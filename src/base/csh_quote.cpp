@@ -1,6 +1,6 @@
-#include "control/csh_quote.h"
+#include "base/csh_quote.h"
 
-#include "control/message_format.h"
+#include "base/message_format.h"
 
 bool CshQuotable(const std::string &text) { return text.find_first_of("\n!'") == std::string::npos; }
 

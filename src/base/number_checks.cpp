@@ -1,10 +1,10 @@
-#include "control/number_checks.h"
+#include "base/number_checks.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "control/message_format.h"
-#include "control/text_helpers.h"
+#include "base/message_format.h"
+#include "base/text_helpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "control/output_files.h"
+#include "base/output_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "control/message_format.h"
+#include "base/message_format.h"
 
 namespace {
 

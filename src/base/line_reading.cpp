@@ -1,9 +1,7 @@
-#include "control/line_reading.h"
+#include "base/line_reading.h"
 
-#include "control/message_format.h"
-#include "control/number_checks.h"
-#include "control/records.h"
-#include "control/text_helpers.h"
+#include "base/message_format.h"
+#include "base/text_helpers.h"
 
 bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName) {
     int length = 0;
@@ -26,14 +24,6 @@ bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName
     }
     buffer[length] = '\0';
     return length > 0;
-}
-
-bool ReadControlLine(FILE *file, char *buffer, int *lineCounter) {
-    // The number the line gets if there is one, so an over-long line is named right.
-    if (!ReadTextLine(file, buffer, *lineCounter + 1, WS->controlFile)) return false;
-    ++*lineCounter;
-    SetNumberSource(WS->controlFile, *lineCounter);
-    return true;
 }
 
 const char *SkipBlanks(const char *text) {

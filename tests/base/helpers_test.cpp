@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "control/memory.h"
-#include "control/messages.h"
-#include "control/records.h"
-#include "control/text_helpers.h"
+#include "base/memory.h"
+#include "base/text_helpers.h"
 
 namespace {
 
@@ -114,56 +111,6 @@ TEST(MemoryDeathTest, ExhaustionAndOverflowEndTheRunWithTheMessage) {
     EXPECT_EXIT(GetMemo(-1, 4), testing::ExitedWithCode(1), "Error in GetMemo: Can't allocate memory: -4 !\n");
     EXPECT_EXIT(RealloMemo(nullptr, 1 << 30, 1 << 30, 0), testing::ExitedWithCode(1),
                 "Error in RealloMemo: Can't allocate memory: ");
-}
-
-TEST(MessagesDeathTest, FatalErrorNamesTheFileBeingParsed) {
-    Workspace workspace{};
-    WS = &workspace;
-    EXPECT_EXIT(VelkPrintError("Error: bad"), testing::ExitedWithCode(1), "^Error: bad\n$");
-    workspace.currentFile = "control.txt";
-    EXPECT_EXIT(VelkPrintError("Error: bad"), testing::ExitedWithCode(1), "^Error: bad\nIn file control.txt\n$");
-    WS = nullptr;
-}
-
-TEST(MessagesDeathTest, ParameterRangeCheck) {
-    Workspace workspace{};
-    WS = &workspace;
-    EXPECT_EQ(CheckParameterAndQuit("Signal", "a_sigma", 1.0, 0, 1), 0);
-    EXPECT_EQ(CheckParameterAndQuit("Signal", "a_sigma", std::nan(""), 0, 1), 0);
-    EXPECT_EXIT(CheckParameterAndQuit("Signal", "a_sigma", 1.5, 0, 1), testing::ExitedWithCode(1),
-                "^\nError: Signal parameter a_sigma > 1.000000\nQuitting\n\n$");
-    // min > max: the lower bound is reported.
-    EXPECT_EXIT(CheckParameterAndQuit("Global", "K", 5, 10, 1), testing::ExitedWithCode(1),
-                "^\nError: Global parameter K < 10.000000\nQuitting\n\n$");
-    WS = nullptr;
-}
-
-TEST(Records, UnsetValueTests) {
-    EXPECT_TRUE(IsUnsetHigh(1e41));
-    EXPECT_TRUE(IsUnsetHigh(9.5e40));
-    EXPECT_FALSE(IsUnsetHigh(8.9e40));
-    EXPECT_TRUE(IsUnsetLow(-1e41));
-    EXPECT_TRUE(IsFromFirstSignal(8e40));
-    EXPECT_TRUE(IsFromFirstSignal(-8e40));
-    EXPECT_FALSE(IsFromFirstSignal(1e41));
-    EXPECT_FALSE(IsFromFirstSignal(5.0));
-}
-
-TEST(Records, WorkspaceAndDatafileDefaults) {
-    Workspace *ws = CreateWorkspace();
-    EXPECT_EQ(ws, WS);
-    EXPECT_EQ(ws->nextA4CurveNumber, 1);
-    EXPECT_EQ(ws->loadcases, nullptr);
-    Loadcase loadcase{};
-    Datafile *datafile = AppendElement(loadcase.datafiles, loadcase.datafileCount);
-    InitDatafileDefaults(datafile);
-    EXPECT_EQ(loadcase.datafileCount, 1);
-    EXPECT_EQ(datafile->voltageFactor, 1.0);
-    EXPECT_EQ(datafile->currentFactor, 1.0);
-    EXPECT_EQ(datafile->timeFactor, 0.0);
-    std::free(loadcase.datafiles);
-    std::free(ws);
-    WS = nullptr;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "control/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "control/memory.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "control_test_support.h"
-#include "control/memory.h"
+#include "base/memory.h"
 #include "control/records.h"
-#include "control/totals.h"
+#include "control_test_support.h"
+#include "driver/totals.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
-// Line reading shared by every reader of the control file and of the
-// configuration and mapping files: one line at a time with its length bound,
-// the run's one line counter, and the skipping of leading blanks.
+// Line reading shared by every line-oriented reader: one line at a time with
+// its length bound, and the skipping of leading blanks.
 #pragma once
 
 #include <cstdio>
@@ -14,10 +13,6 @@ inline constexpr int kLineBufferSize = kMaxLineLength + 2;
 // False at the end of the file. A longer line ends the run with a message that
 // names lineNumber and fileName.
 bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName);
-
-// Reads the next control-file line and advances the run's one line counter,
-// so every message gives the line's number in the file.
-bool ReadControlLine(FILE *file, char *buffer, int *lineCounter);
 
 // The first character after leading blanks (the space character only).
 const char *SkipBlanks(const char *text);

@@ -1,6 +1,6 @@
 // The one csh quoter: what it refuses, and a real csh handing every quoted
 // word to the program unchanged.
-#include "control/csh_quote.h"
+#include "base/csh_quote.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <type_traits>
 
+// A zeroed block of size × count bytes (at least one byte, so an empty
+// request still gives a block to free); release it with FreeMemo. A negative
+// or overflowing request ends the run like exhaustion.
 void *GetMemo(int size, int count);
 // GetMemo without the zeroing, for arrays that the caller writes whole before
 // anything reads them (a curve's resampled points, a copy): on long curves the
@@ -22,6 +25,7 @@ void FreeMemo(T *&pointer) {
     std::free(const_cast<std::remove_const_t<T> *>(pointer));
     pointer = nullptr;
 }
+// A copy of the text from GetMemo (release with FreeMemo); null for null.
 char *StrDup(const char *text);
 
 // Called once at the start of the rating program. A run allocates and frees

@@ -5,6 +5,8 @@
 
 #include <string>
 
+// The text that snprintf makes of the format and arguments, of any length
+// (empty when the format fails).
 std::string VelkFormat(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Formats like VelkFormat and ends the run through VelkPrintError (exit code 1).

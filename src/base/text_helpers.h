@@ -7,6 +7,7 @@
 // a byte of 0x80 or above passed as a signed char is never white space.
 int c_isspace(unsigned int code);
 
+// Upper-cases the ASCII letters a-z in place; returns text (null for null).
 char *StringToUpper(char *text);
 
 // 1 when the text is empty or white space only.

@@ -353,6 +353,29 @@ std::string NameOf(const Keyword &keyword) { return std::string(keyword.text, st
     VelkFatal("Error: Unknown keyword: |%s| ... in line %d", keyword, line);
 }
 
+// The post-processor code of a program name: the first of the letters E, H,
+// L, P (any case) gives 1, 2, 4 or 5. Without one the HTML output is switched
+// off, with a message, and the code is 1.
+int DetermineOutputFmt(const char *text) {
+    if (text != nullptr) {
+        for (const char *p = text; *p != '\0'; ++p) {
+            switch (std::toupper(static_cast<unsigned char>(*p))) {
+                case 'E': return OutputFormatCode(OutputFormat::kNone);
+                case 'H': return OutputFormatCode(OutputFormat::kHyperGraph);
+                case 'L': return OutputFormatCode(OutputFormat::kLsPrePost);
+                case 'P': return OutputFormatCode(OutputFormat::kPamView);
+                default: break;
+            }
+        }
+    }
+    const std::string message = VelkFormat("Unknown postprozessor program: %s!\n", Shown(text));
+    std::fputs(message.c_str(), stderr);
+    std::fputs("Hypergraph, LSPOST and Pamview are supported.\n", stderr);
+    std::fputs("No HTML output is created.\n", stderr);
+    WS->noHtml = 1;
+    return OutputFormatCode(OutputFormat::kNone);
+}
+
 // Handles one keyword line; false at the block's END line.
 bool ReadKeyword(BlockState *state, GlobalParams *params, const char *line) {
     const int lineNumber = *state->lineCounter;
@@ -588,26 +611,6 @@ GlobalParams *NewParams() {
 }
 
 }  // namespace
-
-int DetermineOutputFmt(const char *text) {
-    if (text != nullptr) {
-        for (const char *p = text; *p != '\0'; ++p) {
-            switch (std::toupper(static_cast<unsigned char>(*p))) {
-                case 'E': return OutputFormatCode(OutputFormat::kNone);
-                case 'H': return OutputFormatCode(OutputFormat::kHyperGraph);
-                case 'L': return OutputFormatCode(OutputFormat::kLsPrePost);
-                case 'P': return OutputFormatCode(OutputFormat::kPamView);
-                default: break;
-            }
-        }
-    }
-    const std::string message = VelkFormat("Unknown postprozessor program: %s!\n", Shown(text));
-    std::fputs(message.c_str(), stderr);
-    std::fputs("Hypergraph, LSPOST and Pamview are supported.\n", stderr);
-    std::fputs("No HTML output is created.\n", stderr);
-    WS->noHtml = 1;
-    return OutputFormatCode(OutputFormat::kNone);
-}
 
 int ReadGlobalParams(FILE *controlFile, int *lineCounter) {
     GlobalParams *params = NewParams();

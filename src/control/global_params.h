@@ -11,8 +11,3 @@
 // too. An encrypted parameter file is left open in Workspace.paramFile for the
 // driver to close. Every error ends the run. Returns 0.
 int ReadGlobalParams(FILE *controlFile, int *lineCounter);
-
-// The post-processor code of a program name: the first of the letters E, H,
-// L, P (any case) gives 1, 2, 4 or 5. Without one the HTML output is switched
-// off, with a message, and the code is 1.
-int DetermineOutputFmt(const char *text);

@@ -70,6 +70,17 @@ void ReadOrdinate(double *field, const char *value, const char *block, const cha
     CheckParameterAndQuit(block, name, *field, 1, kOpenUpperBound);
 }
 
+// Ends the run for a METHOD word that names no rating method.
+[[noreturn]] void UnknownKeywordQuit(const char *block, const char *value) {
+    VelkPrintMessage("\nError: ");
+    VelkPrintMessage(block);
+    VelkPrintMessage(" parameter:\n");
+    VelkPrintMessage("METHOD");
+    VelkPrintMessage(" = ");
+    VelkPrintMessage(value);
+    VelkPrintError("\nunkown.\nQuitting\n");
+}
+
 void ReadMethod(int32_t *field, const char *value, const char *block) {
     const std::string text = CutAtSemicolon(value);
     const char *p = SkipWhiteSpace(text.c_str());
@@ -178,16 +189,6 @@ void ReadBlock(FILE *file, Loadcase *record, int *lineCounter, const BlockWords 
 }
 
 }  // namespace
-
-void UnknownKeywordQuit(const char *block, const char *value) {
-    VelkPrintMessage("\nError: ");
-    VelkPrintMessage(block);
-    VelkPrintMessage(" parameter:\n");
-    VelkPrintMessage("METHOD");
-    VelkPrintMessage(" = ");
-    VelkPrintMessage(value);
-    VelkPrintError("\nunkown.\nQuitting\n");
-}
 
 int ParseLoadcase(FILE *controlFile, Loadcase *loadcase, int *lineCounter) {
     loadcase->PreT_LC = WS->params->PreT_LC;

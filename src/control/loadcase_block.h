@@ -10,6 +10,3 @@
 // SUBLOADCASE blocks, and asks for a missing weight, name or description at
 // its end. Every error ends the run. Returns 0.
 int ParseLoadcase(FILE *controlFile, Loadcase *loadcase, int *lineCounter);
-
-// Ends the run for a METHOD word that names no rating method.
-[[noreturn]] void UnknownKeywordQuit(const char *block, const char *value);

@@ -20,7 +20,8 @@ int des_decipher(const unsigned char *ciphertext, unsigned char *plaintext, cons
 int des_main(const unsigned char *source, unsigned char *target, const unsigned char *key,
              DesDirection direction);
 
-// Bit toolkit.
+// Bit toolkit. Bit pos (from 0) as 0 or 1; set to 1 for a non-zero state,
+// else to 0.
 int bit_get(const unsigned char *bits, int pos);
 void bit_set(unsigned char *bits, int pos, int state);
 // output bit i = a bit i XOR b bit i for i < size; other output bits untouched.

@@ -30,12 +30,17 @@ struct DiademHeader {
     int32_t time_channel;    // position of the time channel, -1 when none
 };
 
+// The header being worked on (diadem_header.cpp).
 extern DiademHeader *pHdr;
+
+// --- Header parser and line reading (diadem_header.cpp) --------------------
 
 // Longest line that pcReadLine keeps; its buffers hold one more byte.
 inline constexpr size_t kDiademLineLength = 1024;
 
-// Header parser.
+// Parses the header at path into a new pHdr: kDiademOk, or kDiademCannotOpen,
+// kDiademNoMemory or kDiademNoMagic (the first line lacks the magic keys),
+// each with an error message.
 int siScanDiadem(const char *path);
 // Opens the path, else with the last component upper-cased, else
 // lower-cased; sends "File %s does not exist !!" and gives null on failure.
@@ -53,6 +58,40 @@ struct DiademLinePosition {
 };
 char *pcReadCountedLine(FILE *file, char *buffer, DiademLinePosition *position);
 
+// --- Channel data reader (diadem_data.cpp) ---------------------------------
+
+// Scans the header at path (siScanDiadem's result when that fails), then
+// fills every channel with its values: the data-file channels first, whose
+// counts bound the implicit ones. kDiademOk.
+int siReadDiadem(const char *path);
+
+// --- Channel export and release (diadem_export.cpp) ------------------------
+
+// Reports the scanned header: a warning without a time channel, the category
+// and function callbacks, one function item per channel but the time channel
+// and those in "BLOCK" storage.
+void vSendScan();
+// Hands the requested channels (all, by position or by name), each with the
+// time channel, to the curve callback; a header without a time channel gets
+// one of the value positions 0, 1, 2, ... An unknown position or name is an
+// error message.
+void vSendRead(const DiademRequest *request);
+// The number of reasons a pair cannot be handed over: 1 for "BLOCK" storage of
+// either channel, else one for each channel without data (with an error
+// message); 0 when it can.
+int nCheckCurve(const char *timeStorage, const double *timeData, const DiademChannel *channel);
+// Releases pHdr with every channel record and leaves it null (nothing
+// without one).
+void vFreeVariables();
+// Releases every text and the values of one channel record.
+void DiademFreeChannel(DiademChannel *channel);
+
+// The once-per-process "BLOCK" warning flags of the scan and of the read.
+extern int diademScanBlockWarned;
+extern int diademReadBlockWarned;
+
+// --- Messages (diadem_interface.cpp) ---------------------------------------
+
 // Number texts of header keys and data lines: a number followed directly by
 // ',' and a digit is written with a decimal comma, which strtod would read
 // as its integer part (0,27 as 0).
@@ -65,21 +104,6 @@ void SendNotFinite(const char *path, long long line, const char *text);
 // Sends "Error: Invalid number of values %s in DIAdem file %s": a count that
 // is negative, beyond the record's range or larger than the file can justify.
 void SendInvalidCount(const char *count, const char *path);
-
-// Channel data reader.
-int siReadDiadem(const char *path);
-
-// Channel export and release.
-void vSendScan();
-void vSendRead(const DiademRequest *request);
-int nCheckCurve(const char *timeStorage, const double *timeData, const DiademChannel *channel);
-void vFreeVariables();
-// Releases every text and the values of one channel record.
-void DiademFreeChannel(DiademChannel *channel);
-
-// The once-per-process "BLOCK" warning flags of the scan and of the read.
-extern int diademScanBlockWarned;
-extern int diademReadBlockWarned;
 
 // Sends a formatted message through an Export operation. Outside texts are
 // passed as arguments, never as the format.

@@ -46,8 +46,10 @@ int TakeFailedPngCount();
 // count restores the default (one less than the cores, at most 8). Takes
 // effect at the next StartPngEncoders.
 void SetPngEncoderThreads(int threads);
+// The count the next StartPngEncoders starts.
 int PngEncoderThreads();
 
+// Starts the workers (none for a count of 0); running workers are kept.
 void StartPngEncoders();
 // True while workers run: WritePNG then hands its jobs to them.
 bool PngEncodersRunning();

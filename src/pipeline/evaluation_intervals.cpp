@@ -174,8 +174,8 @@ void SetTimeStep(Loadcase *loadcase, Signal *signal) {
     signal->t_inter = CommonTimeStep(length, signal->t_inter, signal, loadcase);
 }
 
-}  // namespace
-
+// Resamples the signal's curves of every data file onto its final grid and
+// makes its reference and simulation curves again.
 void ResampleSignalOntoInterval(Loadcase *loadcase, int s) {
     Signal *signal = &loadcase->signals[s];
     FreeCurve(signal->meanCurve);
@@ -191,6 +191,8 @@ void ResampleSignalOntoInterval(Loadcase *loadcase, int s) {
     }
     SetReferenceCurves(loadcase, s);
 }
+
+}  // namespace
 
 void FindSmallSignals(Loadcase *loadcase) {
     WriteToLogFile("  Looking for 'small' signals\n");

@@ -17,7 +17,3 @@ void CalculateEvaluationIntervals(Loadcase *loadcase);
 // Small signals take the dominating signal's magnitude and automatic bounds;
 // then every signal's curves are checked for covering the interval.
 void AssignSmallSignals(Loadcase *loadcase);
-
-// Resamples the signal's curves of every data file onto its final grid and
-// makes its reference and simulation curves again.
-void ResampleSignalOntoInterval(Loadcase *loadcase, int signalIndex);

@@ -82,6 +82,47 @@ void ReserveSamples(Curve *curve, int32_t &capacity, long announced, long long f
     capacity = static_cast<int32_t>(wanted);
 }
 
+// Reads the channels listed in the CHANNEL (or channel) subdirectory beside
+// the main file at path, for the test reference number, into a new array.
+int ReadIsoChannelFromDir(const char *path, const char *referenceNumber, Curve **curves, int32_t *count) {
+    std::string directory;
+    if (const char *slash = std::strrchr(path, '/')) {
+        directory.assign(path, static_cast<size_t>(slash - path) + 1);
+        directory += "CHANNEL/";
+    } else if (const char *backslash = std::strrchr(path, '\\')) {
+        directory.assign(path, static_cast<size_t>(backslash - path) + 1);
+        directory += "CHANNEL/";
+    } else {
+        char cwd[kCurveLineSize];
+        if (getcwd(cwd, sizeof cwd) == nullptr) VelkPrintError("Error: Length of current working directory too long");
+        directory = VelkFormat("%s/%s/", cwd, "CHANNEL");
+    }
+
+    DIR *listing = opendir(directory.c_str());
+    if (listing == nullptr) {
+        directory.replace(directory.rfind("CHANNEL"), 7, "channel");
+        listing = opendir(directory.c_str());
+        if (listing == nullptr) VelkPrintError("Error: CHANNEL subdirectory not found !");
+    }
+
+    Curve *result = nullptr;
+    int32_t resultCount = 0;
+    const size_t referenceLength = std::strlen(referenceNumber);
+    while (const dirent *entry = readdir(listing)) {
+        const char *name = entry->d_name;
+        if (std::strncmp(name, referenceNumber, referenceLength) != 0) continue;
+        if (std::strstr(name, ".chn") == nullptr && std::strstr(name, ".CHN") == nullptr) continue;
+        FILE *list = std::fopen((directory + name).c_str(), "r");
+        if (list == nullptr) continue;
+        ReadChannelList(list, directory, referenceNumber, result, resultCount);
+        std::fclose(list);
+    }
+    closedir(listing);
+    *curves = result;
+    *count = resultCount;
+    return 0;
+}
+
 }  // namespace
 
 int Read_ISOMME(FILE *file, const char *path, Curve **curves, int32_t *count) {
@@ -158,45 +199,6 @@ int Read_ISOMME(FILE *file, const char *path, Curve **curves, int32_t *count) {
                                  .c_str());
         }
     }
-    *curves = result;
-    *count = resultCount;
-    return 0;
-}
-
-int ReadIsoChannelFromDir(const char *path, const char *referenceNumber, Curve **curves, int32_t *count) {
-    std::string directory;
-    if (const char *slash = std::strrchr(path, '/')) {
-        directory.assign(path, static_cast<size_t>(slash - path) + 1);
-        directory += "CHANNEL/";
-    } else if (const char *backslash = std::strrchr(path, '\\')) {
-        directory.assign(path, static_cast<size_t>(backslash - path) + 1);
-        directory += "CHANNEL/";
-    } else {
-        char cwd[kCurveLineSize];
-        if (getcwd(cwd, sizeof cwd) == nullptr) VelkPrintError("Error: Length of current working directory too long");
-        directory = VelkFormat("%s/%s/", cwd, "CHANNEL");
-    }
-
-    DIR *listing = opendir(directory.c_str());
-    if (listing == nullptr) {
-        directory.replace(directory.rfind("CHANNEL"), 7, "channel");
-        listing = opendir(directory.c_str());
-        if (listing == nullptr) VelkPrintError("Error: CHANNEL subdirectory not found !");
-    }
-
-    Curve *result = nullptr;
-    int32_t resultCount = 0;
-    const size_t referenceLength = std::strlen(referenceNumber);
-    while (const dirent *entry = readdir(listing)) {
-        const char *name = entry->d_name;
-        if (std::strncmp(name, referenceNumber, referenceLength) != 0) continue;
-        if (std::strstr(name, ".chn") == nullptr && std::strstr(name, ".CHN") == nullptr) continue;
-        FILE *list = std::fopen((directory + name).c_str(), "r");
-        if (list == nullptr) continue;
-        ReadChannelList(list, directory, referenceNumber, result, resultCount);
-        std::fclose(list);
-    }
-    closedir(listing);
     *curves = result;
     *count = resultCount;
     return 0;

@@ -13,10 +13,6 @@
 // channel files it leads to. Returns 0; failures end the run.
 int Read_ISOMME(FILE *file, const char *path, Curve **curves, int32_t *count);
 
-// Reads the channels listed in the CHANNEL (or channel) subdirectory beside
-// the main file at path, for the test reference number, into a new array.
-int ReadIsoChannelFromDir(const char *path, const char *referenceNumber, Curve **curves, int32_t *count);
-
 // Fills one curve from an open channel file; channelPath names the file in
 // messages.
 int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve);

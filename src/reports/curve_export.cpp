@@ -221,10 +221,15 @@ void WriteCurves(FILE *file, Curve *curve, int formatCode, int headerFlag, int a
     WriteLabelled(file, curve, SessionName(curve->label), formatCode, headerFlag, a4Number, timeShift);
 }
 
-namespace {
+void Write_Pamview_Curve(FILE *file, const Curve *curve, double timeShift) {
+    WritePamview(file, curve, SessionName(curve->label), timeShift);
+}
 
-// The curve files of the signals of one (sub)load case: L the load case's
-// number from 1, k the subloadcase's number from 1 or 0 for a load case.
+void CreateIntervallCurves(FILE *file, Signal *signal, int numbered) {
+    WriteIntervalMark(file, signal, ExportRole::kIntervalStart, 0, numbered == 1);
+    WriteIntervalMark(file, signal, ExportRole::kIntervalEnd, 0, numbered == 1);
+}
+
 void WriteLoadcaseCurveFiles(Loadcase *loadcase, int L, int k) {
     // Without a curve format (code 1) there is no extension either.
     const char *extension = WS->params->curveExtension;
@@ -239,7 +244,6 @@ void WriteLoadcaseCurveFiles(Loadcase *loadcase, int L, int k) {
     }
 }
 
-}  // namespace
 
 void WriteCurveFiles() {
     for (int i = 0; i < WS->loadcaseCount; ++i) {

@@ -34,6 +34,17 @@ void WriteCurveFiles();
 // and advances Workspace.nextA4CurveNumber.
 void WriteCurves(FILE *file, Curve *curve, int formatCode, int headerFlag, int a4Number, double timeShift);
 
+// The PAM-View form of one curve under its own label, with its own head.
+void Write_Pamview_Curve(FILE *file, const Curve *curve, double timeShift);
+
+// The two interval marks "t_min" and "t_max" of the signal, numbered from
+// Workspace.nextA4CurveNumber when numbered is 1 (else with number 0).
+void CreateIntervallCurves(FILE *file, Signal *signal, int numbered);
+
+// The curve files of the signals of one (sub)load case: L the load case's
+// number from 1, k the subloadcase's number from 1 or 0 for a load case.
+void WriteLoadcaseCurveFiles(Loadcase *loadcase, int L, int k);
+
 // ---------------------------------------------------------------------------
 // What a signal's curve files hold, for the writer and the sessions alike.
 

@@ -18,7 +18,6 @@
 #include "e2e_support.h"
 #include "report_checker.h"
 
-
 namespace {
 
 using namespace e2e;

@@ -114,6 +114,48 @@ TEST(WriteCurves, PamviewCutsTheLabelInTheCountLineButNotInTheTitle) {
               "        1.000000e-03        1.000000e-12\n");
 }
 
+// The PAM-View writer on its own writes the curve under its own label, as
+// WriteCurves does with code 5.
+TEST(WriteCurves, PamviewWriterAloneMatchesTheFormatCode) {
+    study::Study s;
+    Curve c = s.MakeCurve("abcdefghijklmnopqrst", {{0.001, 1e-12}, {0.002, -3.5}});
+    FILE *file = std::tmpfile();
+    Write_Pamview_Curve(file, &c, 0.5);
+    std::fflush(file);
+    std::rewind(file);
+    EXPECT_EQ(velk_test::ReadAll(file), Written(&c, 5, 0, 0, 0.5));
+    std::fclose(file);
+}
+
+// The interval marks: "t_min" and "t_max", two points each from the signal's
+// lowest to its highest ordinate, numbered only when asked.
+TEST(WriteCurves, IntervalMarksAreNumberedOnlyWhenAsked) {
+    study::Study s;
+    Loadcase *lc = s.NewLoadcases(1);
+    s.Fill(*lc, "Marks", kMethodVelk, 1, {"test", "sim"});
+    s.SetFormat(2);
+    Signal &signal = lc->signals[0];
+    for (int numbered : {1, 0}) {
+        s.workspace().nextA4CurveNumber = 5;
+        FILE *file = std::tmpfile();
+        CreateIntervallCurves(file, &signal, numbered);
+        std::fflush(file);
+        std::rewind(file);
+        EXPECT_EQ(velk_test::ReadAll(file),
+                  "XYDATA, t_min\n"
+                  "    5.000000e-01       -1.000000e+00\n"
+                  "    5.000500e-01        4.000000e+00\n"
+                  "ENDATA\n\n"
+                  "XYDATA, t_max\n"
+                  "    2.500000e+00       -1.000000e+00\n"
+                  "    2.500250e+00        4.000000e+00\n"
+                  "ENDATA\n\n")
+            << numbered;
+        std::fclose(file);
+        EXPECT_EQ(s.workspace().nextA4CurveNumber, numbered == 1 ? 7 : 5);
+    }
+}
+
 TEST(WriteCurves, NumbersAreGivenInEveryFormatEvenWithoutOne) {
     study::Study s;
     for (int format : {1, 2, 4, 5}) {

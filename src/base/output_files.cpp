@@ -16,7 +16,19 @@ constexpr int kNoFollow = O_NOFOLLOW;
 constexpr int kNoFollow = 0;
 #endif
 
-FILE *Create(const char *path, int flags, const char *mode) {
+// Empties the opened file unless it is the one input reads.
+bool EmptyApartFrom(int fd, FILE *input) {
+    struct stat out {}, in {};
+    if (fstat(fd, &out) != 0 || fstat(fileno(input), &in) != 0) return false;
+    if (out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
+        errno = EINVAL;
+        return false;
+    }
+    return ftruncate(fd, 0) == 0;
+}
+
+// Without apartFrom the open empties the file; with it, the check does.
+FILE *Create(const char *path, int flags, const char *mode, FILE *apartFrom = nullptr) {
     if (path == nullptr) {
         errno = EINVAL;
         return nullptr;
@@ -24,9 +36,10 @@ FILE *Create(const char *path, int flags, const char *mode) {
     struct stat status {};
     if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) unlink(path);
     // A link put back between the unlink and the open fails here (ELOOP).
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | kNoFollow | flags, 0666);
+    const int truncate = apartFrom == nullptr ? O_TRUNC : 0;
+    const int fd = open(path, O_WRONLY | O_CREAT | truncate | kNoFollow | flags, 0666);
     if (fd < 0) return nullptr;
-    FILE *file = fdopen(fd, mode);
+    FILE *file = apartFrom == nullptr || EmptyApartFrom(fd, apartFrom) ? fdopen(fd, mode) : nullptr;
     if (file == nullptr) {
         const int saved = errno;
         close(fd);
@@ -38,6 +51,8 @@ FILE *Create(const char *path, int flags, const char *mode) {
 }  // namespace
 
 FILE *CreateOutputFile(const char *path) { return Create(path, 0, "w"); }
+
+FILE *CreateOutputFileApartFrom(const char *path, FILE *input) { return Create(path, 0, "w", input); }
 
 FILE *CreateAppendingOutputFile(const char *path) { return Create(path, O_APPEND, "a"); }
 

@@ -1,6 +1,7 @@
-// Every file a run writes is created and closed here: the result file and its
-// enciphered copy, the HTML pages, curve files, scripts and sessions, the A4
-// session, the PNG images, the log and the message file.
+// Every file the programs write is created and closed here: the run's result
+// file and its enciphered copy, the HTML pages, curve files, scripts and
+// sessions, the A4 session, the PNG images, the log and the message file, and
+// the encryption tool's output.
 //
 // Creating never writes through a symbolic link: a link standing where the
 // file goes is removed (the link, never its target) and the file is opened
@@ -20,6 +21,12 @@
 // its own message.
 FILE *CreateOutputFile(const char *path);
 inline FILE *CreateOutputFile(const std::string &path) { return CreateOutputFile(path.c_str()); }
+
+// As CreateOutputFile, for a program that reads one file while it writes
+// another: null, with errno EINVAL, also when path names the file that input
+// reads (by the same name, another path or a hard link). The file is emptied
+// only after that check, so the input is never cut before it is read.
+FILE *CreateOutputFileApartFrom(const char *path, FILE *input);
 
 // As CreateOutputFile, but every write goes to the end of the file
 // (O_APPEND): for the log, which the post-processor scripts append to while

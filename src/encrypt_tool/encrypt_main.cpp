@@ -1,15 +1,12 @@
 // VELKrate_encrypt: enciphers a plain file under a password for the rating
 // program (input key), or deciphers a file that the rating program enciphered
 // (result key). Messages go to stderr only; the exit code tells the outcome.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "base/output_files.h"
 #include "crypt/des.h"
 #include "crypt/encrypted_file.h"
 #include "crypt/key_file.h"
@@ -20,31 +17,13 @@ void Say(const std::string &text) {
     std::fputs(text.c_str(), stderr);
 }
 
-// Opens path for writing like fopen(path, "wb"), but truncates only after
-// making sure that it is not the file being read: opening the input for
-// writing would destroy it before a byte is read. Null on failure or when
-// both name the same file.
-FILE *OpenOutputApartFrom(const char *path, FILE *input) {
-    const int fd = open(path, O_WRONLY | O_CREAT, 0666);
-    if (fd < 0) return nullptr;
-    struct stat out {}, in {};
-    if (fstat(fd, &out) != 0 || fstat(fileno(input), &in) != 0 ||
-        (out.st_dev == in.st_dev && out.st_ino == in.st_ino) || ftruncate(fd, 0) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    FILE *file = fdopen(fd, "wb");
-    if (file == nullptr) close(fd);
-    return file;
-}
-
 int Encipher(const char *plainName, const char *encryptedName, const char *password, const char *key) {
     FILE *in = std::fopen(plainName, "rb");
     if (in == nullptr) {
         Say(std::string("Error: Can't open file ") + plainName + "\n");
         return 21;
     }
-    FILE *out = OpenOutputApartFrom(encryptedName, in);
+    FILE *out = CreateOutputFileApartFrom(encryptedName, in);
     if (out == nullptr) {
         std::fclose(in);
         Say(std::string("Error: Can't open file ") + encryptedName + "\n");
@@ -64,7 +43,12 @@ int Encipher(const char *plainName, const char *encryptedName, const char *passw
         if (got < 8) break;
     }
     std::fclose(in);
-    std::fclose(out);
+    // A write that failed (a full disk, a file-size limit) left the file cut
+    // short: it fails as the output that could not be opened does.
+    if (!FinishOutputFile(out)) {
+        Say(std::string("Error: Can't write file ") + encryptedName + "\n");
+        return 22;
+    }
     return 0;
 }
 
@@ -87,7 +71,7 @@ int Decipher(const char *encryptedName, const char *plainName, const char *passw
     }
     std::free(stored);
 
-    FILE *out = OpenOutputApartFrom(plainName, in);
+    FILE *out = CreateOutputFileApartFrom(plainName, in);
     if (out == nullptr) {
         std::fclose(in);
         Say(std::string("Error: Can't open file: ") + plainName + "\n");
@@ -104,7 +88,10 @@ int Decipher(const char *encryptedName, const char *plainName, const char *passw
         if (zero != nullptr) break;  // the padding, or a zero byte that ends the text
     }
     std::fclose(in);
-    std::fclose(out);
+    if (!FinishOutputFile(out)) {
+        Say(std::string("Error: Can't write file: ") + plainName + "\n");
+        return 14;
+    }
     return 0;
 }
 

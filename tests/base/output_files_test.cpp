@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,17 +19,27 @@ using velk_test::TempDir;
 using velk_test::WriteFile;
 namespace fs = std::filesystem;
 
-enum class Opener { kCreate, kAppend };
+enum class Opener { kCreate, kAppend, kApartFrom };
 
 FILE *Open(Opener opener, const std::string &path) {
-    return opener == Opener::kCreate ? CreateOutputFile(path) : CreateAppendingOutputFile(path.c_str());
+    switch (opener) {
+        case Opener::kCreate:
+            return CreateOutputFile(path);
+        case Opener::kAppend:
+            return CreateAppendingOutputFile(path.c_str());
+        case Opener::kApartFrom:
+            break;
+    }
+    // Some other file as the input; it stays open for the life of the test.
+    static FILE *const input = std::tmpfile();
+    return input != nullptr ? CreateOutputFileApartFrom(path.c_str(), input) : nullptr;
 }
 
 // What stands at the output path beforehand; in every case the program's own
 // text ends up in a regular file there, and nothing else is touched.
 TEST(CreateOutputFile, ReplacesWhatStandsThereWithoutFollowingALink) {
     enum class Before { kNothing, kOldFile, kLinkToFile, kDanglingLink, kLinkToLink };
-    for (Opener opener : {Opener::kCreate, Opener::kAppend}) {
+    for (Opener opener : {Opener::kCreate, Opener::kAppend, Opener::kApartFrom}) {
         for (Before before : {Before::kNothing, Before::kOldFile, Before::kLinkToFile, Before::kDanglingLink,
                               Before::kLinkToLink}) {
             SCOPED_TRACE(testing::Message() << "opener " << static_cast<int>(opener) << ", case "
@@ -95,6 +106,31 @@ TEST(CreateOutputFile, APathThatCannotBeCreatedGivesNull) {
         EXPECT_EQ(CreateAppendingOutputFile(path.c_str()), nullptr) << path;
     }
     EXPECT_EQ(CreateOutputFile(nullptr), nullptr);
+}
+
+// The file being read, under any name, is refused before it is emptied; a
+// link to it is replaced like any link, and the input stays as it was.
+TEST(CreateOutputFileApartFrom, NeverEmptiesTheInput) {
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    WriteFile(dir / "input.txt", "the input\n");
+    fs::create_hard_link(dir / "input.txt", dir / "hard_link.txt");
+    FILE *input = std::fopen(dir.Path("input.txt").c_str(), "rb");
+    ASSERT_NE(input, nullptr);
+    for (const std::string name : {"input.txt", "sub/../input.txt", "hard_link.txt"}) {
+        errno = 0;
+        EXPECT_EQ(CreateOutputFileApartFrom(dir.Path(name).c_str(), input), nullptr) << name;
+        EXPECT_EQ(errno, EINVAL) << name;
+    }
+    fs::create_symlink(dir / "input.txt", dir / "link.txt");
+    FILE *out = CreateOutputFileApartFrom(dir.Path("link.txt").c_str(), input);
+    ASSERT_NE(out, nullptr);
+    std::fputs("new\n", out);
+    EXPECT_TRUE(FinishOutputFile(out));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "link.txt")));
+    EXPECT_EQ(ReadFile(dir / "link.txt"), "new\n");
+    EXPECT_EQ(ReadFile(dir / "input.txt"), "the input\n");
+    std::fclose(input);
 }
 
 TEST(FinishOutputFile, AWriteThatFailedAtAnyTimeCounts) {

@@ -80,6 +80,13 @@ RunResult Run(const std::string &program, const RunOptions &options) {
     return result;
 }
 
+RunResult RunUnderFileSizeLimit(const std::string &program, int blocks, RunOptions options) {
+    const std::vector<std::string> shell = {
+        "-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"", program};
+    options.args.insert(options.args.begin(), shell.begin(), shell.end());
+    return Run("/bin/sh", options);
+}
+
 RunResult RunWithInstallation(const std::string &program, const std::filesystem::path &dir,
                               const std::vector<std::string> &args) {
     RunOptions options;

@@ -31,6 +31,11 @@ struct RunOptions {
 
 RunResult Run(const std::string &program, const RunOptions &options);
 
+// Runs the program as Run does under a file-size limit of the given number of
+// ulimit blocks (512 or 1024 bytes, as the shell counts them), SIGXFSZ
+// ignored: a write past the limit fails with EFBIG, as on a full disk.
+RunResult RunUnderFileSizeLimit(const std::string &program, int blocks, RunOptions options);
+
 // Runs the program in dir with the repository as installation (INST_PATH) and
 // no BROWSER in the environment.
 RunResult RunWithInstallation(const std::string &program, const std::filesystem::path &dir,

@@ -61,14 +61,20 @@ protected:
     e2e::TempDir work;
     Installation inst{"In-Key#1", "Out*Ky22"};
 
-    e2e::RunResult Tool(std::vector<std::string> args, std::optional<std::string> instPath) {
+    e2e::RunOptions Options(std::vector<std::string> args, std::optional<std::string> instPath) {
         e2e::RunOptions options;
         options.workDir = work.path();
         options.args = std::move(args);
         options.env.push_back({"INST_PATH", std::move(instPath)});
-        return e2e::Run(VELKRATE_ENCRYPT_BIN, options);
+        return options;
+    }
+    e2e::RunResult Tool(std::vector<std::string> args, std::optional<std::string> instPath) {
+        return e2e::Run(VELKRATE_ENCRYPT_BIN, Options(std::move(args), std::move(instPath)));
     }
     e2e::RunResult Tool(std::vector<std::string> args) { return Tool(std::move(args), inst.path()); }
+    e2e::RunResult ToolUnderFileSizeLimit(std::vector<std::string> args, int blocks) {
+        return e2e::RunUnderFileSizeLimit(VELKRATE_ENCRYPT_BIN, blocks, Options(std::move(args), inst.path()));
+    }
 
     void ExpectRun(const e2e::RunResult &r, int code, const std::string &err, const std::string &what) {
         EXPECT_EQ(r.exitCode, code) << what;
@@ -224,6 +230,63 @@ TEST_F(EncryptTool, DecipheringErrorsLeaveTheOutputAlone) {
         }
     }
     EXPECT_EQ(ReadFile(work / "good.enc"), goodBytes);
+}
+
+// An output cut short by a file-size limit (SIGXFSZ ignored, so the writes
+// fail as on a full disk) fails with the code of an output that cannot be
+// opened; with room enough the same runs succeed.
+TEST_F(EncryptTool, AnOutputCutShortIsAnError) {
+    const std::string text = std::string(20000, 'x') + "\n";
+    WriteFile(work / "plain.txt", text);
+    WriteFile(work / "result.enc", Encipher(Layout("pw", text), inst.resultKey));
+    const struct {
+        std::vector<std::string> args;
+        int blocks;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"-e", "plain.txt", "params.enc", "pw"}, 4, 22, "Error: Can't write file params.enc\n"},
+        {{"-d", "result.enc", "back.txt", "pw"}, 4, 14, "Error: Can't write file: back.txt\n"},
+        {{"-e", "plain.txt", "params.enc", "pw"}, 200, 0, ""},
+        {{"-d", "result.enc", "back.txt", "pw"}, 200, 0, ""},
+    };
+    for (const auto &c : cases) {
+        const std::string what = c.args[0] + " under " + std::to_string(c.blocks) + " blocks";
+        ExpectRun(ToolUnderFileSizeLimit(c.args, c.blocks), c.code, c.err, what);
+        if (c.code != 0) {
+            EXPECT_LE(fs::file_size(work / c.args[2]), 4u * 1024u) << what;
+        }
+    }
+    EXPECT_EQ(ReadFile(work / "params.enc"), Encipher(Layout("pw", text), inst.inputKey));
+    EXPECT_EQ(ReadFile(work / "back.txt"), text);
+}
+
+// A link planted where the output goes is replaced by the output, never
+// followed: its target stays as it was, a dangling link's target is not created.
+TEST_F(EncryptTool, APlantedLinkIsReplacedNotFollowed) {
+    e2e::TempDir elsewhere;
+    WriteFile(elsewhere / "precious", "precious\n");
+    WriteFile(work / "plain.txt", "text\n");
+    WriteFile(work / "result.enc", Encipher(Layout("pw", "results\n"), inst.resultKey));
+    const struct {
+        std::vector<std::string> args;
+        std::string written;
+    } cases[] = {
+        {{"-e", "plain.txt", "out", "pw"}, Encipher(Layout("pw", "text\n"), inst.inputKey)},
+        {{"-d", "result.enc", "out", "pw"}, "results\n"},
+    };
+    for (const auto &c : cases) {
+        for (const fs::path &target : {elsewhere / "precious", elsewhere / "missing"}) {
+            const std::string what = c.args[0] + " -> " + target.string();
+            fs::remove(work / "out");
+            fs::create_symlink(target, work / "out");
+            ExpectRun(Tool(c.args), 0, "", what);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work / "out"))) << what;
+            EXPECT_EQ(ReadFile(work / "out"), c.written) << what;
+            EXPECT_EQ(ReadFile(elsewhere / "precious"), "precious\n") << what;
+            EXPECT_FALSE(fs::exists(elsewhere / "missing")) << what;
+        }
+    }
 }
 
 TEST_F(EncryptTool, RoundTripThroughBothOptions) {

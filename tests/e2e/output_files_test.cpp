@@ -30,15 +30,14 @@ void WriteStudy(const fs::path &dir, const std::string &exportCurves, const std:
     WriteFile(dir / "study.ctl", control);
 }
 
-// Runs the program under a file-size limit of the given number of ulimit
-// blocks (512 or 1024 bytes, as the shell counts them), SIGXFSZ ignored.
-RunResult RunUnderFileSizeLimit(const fs::path &dir, int blocks, const std::vector<std::string> &args) {
+// Runs the rating program in dir under a file-size limit of the given number
+// of ulimit blocks.
+RunResult RunStudyUnderFileSizeLimit(const fs::path &dir, int blocks, const std::vector<std::string> &args) {
     RunOptions options;
     options.workDir = dir;
-    options.args = {"-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"", VELKRATE_BIN};
-    options.args.insert(options.args.end(), args.begin(), args.end());
+    options.args = args;
     options.env = {{"INST_PATH", SourceDir().string()}, {"BROWSER", std::nullopt}};
-    return e2e::Run("/bin/sh", options);
+    return RunUnderFileSizeLimit(VELKRATE_BIN, blocks, options);
 }
 
 bool EndsWith(const std::string &text, const std::string &end) {
@@ -63,7 +62,7 @@ TEST(FileSizeLimit, TheFirstFileCutShortEndsTheRunNamingIt) {
         SCOPED_TRACE(c.file);
         TempDir dir;
         WriteStudy(dir.path(), c.exportCurves, "hypergraph");
-        const RunResult run = RunUnderFileSizeLimit(dir.path(), c.blocks, {"study.ctl"});
+        const RunResult run = RunStudyUnderFileSizeLimit(dir.path(), c.blocks, {"study.ctl"});
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_TRUE(EndsWith(run.err, std::string(".Error: Can't write file ") + c.file + "\n")) << run.err;
         ASSERT_TRUE(fs::is_regular_file(dir / c.file));

@@ -1,5 +1,7 @@
 #include "control/block_reading.h"
 
+#include <cstring>
+
 #include "base/line_reading.h"
 #include "base/message_format.h"
 #include "base/messages.h"
@@ -28,4 +30,9 @@ int CheckParameterAndQuit(const char *block, const char *name, double value, dou
     else
         VelkPrintMessage(VelkFormat(" > %f", max).c_str());
     VelkPrintError("\nQuitting\n");
+}
+
+std::string CutAtSemicolon(const char *value) {
+    const char *semicolon = std::strchr(value, ';');
+    return semicolon != nullptr ? std::string(value, semicolon) : std::string(value);
 }

@@ -48,12 +48,6 @@ struct BlockState {
     std::string paramPath;
 };
 
-// The text up to the first ';'.
-std::string CutAtSemicolon(const char *value) {
-    const char *semicolon = std::strchr(value, ';');
-    return semicolon != nullptr ? std::string(value, semicolon) : std::string(value);
-}
-
 // A value that must be a number: none, a decimal comma, nan or infinity end the run.
 double ReadNumber(const char *text) { return ReadSourceNumber(text); }
 

@@ -40,11 +40,6 @@ const BlockWords kSubloadcaseWords = {"Subloadcase", "Subloadcase", "Error: Unkn
                                       "PostT_SLC",   "PreT_SLC",    "MinOrd_SLC",
                                       "MaxOrd_SLC",  "END SUBLOADCASE"};
 
-std::string CutAtSemicolon(const char *value) {
-    const char *semicolon = std::strchr(value, ';');
-    return semicolon != nullptr ? std::string(value, semicolon) : std::string(value);
-}
-
 void SetText(char **field, const char *value) {
     std::string text = CutAtSemicolon(value);
     FreeMemo(*field);

@@ -50,3 +50,12 @@ double ReadFiniteNumber(const char *text, const char *fileName, int lineNumber, 
     if (end != nullptr) *end = after;
     return value;
 }
+
+double ReadNumberToken(const char *text, const char *fileName, int lineNumber, const char **end) {
+    char *after = nullptr;
+    const double value = std::strtod(text, &after);
+    if (after == text || !EndsNumberToken(*after)) FailNotANumber(fileName, lineNumber, NumberField(text).c_str());
+    if (!std::isfinite(value)) FailNotFinite(fileName, lineNumber, NumberField(text).c_str());
+    if (end != nullptr) *end = after;
+    return value;
+}

@@ -23,6 +23,27 @@ std::string NumberField(const char *text);
 // 0), is no number; nan, inf and overflows are no finite number.
 double ReadFiniteNumber(const char *text, const char *fileName, int lineNumber, const char **end = nullptr);
 
+// Values of data files (curve, channel and corridor files) are whole tokens:
+// right behind the number stands white space or the end of the text. Read up
+// to a stray character, 1.2.3 would be 1.2, a Fortran exponent -2.815470D+01
+// would be -2.81547 and a decimal comma 0,27 would be 0, each without a word.
+// The control and parameter files keep reading numbers by strtod rules alone.
+// (White space as the C locale's isspace knows it, without a call.)
+inline bool IsCWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool EndsNumberToken(char behind) { return behind == '\0' || IsCWhiteSpace(behind); }
+// The same in a text of known length [.., end), where a null byte is a
+// character like any other and only the end of the text ends it.
+inline bool EndsNumberToken(const char *behind, const char *end) {
+    return behind == end || IsCWhiteSpace(*behind);
+}
+
+// A value of a data file, read with strtod rules (leading white space
+// skipped) as a whole token. No number, or a number with other characters
+// glued to it, ends the run with "... is not a number"; nan, inf and
+// overflows with "... is not a finite number"; both name the file and line.
+// *end, when given, receives where the token ended.
+double ReadNumberToken(const char *text, const char *fileName, int lineNumber, const char **end = nullptr);
+
 // The control and parameter files' line readers name the file and line of
 // the line just read, so that the value readers of every block can name them
 // without carrying them along.

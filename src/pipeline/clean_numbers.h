@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/text_helpers.h"
+#include "base/number_checks.h"
 
 namespace clean_numbers {
 
@@ -82,20 +82,20 @@ inline bool ShortDecimal(const char *p, const char *end, double *value, const ch
 // rounds as strtod and sscanf do: after white space, a number in decimal
 // notation that is finite, in range and followed by white space or the end
 // of the text; cursor moves behind it. Anything else (a sign '+', hex, inf or
-// nan, an overflow or underflow, other characters right behind the digits,
-// a decimal comma among them) is left to sscanf; false then, and *value may
-// have changed.
+// nan, an overflow or underflow, a number that is no whole token because
+// other characters stand right behind it) is left to the caller's slow path;
+// false then, and *value may have changed.
 inline bool CleanNumber(const char *&cursor, const char *end, double *value) {
     const char *p = cursor;
     // The blank between the numbers first, without a call.
-    while (p < end && (*p == ' ' || c_isspace(static_cast<unsigned char>(*p)))) ++p;
+    while (p < end && IsCWhiteSpace(*p)) ++p;
     const char *stop = nullptr;
     if (!ShortDecimal(p, end, value, &stop)) {
         const std::from_chars_result read = std::from_chars(p, end, *value);
         if (read.ec != std::errc() || read.ptr == p || !std::isfinite(*value)) return false;
         stop = read.ptr;
     }
-    if (stop < end && *stop != ' ' && !c_isspace(static_cast<unsigned char>(*stop))) return false;
+    if (!EndsNumberToken(stop, end)) return false;
     cursor = stop;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/number_checks.h"
+#include "base/text_helpers.h"
 #include "pipeline/clean_numbers.h"
 
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize]) {
@@ -111,37 +112,27 @@ std::string ColumnField(const char *line, int first, int last) {
 }
 
 void CheckCurveValue(double value, const char *text, const char *after, const char *path, int lineNumber) {
-    if (after == nullptr || IsDecimalComma(after)) FailNotANumber(path, lineNumber, NumberField(text).c_str());
+    if (after == nullptr || !EndsNumberToken(*after)) FailNotANumber(path, lineNumber, NumberField(text).c_str());
     if (!std::isfinite(value)) FailNotFinite(path, lineNumber, NumberField(text).c_str());
 }
 
 double ReadCurveValue(const char *text, const char *path, int lineNumber) {
-    char *end = nullptr;
-    const double value = std::strtod(text, &end);
-    CheckCurveValue(value, text, end != text ? end : nullptr, path, lineNumber);
-    return value;
+    return ReadNumberToken(text, path, lineNumber);
 }
 
 bool ScanCurveValue(const char *text, const char *path, int lineNumber, double *value) {
-    // A clean number is finite and has white space or nothing behind it.
+    // A clean number is finite and a whole token.
     double read = 0;
     const char *cursor = text;
-    if (clean_numbers::CleanNumber(cursor, text + std::strlen(text), &read)) {
+    const char *end = text + std::strlen(text);
+    if (clean_numbers::CleanNumber(cursor, end, &read)) {
         *value = read;
         return true;
     }
-    const int converted = std::sscanf(text, "%lE", &read);
-    if (converted == EOF) return false;
-    const char *after = nullptr;
-    if (converted == 1) {
-        // Where the number ends matters only for a comma behind it, and most
-        // fields hold none: the second reading is left to those that do.
-        after = "";
-        int length = 0;
-        if (std::strchr(text, ',') != nullptr && std::sscanf(text, "%lE%n", &read, &length) == 1) after = text + length;
-    }
-    CheckCurveValue(read, text, after, path, lineNumber);
-    *value = read;
+    if (IsEmptyString(text)) return false;
+    // strtod gives the value that sscanf "%lE" gives for every whole token,
+    // and tells truly where the token ends (sscanf takes "1e" as 1).
+    *value = ReadNumberToken(text, path, lineNumber);
     return true;
 }
 

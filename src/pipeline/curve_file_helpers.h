@@ -70,22 +70,22 @@ Curve *AppendCurve(Curve *&curves, int32_t &count);
 // empty field.
 std::string ColumnField(const char *line, int first, int last);
 
-// A number followed directly by ',' and a digit: a value written with a
-// decimal comma, which the C library would read as its integer part (0,27 as 0).
-inline bool IsDecimalComma(const char *after) { return after[0] == ',' && after[1] >= '0' && after[1] <= '9'; }
-
 // Judges a value of a curve or corridor file. text is where the value stands
 // (white space before it allowed), after where its number ended, null when no
-// number could be read there. No number or a decimal comma ends the run with
-// "Error: line %d of file %s: value '%s' is not a number", nan, inf and
-// overflows with "... is not a finite number", naming the file and the line.
+// number could be read there. No number, or a number that is no whole token
+// (other characters glued to it: 1.2.3, -2.8D+01, a decimal comma 0,27),
+// ends the run with "Error: line %d of file %s: value '%s' is not a number",
+// nan, inf and overflows with "... is not a finite number", naming the file
+// and the line.
 void CheckCurveValue(double value, const char *text, const char *after, const char *path, int lineNumber);
 
 // A value that must stand at a fixed place, read with strtod rules (ISO-MME
-// lines) and judged by CheckCurveValue.
+// lines) as a whole token and judged by CheckCurveValue.
 double ReadCurveValue(const char *text, const char *path, int lineNumber);
-// The same with sscanf "%lE" (PAM-View columns, Colvane fields), where a text
-// that is empty or blank holds no value: false then, and *value stays.
+// The same for a field that holds one value and nothing else (PAM-View
+// columns, Colvane fields), with the clean numbers read in place; the values
+// are those of sscanf "%lE". A text that is empty or blank holds no value:
+// false then, and *value stays.
 bool ScanCurveValue(const char *text, const char *path, int lineNumber, double *value);
 
 // Makes room for at least one more point: when count has reached capacity the

@@ -92,38 +92,61 @@ bool IsPlausiblePointCount(long announced, long long fileSize) {
 
 // The two clean numbers at the start of the text [begin, end): sscanf with
 // "%lf %lf" would take exactly the same characters and convert them to the
-// same values. A null byte in the text is no white space here, so such a
-// line is left to sscanf, which reads the line only up to it.
-bool CleanTwoNumbers(const char *begin, const char *end, double *x, double *y) {
+// same values. *after receives where the second one ends.
+bool CleanTwoNumbers(const char *begin, const char *end, double *x, double *y, const char **after) {
     const char *cursor = begin;
     double first = 0, second = 0;
     if (!CleanNumber(cursor, end, &first) || !CleanNumber(cursor, end, &second)) return false;
     *x = first;
     *y = second;
+    *after = cursor;
     return true;
 }
 
-// The point of a point line, "%lf %lf" read from its start as sscanf reads
-// it: a clean line in place, any other one (no number, a number followed by
-// other characters, nan or inf, where the two readings can part) copied out
-// as the C string that fgets gives and read by sscanf itself. A line without
-// two numbers is no point line, unless it begins with a number written with
-// a decimal comma; a value that is no finite number, or that has a decimal
-// comma, ends the run.
-bool PointOfLine(const CurveLineView &piece, char (&line)[kCurveLineSize], const char *path, int lineNumber,
-                 double *x, double *y) {
-    if (CleanTwoNumbers(piece.data, piece.data + piece.length, x, y)) return true;
-    piece.CopyTo(line);
-    int afterX = 0, afterY = 0;
-    const int read = std::sscanf(line, "%lf%n %lf%n", x, &afterX, y, &afterY);
-    if (read < 1) return false;
-    const char *yText = line + afterX;
-    if (read == 1) {
-        if (IsDecimalComma(yText)) FailNotANumber(path, lineNumber, NumberField(line).c_str());
-        return false;
+// A line inside a block begins with a number when its first token begins
+// with a digit, or with a sign or a point and holds a digit (+-28.1547, -.5),
+// or is as a whole a number for strtod (nan, -inf). Any other line (a title,
+// column names, a comment, an empty line) is text, which blocks may hold.
+bool BeginsWithNumber(const char *begin, const char *end) {
+    const char *p = begin;
+    while (p < end && IsCWhiteSpace(*p)) ++p;
+    const char *tokenEnd = p;
+    while (tokenEnd < end && !IsCWhiteSpace(*tokenEnd)) ++tokenEnd;
+    if (p == tokenEnd) return false;
+    if (clean_numbers::IsDigit(*p)) return true;
+    if ((*p == '+' || *p == '-' || *p == '.') && std::find_if(p, tokenEnd, clean_numbers::IsDigit) != tokenEnd)
+        return true;
+    const std::string token(p, tokenEnd);
+    char *stop = nullptr;
+    std::strtod(token.c_str(), &stop);
+    return stop != token.c_str() && *stop == '\0';
+}
+
+[[noreturn]] void FailNullByte(const char *path, int lineNumber) {
+    VelkFatal("Error: line %d of file %s holds a null byte", lineNumber, Shown(path));
+}
+
+// The point of a line inside an XYDATA block or a Curveplot curve. A line
+// that does not begin with a number is text and gives no point (false). A
+// line that does must be a clean pair: two numbers, each a whole token and
+// finite, read as sscanf "%lf %lf" reads them (the clean ones in place); what
+// follows the pair after white space is not read. Anything else there (a
+// word or nothing where the ordinate stands, a number with characters glued
+// to it, a null byte) ends the run with the file and the line.
+bool PointOfLine(const CurveLineView &piece, const char *path, int lineNumber, double *x, double *y) {
+    const char *begin = piece.data;
+    const char *end = piece.data + piece.length;
+    const char *after = nullptr;
+    if (CleanTwoNumbers(begin, end, x, y, &after)) {
+        if (std::memchr(after, '\0', static_cast<size_t>(end - after)) != nullptr) FailNullByte(path, lineNumber);
+        return true;
     }
-    CheckCurveValue(*x, line, yText, path, lineNumber);
-    CheckCurveValue(*y, yText, line + afterY, path, lineNumber);
+    if (!BeginsWithNumber(begin, end)) return false;
+    if (std::memchr(begin, '\0', piece.length) != nullptr) FailNullByte(path, lineNumber);
+    const std::string line(begin, end);
+    const char *yText = nullptr;
+    *x = ReadNumberToken(line.c_str(), path, lineNumber, &yText);
+    *y = ReadNumberToken(yText, path, lineNumber);
     return true;
 }
 
@@ -261,7 +284,7 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
             continue;
         }
         double x = 0, y = 0;
-        if (PointOfLine(piece, line, path, position.number, &x, &y)) collected.Add(x, y);
+        if (PointOfLine(piece, path, position.number, &x, &y)) collected.Add(x, y);
     }
     if (inBlock) DropLastCurve(result, resultCount);
     *curves = result;
@@ -322,7 +345,7 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
             continue;
         }
         double x = 0, y = 0;
-        if (PointOfLine(piece, line, path, position.number, &x, &y)) {
+        if (PointOfLine(piece, path, position.number, &x, &y)) {
             Curve *curve = &result[resultCount - 1];
             GrowPoints(curve->points, capacity, curve->pointCount, GrowthStep(capacity));
             curve->points[curve->pointCount++] = {x, y};

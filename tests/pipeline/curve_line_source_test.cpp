@@ -75,16 +75,13 @@ TEST(CurveLineSource, SamePiecesAndLineNumbersAsReadCurveLine) {
     ExpectSamePieces(dir.Write("big", big), "big");
 }
 
-// A point line longer than a piece gives the points of its pieces; a null
-// byte ends a line's text.
-TEST(Xydata, LongLinesAndNullBytesReadByPieces) {
-    const std::string nul(1, '\0');
-    const std::string text = "XYDATA, c\n1 2" + std::string(4092, ' ') + "3 4\n5" + nul + " 6\n7 8" + nul +
-                             "junk\n9 10" + nul + "\nENDATA\n";
+// A point line longer than a piece gives the points of its pieces.
+TEST(Xydata, LongLinesReadByPieces) {
+    const std::string text = "XYDATA, c\n1 2" + std::string(4092, ' ') + "3 4\n9 10\nENDATA\n";
     TempDir dir;
     const std::vector<CurveValues> curves = curvetest::ReadWith(ReadCurves, dir.Write("a.xy", text));
     ASSERT_EQ(curves.size(), 1u);
-    EXPECT_EQ(curves[0].points, (std::vector<std::pair<double, double>>{{1, 2}, {3, 4}, {7, 8}, {9, 10}}));
+    EXPECT_EQ(curves[0].points, (std::vector<std::pair<double, double>>{{1, 2}, {3, 4}, {9, 10}}));
     // The same lines as a Curveplot curve.
     const std::string head = "Curveplot\ntitle\nTime\nValue\n\nc #pts=9\n";
     const std::string body = text.substr(text.find('\n') + 1, text.find("ENDATA") - text.find('\n') - 1);

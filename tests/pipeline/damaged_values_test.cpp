@@ -1,9 +1,10 @@
 // Values of curve and corridor files that are no number or no finite number
 // end the run with the file and the line: a word where a value must stand, a
-// number written with a decimal comma (0,27 would read as 0), nan, inf and
-// overflows such as 1e999. Corridor files come through the same readers.
-// XYDATA and Curveplot keep passing over lines without two numbers; only a
-// decimal comma in a point line is an error there.
+// number with characters glued to it (a decimal comma 0,27, 1.2.3, a Fortran
+// exponent -2.815470D+01, each of which the C library would read up to the
+// stray character), nan, inf and overflows such as 1e999. Corridor files come
+// through the same readers. XYDATA and Curveplot keep passing over text lines
+// inside a block; a line there that begins with a number must be a clean pair.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,7 +68,7 @@ struct Place {
     const char *format;
     std::function<std::string(const char *)> text;
     int line;
-    bool wordIsSkipped;  // a point line without two numbers is no point line
+    bool wordIsSkipped;  // a line that begins with a word is a text line
 };
 
 // The files of each reader, the damaged value at an ordinate and at an
@@ -75,11 +76,11 @@ struct Place {
 std::vector<Place> Places() {
     auto s = [](const char *value) { return std::string(value); };
     return {
-        {"xydata y", [&](const char *v) { return "XYDATA, c\n0 1\n0.0232 " + s(v) + "\nENDATA\n"; }, 3, true},
+        {"xydata y", [&](const char *v) { return "XYDATA, c\n0 1\n0.0232 " + s(v) + "\nENDATA\n"; }, 3, false},
         {"xydata x", [&](const char *v) { return "XYDATA, c\n0 1\n" + s(v) + " 2\nENDATA\n"; }, 3, true},
         {"curveplot y",
          [&](const char *v) { return "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n0 1\n1 " + s(v) + "\nendcurve\n"; }, 8,
-         true},
+         false},
         {"pamview y", [&](const char *v) { return kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1", v); }, 5,
          false},
         {"pamview x", [&](const char *v) { return kPamviewHeader + PamviewLine("0", "1") + PamviewLine(v, "1"); }, 5,
@@ -93,7 +94,8 @@ struct Damage {
     const char *value;
     bool finite;  // the message: no finite number, or no number at all
 };
-const Damage kDamages[] = {{"-109,53", false}, {"abc", false}, {"nan", true}, {"-inf", true}};
+const Damage kDamages[] = {{"-109,53", false}, {"abc", false},  {"1.2.3", false},
+                           {"-2.815470D+01", false}, {"nan", true}, {"-inf", true}};
 
 TEST(DamagedCurveValuesDeathTest, EveryReaderNamesFileLineAndValue) {
     TempDir dir;
@@ -101,7 +103,7 @@ TEST(DamagedCurveValuesDeathTest, EveryReaderNamesFileLineAndValue) {
         for (const Damage &damage : kDamages) {
             const std::string path = dir.Write("damaged.txt", place.text(damage.value));
             if (damage.value == std::string("abc") && place.wordIsSkipped) {
-                // A text line inside a block stays allowed.
+                // A line that begins with a word is a text line, which a block may hold.
                 ASSERT_NO_FATAL_FAILURE(ReadFile(path)) << place.format;
                 continue;
             }
@@ -166,6 +168,7 @@ TEST(DamagedCurveValuesDeathTest, DiademAsciiValuesAndHeaderNumbers) {
     const std::string header = dir.Path("t.dat");
     const std::string data = dir.Path("y.asc");
     for (const Damage &damage : kDamages) {
+        if (std::string(damage.value).find_first_of(".D") != std::string::npos) continue;  // whole tokens: not here
         dir.Write("t.dat", DiademHeader("0.5", "y.asc"));
         dir.Write("y.asc", std::string("1\n") + damage.value + "\n3\n");
         // A line without a number keeps the library's own message.
@@ -211,6 +214,73 @@ TEST(DamagedCurveValuesDeathTest, OverflowsAndLongLines) {
     EXPECT_EXIT(ReadChannel(channel), testing::ExitedWithCode(1), StderrIs(NotANumber(4, channel, "1,5")));
 }
 
+// The same line inside an XYDATA block and a Curveplot curve.
+struct PointFiles {
+    std::string xydata, curveplot;
+};
+PointFiles WithPointLine(const std::string &line) {
+    return {"XYDATA, c\n0 1\n" + line + "\n2 3\nENDATA\n",
+            "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n0 1\n" + line + "\n2 3\nendcurve\n"};
+}
+
+// A line inside a block that begins with a number and is not a clean pair
+// ends the run at that line; before, it was dropped without a word or read
+// up to the damage.
+TEST(DamagedCurveValuesDeathTest, PointLinesThatAreNoCleanPair) {
+    const std::string nul(1, '\0');
+    const struct {
+        std::string line;
+        const char *value;  // the value named, or null for a null byte
+    } cases[] = {
+        {"0.0232 abc", "abc"},          // a word where the ordinate stands
+        {"0.0232", ""},                 // a lone abscissa
+        {"0.0232   \t", ""},
+        {"+-28.1547 1", "+-28.1547"},   // two signs
+        {"0.0232 +-28.1547", "+-28.1547"},
+        {"1, 2", "1,"},
+        {"1 2junk", "2junk"},
+        {"1e 2", "1e"},
+        {"7 8e", "8e"},
+        {"0x 1", "0x"},
+        {"1-2 3", "1-2"},
+        {"-.5e-3x 1", "-.5e-3x"},
+        {"5" + nul + " 6", nullptr},   // a null byte in the line
+        {"7 8" + nul + "junk", nullptr},
+        {"9 10 " + nul, nullptr},
+    };
+    TempDir dir;
+    for (const auto &c : cases) {
+        const PointFiles files = WithPointLine(c.line);
+        const std::string xy = dir.Write("p.xy", files.xydata), cp = dir.Write("p.cp", files.curveplot);
+        for (const auto &[path, line] : {std::pair{xy, 3}, std::pair{cp, 8}}) {
+            const std::string message = c.value != nullptr ? NotANumber(line, path, c.value)
+                                                           : "Error: line " + std::to_string(line) + " of file " +
+                                                                 path + " holds a null byte\n";
+            EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(message)) << path << ": " << c.line;
+        }
+    }
+}
+
+// Lines that do not begin with a number are text: the file reads as its
+// twin without them, bit for bit.
+TEST(DamagedCurveValues, TextLinesInsideBlocksReadAsTheCleanTwin) {
+    const std::string nul(1, '\0');
+    TempDir dir, twinDir;  // the same names, so that the labels agree
+    auto read = [](TempDir &in, const std::string &name, const std::string &text) {
+        return curvetest::ReadWith(ReadCurves, in.Write(name, text));
+    };
+    const std::string clean = "XYDATA, c\n0 1\n2 3\nENDATA\n";
+    const std::string cleanPlot = "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n0 1\n2 3\nendcurve\n";
+    for (const std::string &line : {std::string("Time Force"), std::string("- 1"), std::string("-- end of part"),
+                                    std::string("Nancy 1 2"), std::string("Information 3"), std::string(""),
+                                    std::string("   \t"), std::string("#1 2"), std::string("e5 1"),
+                                    std::string("XYDATA, second"), nul + "1 2"}) {
+        const PointFiles files = WithPointLine(line);
+        EXPECT_EQ(read(dir, "t.xy", files.xydata), read(twinDir, "t.xy", clean)) << line;
+        EXPECT_EQ(read(dir, "t.cp", files.curveplot), read(twinDir, "t.cp", cleanPlot)) << line;
+    }
+}
+
 TEST(DamagedCurveValues, WhatStaysAllowed) {
     TempDir dir;
     auto points = [](const std::string &path) {
@@ -219,13 +289,13 @@ TEST(DamagedCurveValues, WhatStaysAllowed) {
         for (const CurveValues &curve : curves) result.push_back(curve.points);
         return result;
     };
-    // Text lines and numbers followed by a comma and no digit, in point blocks.
-    EXPECT_EQ(points(dir.Write("a.xy", "XYDATA, c\nTime Force\n1, 2\n1 2\n3 4 5,6\n1e300 -1.7e308\nENDATA\n")),
+    // Text lines in point blocks, and what follows a clean pair after a blank.
+    EXPECT_EQ(points(dir.Write("a.xy", "XYDATA, c\nTime Force\n1 2\n3 4 5,6\n1e300 -1.7e308\nENDATA\n")),
               (std::vector<Points>{{{1, 2}, {3, 4}, {1e300, -1.7e308}}}));
     // Empty PAM-View columns and missing Colvane fields give 0.
     EXPECT_EQ(points(dir.Write("b.pv", kPamviewHeader + PamviewLine("0", "1") + "                   5\n")),
               (std::vector<Points>{{{0, 1}, {5, 0}}}));
-    EXPECT_EQ(points(dir.Write("c.txt", "#$Legtxt \"a\" \"b\"\n0 1 2\n1 3\n2, 4, 5, 6,\n")),
+    EXPECT_EQ(points(dir.Write("c.txt", "#$Legtxt \"a\" \"b\"\n0 1 2\n1 3\n2 4 5 6\n")),
               (std::vector<Points>{{{0, 1}, {1, 3}, {2, 4}}, {{0, 2}, {1, 0}, {2, 5}}}));
     // A value with text behind it (a unit) is still read by the C library's rules.
     EXPECT_EQ(ReadChannel(dir.Write("d.001", "Sampling interval :0.5\nTime of first sample :-0.01 s\n"

@@ -16,10 +16,13 @@
 #include "base/messages.h"
 #include "control/records.h"
 
-// The harnesses link with --wrap=fopen --wrap=fclose (and the 64-bit names),
-// so every file that the code under test opens passes through here.
+// The harnesses link with --wrap=fopen --wrap=fdopen --wrap=fclose (and the
+// 64-bit names), so every file that the code under test opens passes through
+// here: a stream that a fatal exit leaves open is closed, never freed behind
+// the C library's back (its list of streams is flushed at the process's exit).
 extern "C" FILE *__real_fopen(const char *path, const char *mode);
 extern "C" FILE *__real_fopen64(const char *path, const char *mode);
+extern "C" FILE *__real_fdopen(int fd, const char *mode);
 extern "C" int __real_fclose(FILE *file);
 extern "C" DIR *__real_opendir(const char *path);
 extern "C" int __real_closedir(DIR *dir);
@@ -357,6 +360,12 @@ extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
 
 extern "C" FILE *__wrap_fopen64(const char *path, const char *mode) {
     FILE *file = __real_fopen64(path, mode);
+    fuzz::RememberFile(file);
+    return file;
+}
+
+extern "C" FILE *__wrap_fdopen(int fd, const char *mode) {
+    FILE *file = __real_fdopen(fd, mode);
     fuzz::RememberFile(file);
     return file;
 }

@@ -63,34 +63,34 @@ void NameCurve(Curve *curve) {
     if (curve->yName == nullptr) curve->yName = GetSignalNameByType(curve->signalType);
 }
 
-// Abscissas must increase: neighbours with the same time are merged into one
-// point with their mean value; a time that goes back ends the run.
-void CheckIncreasingTimes(Datafile *datafile, const Signal *signal, Curve *curve) {
+// Rated on the curves as read: no resampling, and so no merging of repeated
+// times, which would move a peak that the rating compares with its limit.
+bool RatedAsRead(const Loadcase *loadcase) {
+    return loadcase->METHOD == kMethodIso9790 && loadcase->datafileCount <= 1;
+}
+
+// Times must not go back. Repeated times (equal, or one time by
+// kOneTimeFraction) stay in the curve as read; they are merged into their
+// mean only where one value per time is needed, which the warning announces:
+// here for a curve that the CFC filter will take (it takes the values as
+// samples one step apart), and in the spline's own copy for a resampled one.
+void CheckTimes(const Loadcase *loadcase, const Datafile *datafile, const Signal *signal, Curve *curve) {
     const int n = curve->pointCount;
     CurvePoint *p = curve->points;
-    int kept = 0;
-    double sum = p[0].y;
-    int group = 1;
-    bool merged = false;
+    const double oneTime = OneTimeBound(p, n);
+    bool repeated = false;
     for (int r = 1; r < n; ++r) {
-        if (!(p[r].x >= p[kept].x))
+        if (!(p[r].x >= p[r - 1].x))
             VelkFatal("Error: time values of signal %s in file %s are not increasing at point %d", Shown(signal->name),
                          Shown(datafile->path), r + 1);
-        if (p[r].x == p[kept].x) {
-            sum += p[r].y;
-            ++group;
-            merged = true;
-            continue;
-        }
-        p[kept].y = sum / group;
-        p[++kept] = p[r];
-        sum = p[r].y;
-        group = 1;
+        if (IsOneTime(p[r - 1].x, p[r].x, oneTime)) repeated = true;
     }
-    p[kept].y = sum / group;
-    curve->pointCount = kept + 1;
-    if (merged)
-        prep::Warn(VelkFormat("Warning: signal %s in file %s has points with equal time values, merged into their mean\n",
+    if (!repeated) return;
+    if (signal->cfcClass != 0)
+        curve->pointCount = MergeRepeatedTimes(p, n);
+    else if (RatedAsRead(loadcase))
+        return;
+    prep::Warn(VelkFormat("Warning: signal %s in file %s has points with equal time values, merged into their mean\n",
                           Shown(signal->name), Shown(datafile->path)));
 }
 
@@ -136,7 +136,7 @@ int ReadAndMatch(Loadcase *loadcase, Datafile *datafile) {
             VelkFatal("Error: Curve %s of signal %s in file %s has no values", Shown(curve->matchName),
                          Shown(signal->name), Shown(datafile->path));
         // A non-time abscissa (a deflection, say) may go back and forth.
-        if (signal->abscissaCode == nullptr) CheckIncreasingTimes(datafile, signal, curve);
+        if (signal->abscissaCode == nullptr) CheckTimes(loadcase, datafile, signal, curve);
     }
     return 0;
 }
@@ -295,7 +295,7 @@ void DetermineTimeStep(Loadcase *loadcase) {
             if (hi > signal->yMax) signal->yMax = hi;
         }
 
-        if (loadcase->METHOD == kMethodIso9790 && loadcase->datafileCount <= 1) continue;
+        if (RatedAsRead(loadcase)) continue;
         const double length = signal->t_max - signal->t_min;
         if (signal->t_inter > 0 && signal->t_inter > length)
             VelkFatal("Error: Evaluation interval (%f) < time step (%f), loadcase: %s, signal: %s", length,

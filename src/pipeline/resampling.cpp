@@ -35,6 +35,38 @@ void SplineWork(int n, double **cp, double **M) {
 
 }  // namespace
 
+double OneTimeBound(const CurvePoint *points, int count) {
+    return count < 2 ? 0.0 : std::fabs(points[count - 1].x - points[0].x) / (count - 1) * kOneTimeFraction;
+}
+
+bool HasRepeatedTimes(const CurvePoint *points, int count) {
+    const double bound = OneTimeBound(points, count);
+    for (int i = 1; i < count; ++i)
+        if (IsOneTime(points[i - 1].x, points[i].x, bound)) return true;
+    return false;
+}
+
+int MergeRepeatedTimes(CurvePoint *points, int count) {
+    if (!HasRepeatedTimes(points, count)) return count;
+    const double bound = OneTimeBound(points, count);
+    int kept = 0;
+    double sum = points[0].y;
+    int group = 1;
+    for (int r = 1; r < count; ++r) {
+        if (IsOneTime(points[kept].x, points[r].x, bound)) {
+            sum += points[r].y;
+            ++group;
+            continue;
+        }
+        points[kept].y = sum / group;
+        points[++kept] = points[r];
+        sum = points[r].y;
+        group = 1;
+    }
+    points[kept].y = sum / group;
+    return kept + 1;
+}
+
 void CopyCurveValues(Curve *target, const Curve *source) {
     if (source->xName != nullptr) ReplaceText(target->xName, source->xName);
     if (source->xUnit != nullptr) ReplaceText(target->xUnit, source->xUnit);
@@ -163,18 +195,26 @@ int GetVelkYValue(const Curve *curve, double x, double *y) {
     }
 }
 
-int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double c) {
-    const int N = source->pointCount;
+namespace {
+
+// SplineOnto's answer when the points hold repeated times: nothing is written
+// yet, and the caller merges them and calls again.
+constexpr int kRepeatedTimes = -1;
+
+// CreateSplineCurve on the points p[0..N), which stand for the source's. The
+// test for repeated times rides on the steps that the elimination forms
+// anyway, so that a clean curve is not read once more for it.
+int SplineOnto(Curve *source, const CurvePoint *p, int N, Curve *target, int method, double b, double c) {
     if (N <= 3) return 0;
     if (!(c > 0)) return 0;  // no grid to resample onto
-    const CurvePoint *p = source->points;
-    CopyCurveValues(target, source);
 
     // ISO18571 keeps a curve that already lies on the grid: same step as read
     // (the resampling step of an earlier pass does not count) and a point at b.
     if (method == kMethodIso18571 && std::fabs(c - source->largestReadStep) / c < 0.001) {
         for (int i = 0; i < N; ++i) {
             if (std::fabs(p[i].x - b) <= 0.01 * c) {
+                if (HasRepeatedTimes(p, N)) return kRepeatedTimes;
+                CopyCurveValues(target, source);
                 target->points = GetMemoForOverwriteOf<CurvePoint>(N);
                 for (int k = 0; k < N; ++k) target->points[k] = p[k];
                 target->pointCount = N;
@@ -182,7 +222,16 @@ int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double
             }
         }
     }
-    source->resampleStep = c;
+
+    // A step no longer than the one-time bound (or one that goes back) may be
+    // a repeated time: the whole curve is looked at once, on the first such step.
+    const double oneTime = OneTimeBound(p, N);
+    bool looked = false;
+    auto repeatedAt = [&](double step) {
+        if (step > oneTime || looked) return false;
+        looked = true;
+        return HasRepeatedTimes(p, N);
+    };
 
     // Natural cubic spline: second derivatives M from the tridiagonal system,
     // solved by forward elimination and back substitution without pivoting.
@@ -196,8 +245,10 @@ int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double
     cp[0] = 0;
     M[0] = 0;
     double hPrev = h(0), dPrev = d(0);
+    if (repeatedAt(hPrev)) return kRepeatedTimes;
     for (int i = 1; i <= N - 2; ++i) {
         const double hi = h(i), di = d(i);
+        if (repeatedAt(hi)) return kRepeatedTimes;
         const double span = hPrev + hi;
         const double lambda = hPrev / span;
         const double mu = hi / span;
@@ -210,6 +261,8 @@ int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double
     }
     M[N - 1] = 0;
     for (int i = N - 2; i >= 0; --i) M[i] = M[i] - cp[i] * M[i + 1];
+    source->resampleStep = c;
+    CopyCurveValues(target, source);
 
     // The lattice point at or just after the first abscissa.
     const double x0 = p[0].x;
@@ -256,6 +309,22 @@ int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double
     std::fill(target->points + count, target->points + capacity, CurvePoint{});
     target->pointCount = count;
     return 1;
+}
+
+}  // namespace
+
+int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double c) {
+    int result = SplineOnto(source, source->points, source->pointCount, target, method, b, c);
+    // A private merged copy: the curve as read keeps its points for whatever
+    // rates or shows it as read. Each merge leaves fewer points, so this ends.
+    std::vector<CurvePoint> merged;
+    int count = source->pointCount;
+    while (result == kRepeatedTimes) {
+        if (merged.empty()) merged.assign(source->points, source->points + count);
+        count = MergeRepeatedTimes(merged.data(), count);
+        result = SplineOnto(source, merged.data(), count, target, method, b, c);
+    }
+    return result;
 }
 
 void MeanExperimentCurve(Loadcase *loadcase, int signalIndex, int leaveOut) {

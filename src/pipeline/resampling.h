@@ -6,11 +6,41 @@
 
 #include "control/records.h"
 
+// Neighbouring times at most this fraction of a curve's mean step
+// ((last - first) / (n - 1)) apart are one time. A clean curve never comes
+// near it: sampled at any rate and written with any number of digits, its
+// neighbours lie about one step apart (or at exactly the same time, where a
+// file repeats a time). A time written with more digits than the step (a
+// sample 1e-12 s after one of a 0.1 ms curve: 1e-8 of the step) lies far
+// below it. Relative, so that the unit of the times does not matter.
+inline constexpr double kOneTimeFraction = 1e-6;
+
+// kOneTimeFraction of the points' mean step (0 for fewer than two points).
+double OneTimeBound(const CurvePoint *points, int count);
+
+// `later` is the time `earlier` is: equal, or at most `bound` after it (a
+// time that goes back is not).
+inline bool IsOneTime(double earlier, double later, double bound) {
+    const double gap = later - earlier;
+    return gap >= 0 && gap <= bound;
+}
+
+// True when some neighbouring times of the points are one time.
+bool HasRepeatedTimes(const CurvePoint *points, int count);
+
+// Merges each run of points at one time (measured from the run's first
+// point, so that a run cannot creep) into one point at the run's first time
+// with the mean of their values, in place; returns the new count. A curve
+// without repeated times is left as it is.
+int MergeRepeatedTimes(CurvePoint *points, int count);
+
 // Resamples `source` (increasing abscissas) with a natural cubic spline onto
 // the lattice b + k*c over the source's span. Returns 0 when the source has 3
-// points or fewer (the target is left untouched), else 1 with the fresh
+// times or fewer (the target is left untouched), else 1 with the fresh
 // `target` filled. For the ISO18571 method a source already sampled at about
-// step c with a point on the lattice is copied unchanged.
+// step c with a point on the lattice is copied unchanged. The spline needs
+// strictly increasing abscissas: a source with repeated times is resampled
+// (or copied) as if merged by MergeRepeatedTimes, and is itself left as read.
 int CreateSplineCurve(Curve *source, Curve *target, int method, double b, double c);
 
 // Linear interpolation of a sorted curve at x. Returns 0 (and *y = 0) when x

@@ -90,6 +90,32 @@ INSTANTIATE_TEST_SUITE_P(Methods, ExampleStudy,
                              return id;
                          });
 
+// The sled test with one sample written again 1e-12 s after itself (a time
+// with more digits than the 0.1 ms step): the two are one time, merged before
+// the CFC filter, and the load case rates exactly as with the clean file.
+TEST(ExampleStudyDamaged, SampleRepeatedATinyFractionOfTheStepLaterRatesAsTheCleanTwin) {
+    TempDir dir;
+    fs::copy(kExample, dir.path(), fs::copy_options::recursive);
+    const fs::path sled = dir / "tests" / "S0412_sled40.dat";
+    std::string text = ReadFile(sled);
+    const std::string sample = "\n0.05 -26.8349\n";
+    const size_t at = text.find(sample);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + sample.size(), "0.050000000001 -26.8349\n");
+    WriteFile(sled, text);
+    const ControlFile parts = SplitControlFile();
+    WriteFile(dir / "part.ctl", parts.head + parts.loadcases[1]);
+
+    const RunResult run = RunVelkrate(dir, {"-p", "part.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Warning: signal 11CHST0000H3ACX in file tests/S0412_sled40.dat has points with equal "
+                           "time values, merged into their mean\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("constant time step"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(dir / "result_VELKrate.txt"), ReadFile(kGoldenDir / "iso18571.txt"));
+}
+
 // The global parameters of the example, enciphered with VELKrate_encrypt,
 // rate the sled load case; the enciphered results, deciphered with the tool
 // and the parameter file's password, are the parameter text and then the

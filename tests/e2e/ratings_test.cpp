@@ -155,6 +155,30 @@ TEST(RatingRuns, Iso9790PointsKeptOrNormalised) {
     }
 }
 
+// ISO 9790 with one data file rates the curve as read: a curve that holds
+// (30, 61.2) and (30, 60.0) peaks at 61.2, above its peak_high limit 61, and
+// gets 0 points; only the mean of the two, 60.6, would stay under it.
+TEST(RatingRuns, Iso9790RatesACurveWithRepeatedTimesAsRead) {
+    const struct {
+        const char *peak, *rating;
+    } cases[] = {{"30 61.2\n30 60.0\n", "    0.0  "}, {"30 60.6\n", "   10.0  "}};
+    for (const auto &c : cases) {
+        RatingRun run;
+        WriteFile(run.work / "limit61.dat", "XYDATA, level\n0 61\n100 61\nENDATA\n");
+        WriteFile(run.work / "sim.dat", "XYDATA, " + std::string(kLeft) + "\n0 0\n10 20\n20 45\n" + c.peak +
+                                            "40 40\n50 10\n60 0\nENDATA\n");
+        const std::string control = kGlobals + "WF_NORM yes\nEND GLOBAL_PARAMETERS\n"
+                                    "BEGIN LOADCASE\nNAM_LC LC1\nDES_LC biofidelity\nWF_LC 1\nMETHOD ISO9790\n"
+                                    "BEGIN SIGNALS\n" + SignalLine(kLeft, 1, "peak_high", "1 0", "limit61.dat") +
+                                    "END SIGNALS\n" + Datafiles({"sim.dat"}) + "END LOADCASE\n";
+        const auto r = run.Run(control, "");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_FALSE(Contains(r.err, "equal time values")) << r.err;  // nothing is merged
+        const std::string result = run.Result();
+        EXPECT_TRUE(Contains(result, std::string("Loadcase Rating: ") + c.rating + "\n")) << c.peak << result;
+    }
+}
+
 // ISO/TS 18571: identical curves rate 1; the answer A ends the run before
 // any result is written; WF_NORM yes normalises without asking.
 TEST(RatingRuns, Iso18571AbortAndNormaliseWithoutQuestion) {

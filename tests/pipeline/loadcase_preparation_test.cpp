@@ -126,19 +126,51 @@ TEST(ReadLoadcaseDatafilesDeathTest, MatchingFailures) {
     }
 }
 
-TEST(ReadLoadcaseDatafiles, EqualTimesAreMergedIntoTheirMean) {
-    World w;
-    const std::string file = w.Xydata("eq.dat", {{kHead, {{0, 1}, {0.1, 2}, {0.1, 4}, {0.1, 6}, {0.2, 3}}}});
-    Loadcase *lc = w.NewLoadcase(kMethodIso9790, {{kHead}}, {file});
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(ReadLoadcaseDatafiles(lc), 0);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                testing::HasSubstr("Warning: signal " + std::string(kHead) + " in file " + file +
-                                   " has points with equal time values, merged into their mean\n"));
-    const Curve &c = lc->datafiles[0].curves[0];
-    ASSERT_EQ(c.pointCount, 3);
-    EXPECT_DOUBLE_EQ(c.points[1].x, 100.0);  // 0.1 s in ms
-    EXPECT_DOUBLE_EQ(c.points[1].y, 4.0 / 9.81);  // m/s^2 in g
+// Repeated times stay in the curve as read where the curve is rated as read
+// (ISO 9790 with one data file: its peak must not move). The CFC filter and
+// the resampling take one value per time: a filtered curve is merged before
+// filtering, a resampled one only in the spline's own copy; both are announced.
+TEST(ReadLoadcaseDatafiles, RepeatedTimesAreMergedOnlyWhereOneValuePerTimeIsNeeded) {
+    const std::vector<CurvePoint> points = {{0, 1}, {0.1, 2}, {0.1, 4}, {0.1, 6}, {0.2, 3}, {0.3, 5}, {0.4, 2}};
+    const struct {
+        const char *what;
+        int files;
+        int cfc;
+        int pointsAsRead;
+        bool announced;
+    } cases[] = {
+        {"rated as read", 1, 0, 7, false},
+        {"filtered", 1, 60, 5, true},
+        {"resampled", 2, 0, 7, true},
+    };
+    for (const auto &c : cases) {
+        World w;
+        const std::string file = w.Xydata("eq.dat", {{kHead, points}});
+        Loadcase *lc = w.NewLoadcase(kMethodIso9790, {{kHead}}, std::vector<std::string>(c.files, file));
+        lc->signals[0].cfcClass = c.cfc;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(ReadLoadcaseDatafiles(lc), 0) << c.what;
+        const std::string warning = "Warning: signal " + std::string(kHead) + " in file " + file +
+                                    " has points with equal time values, merged into their mean\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find(warning) != std::string::npos, c.announced) << c.what;
+        const Curve &asRead = lc->datafiles[0].curves[0];
+        ASSERT_EQ(asRead.pointCount, c.pointsAsRead) << c.what;
+        EXPECT_EQ(asRead.points[1].x, 100.0) << c.what;  // 0.1 s in ms
+        EXPECT_EQ(asRead.points[2].x, c.pointsAsRead == 7 ? 100.0 : 200.0) << c.what;
+        if (c.files == 1 && c.cfc == 0) {
+            // The reference curve is the curve as read: its peak is the 6 read.
+            const Curve *reference = lc->signals[0].meanCurve;
+            ASSERT_EQ(reference->pointCount, 7);
+            EXPECT_DOUBLE_EQ(reference->points[3].y, 6.0 / 9.81);  // m/s^2 in g
+        }
+        if (c.files == 2) {
+            // The resampled curve passes through the merged point (100 ms, mean 4).
+            const Curve &resampled = lc->datafiles[0].resampledCurves[0];
+            ASSERT_EQ(resampled.pointCount, 5);
+            EXPECT_DOUBLE_EQ(resampled.points[1].x, 100.0);
+            EXPECT_NEAR(resampled.points[1].y, 4.0 / 9.81, 1e-12);  // rounding of the spline at its knot
+        }
+    }
 }
 
 TEST(ReadLoadcaseDatafiles, ConvertsIntoOutputUnits) {

@@ -115,6 +115,65 @@ TEST(CreateSplineCurve, Iso18571CopiesACurveAlreadyOnTheGrid) {
     }
 }
 
+// Repeated times: a sample inserted at one time with a point of a clean curve
+// (equal, or closer than a millionth of the mean step) is merged into that
+// point with their mean in the spline's own copy, so that the resampled (and
+// the ISO18571 copied) curve is the clean twin's, bit for bit, while the
+// source keeps every point as read. Beyond the bound, or going back, a time
+// is a time of its own.
+TEST(CreateSplineCurve, RepeatedTimesAreMergedInTheSplinesOwnCopy) {
+    const std::vector<CurvePoint> clean =
+        fixtures::Sampled(50, 0.0, 1e-4, [](double x) { return 1000 * x * x + std::sin(3000 * x); });
+    const double step = 1e-4 * 49 / 50;  // the mean step of the 51 damaged points
+    const double bound = kOneTimeFraction * step;
+    const struct {
+        const char *what;
+        int after;            // the point the inserted sample follows
+        double dt, dy;        // the inserted sample's distance from it
+        bool merged;
+    } cases[] = {
+        {"same time, same value", 10, 0, 0, true},
+        {"same time, other value", 10, 0, 2, true},
+        {"1e-12 s later, same value", 10, 1e-12, 0, true},
+        {"1e-12 s after the first point", 0, 1e-12, 0, true},
+        {"1e-12 s after the last but one point", 48, 1e-12, 0, true},
+        {"0.9 of the bound later, other value", 10, 0.9 * bound, 1, true},
+        {"1.1 of the bound later", 10, 1.1 * bound, 0, false},
+    };
+    for (const auto &c : cases) {
+        const CurvePoint at = clean[static_cast<size_t>(c.after)];
+        std::vector<CurvePoint> damaged = clean;
+        damaged.insert(damaged.begin() + c.after + 1, {at.x + c.dt, at.y + c.dy});
+        EXPECT_EQ(HasRepeatedTimes(damaged.data(), 51), c.merged) << c.what;
+        std::vector<CurvePoint> twin = clean;
+        twin[static_cast<size_t>(c.after)].y = (at.y + (at.y + c.dy)) / 2;
+        for (int method : {kMethodVelk, kMethodIso18571}) {
+            fixtures::OwnedCurve source, target, twinSource, twinTarget;
+            SetPoints(&source, damaged);
+            SetPoints(&twinSource, c.merged ? twin : damaged);
+            source.largestReadStep = twinSource.largestReadStep = 1e-4;
+            ASSERT_EQ(CreateSplineCurve(&source, &target, method, 0.0, 1e-4), 1) << c.what;
+            ASSERT_EQ(CreateSplineCurve(&twinSource, &twinTarget, method, 0.0, 1e-4), 1) << c.what;
+            ASSERT_EQ(target.pointCount, twinTarget.pointCount) << c.what << " " << method;
+            EXPECT_EQ(std::memcmp(target.points, twinTarget.points, sizeof(CurvePoint) * target.pointCount), 0)
+                << c.what << " " << method;
+            ASSERT_EQ(source.pointCount, 51);
+            EXPECT_EQ(std::memcmp(source.points, damaged.data(), sizeof(CurvePoint) * 51), 0) << c.what;
+        }
+    }
+    // A time that goes back is no repeated time (the readers refuse it).
+    std::vector<CurvePoint> back = clean;
+    back.insert(back.begin() + 11, {clean[10].x - 1e-12, clean[10].y});
+    EXPECT_FALSE(HasRepeatedTimes(back.data(), 51));
+    // The merge in place: the run's first time, the mean of its values.
+    std::vector<CurvePoint> run = {{0, 1}, {1, 2}, {1, 4}, {1 + 1e-9, 6}, {2, 3}};
+    ASSERT_EQ(MergeRepeatedTimes(run.data(), 5), 3);
+    EXPECT_EQ(run[1].x, 1.0);
+    EXPECT_EQ(run[1].y, 4.0);
+    EXPECT_EQ(run[2].x, 2.0);
+    EXPECT_EQ(run[2].y, 3.0);
+}
+
 TEST(GetVelkYValue, IntervalIndexAndLinearValue) {
     fixtures::OwnedCurve c;
     SetPoints(&c, {{0, 10}, {1, 20}, {1, 30}, {2, 50}, {4, 0}});

@@ -10,6 +10,8 @@
 
 namespace {
 
+// A weight sum counts as zero only this close to it. A negative sum is a sum
+// like any other: the overall rating is divided by it as by a positive one.
 constexpr double kZeroWeightSum = 0.00001;
 constexpr double kWeightSumTolerance = 0.01;
 
@@ -32,7 +34,7 @@ double RateFromSignals(Loadcase *loadcase) {
 void SettleLoadcaseWeights() {
     double sum = 0.0;
     for (int i = 0; i < WS->loadcaseCount; ++i) sum += WS->loadcases[i].WF_LC;
-    if (sum < kZeroWeightSum) {
+    if (std::fabs(sum) < kZeroWeightSum) {
         VelkPrintMessage(VelkFormat("Sum of the loadcase weights = %f = 0\n", sum).c_str());
         return;
     }
@@ -74,5 +76,5 @@ void ComputeTotals() {
     // weights that sum to 0 were only reported; dividing by them would turn the
     // overall rating into a meaningless number, so it stays the weighted sum.
     const bool pointSum = WS->loadcaseCount > 0 && WS->loadcases[0].METHOD == kMethodIso9790;
-    if (!pointSum && weights >= kZeroWeightSum) params->totalResult /= weights;
+    if (!pointSum && std::fabs(weights) >= kZeroWeightSum) params->totalResult /= weights;
 }

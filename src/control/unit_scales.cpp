@@ -40,6 +40,7 @@ struct UnitRule {
     std::span<const UnitSpelling> spellings;
     const char *message;   // the second attempt's message
     const char *quantity;  // non-null: the message names the quantity first
+    bool offsets = false;  // values are additive offsets (temperatures), not factors
 };
 
 constexpr UnitSpelling kLengths[] = {{"mm", 0.001}, {"cm", 0.01}, {"m", 1}, {"km", 1000}};
@@ -119,7 +120,7 @@ const UnitRule kVoltageRule{kTypeVO, Compare::kExact, kVoltages, kUnknownOfQuant
 const UnitRule kAngleRule{kTypeAN, Compare::kUpperCase, kAngles, "Error: unknown angle unit: %s, file: %s",
                           nullptr};
 const UnitRule kTemperatureRule{kTypeTE, Compare::kExact, kTemperatures,
-                                "Error: unknown temperature unit: %s, file: %s", nullptr};
+                                "Error: unknown temperature unit: %s, file: %s", nullptr, true};
 const UnitRule kAccelerationRule{kTypeAC, Compare::kExact, kAccelerations,
                                  "Error: unknown acceleration unit: %s, file: %s", nullptr};
 const UnitRule kVolumeRule{kTypeVU, Compare::kCleaned, kVolumes, "Error: unknown length unit: %s, file: %s",
@@ -148,7 +149,10 @@ bool FindSpelling(std::span<const UnitSpelling> spellings, Compare compare, cons
 
 // An alias answers with a number below 9e40. A scale of 0 is no answer
 // either: it would turn every value into 0, or a quotient into a division by 0.
-bool IsAnswer(double value) { return value < kUnsetLimit && value != 0.0; }
+// An offset of 0 is one: it is kelvin's (a map_units.txt line TE Kelvin, 0).
+bool IsAnswer(const UnitRule &rule, double value) {
+    return value < kUnsetLimit && (rule.offsets || value != 0.0);
+}
 
 [[noreturn]] void EndWithRuleMessage(const UnitRule &rule, const char *unit, const char *file) {
     EndWithUnknownUnit(rule.message, rule.quantity, unit, file);
@@ -163,7 +167,7 @@ double ApplyRule(const UnitRule &rule, const char *file, const char *unit, int r
     if (FindSpelling(rule.spellings, rule.compare, unit, &value)) return value;
     std::string attempt;
     const double mapped = CheckForMappedUnit(unit, rule.lookupType, &attempt);
-    if (IsAnswer(mapped)) return mapped;
+    if (IsAnswer(rule, mapped)) return mapped;
     if (retry == 0) return ApplyRule(rule, file, attempt.c_str(), 1);
     EndWithRuleMessage(rule, unit, file);
 }

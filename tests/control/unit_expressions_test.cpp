@@ -202,6 +202,8 @@ TEST(UnitExpressions, AliasesOfTheRulesOwnTypeAnswer) {
         {RE, "kOhm", "1000"},
         {LI, "mcd", "0.001"},
         {TE, "F", "255.3722"},
+        {TE, "Kelvin", "0"},  // an offset of 0 is kelvin, not no answer
+        {TE, "kelvin", "Kelvin"},
         {AN, "Deg2", "deg"},
         {VO, "uV", "0.000001"},
         {FR, "rpm", "0.0166667"},
@@ -227,6 +229,8 @@ TEST(UnitExpressions, AliasesOfTheRulesOwnTypeAnswer) {
     EXPECT_DOUBLE_EQ(GetTemperatureUnitScale("f.txt", "F", 0), 255.3722);
     EXPECT_DOUBLE_EQ(GetTemperatureUnitScale("f.txt", "C", 0), 273.15);
     EXPECT_EQ(GetTemperatureUnitScale("f.txt", "K", 0), 0.0);
+    EXPECT_EQ(GetTemperatureUnitScale("f.txt", "Kelvin", 0), 0.0);
+    EXPECT_EQ(GetTemperatureUnitScale("f.txt", "kelvin", 0), 0.0);
 }
 
 TEST(UnitExpressionsDeathTest, AliasesThatGiveNoAnswer) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control/mapping_files.h"
 #include "prep_world.h"
 
 namespace {
@@ -216,14 +217,33 @@ TEST(ReadLoadcaseDatafiles, ConvertsIntoOutputUnits) {
     EXPECT_EQ(temperatures->signals[0].g_1, 0.5);
 }
 
-TEST(ReadLoadcaseDatafiles, TemperatureInCelsiusMovesToKelvin) {
-    World w;
-    const std::string pv = w.Pamview("t.pv", {{"11NECK0000H3TEXA", Points(5, 0.0, 0.001, [](double) { return 20.0; })}},
-                                     "s", "C");
-    Loadcase *lc = w.NewLoadcase(kMethodIso9790, {{"11NECK0000H3TEXA"}}, {pv});
-    ASSERT_EQ(ReadLoadcaseDatafiles(lc), 0);
-    EXPECT_NEAR(lc->datafiles[0].curves[0].points[2].y, 293.15, 1e-9);
-    EXPECT_STREQ(lc->datafiles[0].curves[0].yUnit, "K");
+// Temperatures move by the difference of their units' offsets to kelvin; an
+// alias of kelvin is given by the offset 0 (map_units.txt line TE Kelvin, 0).
+TEST(ReadLoadcaseDatafiles, TemperaturesMoveByTheOffsetsOfTheirUnits) {
+    const struct {
+        const char *unit;
+        double value;
+    } cases[] = {{"C", 293.15}, {"Kelvin", 20.0}};
+    for (const auto &c : cases) {
+        World w;
+        const std::string mapping = "# temperature aliases\nTE Kelvin, 0\n";
+        FILE *file = fmemopen(const_cast<char *>(mapping.data()), mapping.size(), "r");
+        ReadUnitMappings(file);
+        std::fclose(file);
+        const std::string pv = w.Pamview(
+            "t.pv", {{"11NECK0000H3TEXA", Points(5, 0.0, 0.001, [](double) { return 20.0; })}}, "s", c.unit);
+        Loadcase *lc = w.NewLoadcase(kMethodIso9790, {{"11NECK0000H3TEXA"}}, {pv});
+        ASSERT_EQ(ReadLoadcaseDatafiles(lc), 0) << c.unit;
+        EXPECT_NEAR(lc->datafiles[0].curves[0].points[2].y, c.value, 1e-9) << c.unit;
+        EXPECT_STREQ(lc->datafiles[0].curves[0].yUnit, "K");
+        Workspace &ws = w.workspace();
+        for (int r = 0; r < ws.unitMappingCount; ++r) {
+            FreeMemo(ws.unitMappings[r].unitText);
+            FreeMemo(ws.unitMappings[r].definition);
+        }
+        FreeMemo(ws.unitMappings);
+        ws.unitMappingCount = 0;
+    }
 }
 
 TEST(ReadLoadcaseDatafiles, CommonStepAndOverlap) {

@@ -52,6 +52,8 @@ const SignalTypeRow kTypes[kSignalTypeCount + 1] = {
     {"FO", "Force", "(MA*DS)/(TI*TI)", UnitKind::kScaled, nullptr, 1, 0, 1, -2},
     // A frequency in the data file's units is a count per time unit T.
     {"FR", "Frequency", "1/TI", UnitKind::kScaled, nullptr, 0, 0, 0, -1},
+    // Humidity and strain are per cent: their unit text is one "%", as a
+    // report shows it (a doubled sign is how a printf format writes one).
     {"HU", "Humidity", "", UnitKind::kFixed, "%", 0, 0, 0, 0},
     {"IL", "Illuminance", "", UnitKind::kFixed, "lx", 0, 0, 0, 0},
     {"IM", "Impulse", "MA*DS/TI", UnitKind::kScaled, nullptr, 1, 0, 1, -1},

@@ -15,7 +15,10 @@ namespace {
 
 // The rows whose scale is computed from their unit text, in the order in
 // which they are computed. Temperature comes last and is an offset; every
-// other row keeps the scale 1.
+// other row keeps the scale 1. Current (CU) and voltage (VO) are computed too:
+// an output row of mA or kV then converts currents and voltages into that
+// unit, so that the values match the unit text they carry (with the scale 1,
+// a row of mA would label amperes as milliamperes).
 constexpr int kComputedTypes[] = {1,  2,  4,  5,  7,  9,  10, 11, 12, 14, 15, 18,
                                   19, 23, 24, 25, 26, 33, 34, 35, 36, 37, 38, 39};
 

@@ -103,8 +103,11 @@ double TimeHistoryPoints(Signal *signal) {
     return points;
 }
 
-// A peak in a time window: the corridor carries no sign, so the peak is the
-// extremum of larger magnitude; an interval without points scores nothing.
+// A peak in a time window: the window's limits are two vertical lines whose
+// values carry no sign (the other peak types take theirs from the first
+// limit value), so the peak is the extremum of larger magnitude inside the
+// interval: the largest value, or the smallest where that lies further from 0.
+// An interval without points scores nothing.
 double TimeWindowPoints(const Signal *signal) {
     const Extremes e = ExtremesInInterval(signal);
     if (!e.found) return 0;

@@ -1,5 +1,8 @@
 #include "control/config_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,12 @@ namespace {
 
 // Colour names are single words of at most 255 characters.
 constexpr size_t kMaxNameLength = 255;
+
+// A regular file (or a link to one) that may be executed.
+bool IsExecutableFile(const char *path) {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0;
+}
 
 float Clamp01(float value) {
     if (value < 0.0f) return 0.0f;
@@ -253,5 +262,12 @@ int ReadConfigFile() {
     for (const char *program : {WS->hyperGraphProgram, WS->lsPrePostProgram, WS->pamViewProgram})
         RequireCshQuotable(program);
     if (WS->postProcessorMode && WS->startBrowser) RequireCshQuotable(WS->browser);
+    // A program that is not there would only be met by the start script, long
+    // after the last results are gone (HyperGraph's script then waits for its
+    // output until the time bound). An empty path is left to the session
+    // writers' "Postprocessor not defined" message.
+    for (const char *program : {WS->hyperGraphProgram, WS->lsPrePostProgram, WS->pamViewProgram})
+        if (program != nullptr && *program != '\0' && !IsExecutableFile(program))
+            VelkFatal("Error: Can't use program path %s: it is not an executable file", program);
     return 0;
 }

@@ -5,7 +5,8 @@
 // Reads "<installDir>/config/VELKrate.cfg" into Workspace.config and the
 // browser and post-processor fields. Every failure ends the run, also a
 // post-processor path, or the browser of option -b in post-processor mode
-// (from the file or the BROWSER variable), that csh cannot quote. Returns 0.
+// (from the file or the BROWSER variable), that csh cannot quote, and a
+// post-processor path that is not an executable file. Returns 0.
 int ReadConfigFile();
 
 // Row of the first colour of that name (case-sensitive), or -1.

@@ -1,6 +1,7 @@
 #include "control/output_names.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/message_format.h"
 
@@ -72,7 +73,14 @@ const char *FolderName(OutputFolder folder) {
     return "";
 }
 
-void MakeOutputFolder(OutputFolder folder) { mkdir(FolderName(folder), kOutputFolderMode); }
+void MakeOutputFolder(OutputFolder folder) {
+    const char *name = FolderName(folder);
+    // A link where the folder goes (dangling, or one the removal of old
+    // results left) is removed, never followed: the folder is made here.
+    struct stat status {};
+    if (lstat(name, &status) == 0 && S_ISLNK(status.st_mode)) unlink(name);
+    mkdir(name, kOutputFolderMode);
+}
 
 std::string InFolder(OutputFolder folder, const std::string &name) {
     return std::string(FolderName(folder)) + "/" + name;

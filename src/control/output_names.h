@@ -103,7 +103,9 @@ inline constexpr mode_t kOutputFolderMode = 0750;
 const char *FolderName(OutputFolder folder);
 
 // Creates the folder in the working directory with kOutputFolderMode; an
-// existing folder is no error and the result is not examined.
+// existing folder is no error and the result is not examined. A symbolic link
+// of that name is removed first (the link, not its target), so nothing is
+// created outside the working directory.
 void MakeOutputFolder(OutputFolder folder);
 
 // "<folder>/<name>", as seen from the working directory.

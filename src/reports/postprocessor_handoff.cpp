@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/message_format.h"
@@ -45,18 +46,30 @@ void CreatePvCustom() {
     CloseOutputFile(file, kPamViewResourceFile);
 }
 
-// The script is started itself (no shell reads its name); whatever it does,
-// the run goes on after the bound.
+// The bound of this run: the tests of the whole program shorten it through
+// the environment, so that they run the path users get in seconds.
+int TimeLimit() {
+    if (const char *text = std::getenv("VELK_TEST_POSTPROCESSOR_WAIT")) {
+        const long seconds = std::strtol(text, nullptr, 10);
+        if (seconds > 0 && seconds < kPostprocessorTimeLimit) return static_cast<int>(seconds);
+    }
+    return g_timeLimit;
+}
+
+// The script is started itself (no shell reads its name). One that does not
+// finish within the bound is stopped, and the run fails: the pages would
+// show pictures that were never drawn.
 void RunMasterScript(OutputFolder folder) {
     const std::string script = InFolder(folder, MasterSessionName(kScriptExtension));
     ProcessOptions options;
     options.stdinFromDevNull = true;
     options.ownProcessGroup = true;
-    const ProcessResult result = RunProcessWithin({script}, g_timeLimit, options);
+    const int limit = TimeLimit();
+    const ProcessResult result = RunProcessWithin({script}, limit, options);
     if (result.outcome == ProcessOutcome::kTimedOut)
-        VelkPrintMessage(VelkFormat("Warning: post-processor script %s did not finish within %d s; stopped\n",
-                                    script.c_str(), g_timeLimit)
-                             .c_str());
+        VelkFatal("Error: post-processor script %s did not finish within %d s and was stopped: the diagrams are "
+                  "missing",
+                  script.c_str(), limit);
 }
 
 }  // namespace

@@ -16,13 +16,16 @@ bool PreparePostprocessorOutput();
 // Logs "Writing session files and starting postprocessor\n", writes the start
 // scripts and session files, runs "<folder>/master.sh" (started directly, its
 // first line names csh; standard input /dev/null; a process group of its own,
-// waited for at most the time bound, after which the group is ended with
-// "Warning: post-processor script %s did not finish within %d s; stopped\n";
-// its outcome is not examined otherwise) and, for PAM-View, moves a
-// "PV.custom" this run created into pamview/.
+// waited for at most the time bound, after which the group is ended and the
+// run ends with "Error: post-processor script %s did not finish within %d s
+// and was stopped: the diagrams are missing"; its outcome is not examined
+// otherwise) and, for PAM-View, moves a "PV.custom" this run created into
+// pamview/.
 void RunPostprocessorHandoff(bool createdPvCustom);
 
 // Time bound of the master script, in seconds.
 inline constexpr int kPostprocessorTimeLimit = 600;
-// Sets the bound (tests use a short one); 0 or less restores 600 s.
+// Sets the bound (tests use a short one); 0 or less restores 600 s. Tests of
+// the whole program shorten it with VELK_TEST_POSTPROCESSOR_WAIT (seconds,
+// below 600) in the environment.
 void SetPostprocessorTimeLimit(int seconds);

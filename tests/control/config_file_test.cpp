@@ -50,6 +50,16 @@ protected:
         return ws->config;
     }
 
+    // An executable file of ours at name inside the installation directory
+    // (post-processor paths must name one); its absolute path.
+    std::string Program(const std::string &name) {
+        const std::filesystem::path path = install_ / name;
+        std::filesystem::create_directories(path.parent_path());
+        WriteFile(path, "#!/bin/sh\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path.string();
+    }
+
     TempDir install_;
     std::string installDir_;
 };
@@ -208,12 +218,15 @@ TEST_F(ConfigFile, CurveColorsReplaceTheTableInLineOrder) {
 }
 
 TEST_F(ConfigFile, PostProcessorLinesRelaxTheColourChecks) {
-    Read("color blue 0 0 1 1\ncurvecolor blue\nHYPERGRAPH  /opt/hw/hgraph \n");
+    const std::string hw = Program("hw/hgraph");
+    Read("color blue 0 0 1 1\ncurvecolor blue\nHYPERGRAPH  " + hw + " \n");
     EXPECT_EQ(WS->postProcessorMode, 1);
-    EXPECT_STREQ(WS->hyperGraphProgram, "/opt/hw/hgraph");
-    Read("color blue 0 0 1 1\ncurvecolor blue\nLSPOST /l\nPAMVIEW /p\n");
-    EXPECT_STREQ(WS->lsPrePostProgram, "/l");
-    EXPECT_STREQ(WS->pamViewProgram, "/p");
+    EXPECT_STREQ(WS->hyperGraphProgram, hw.c_str());
+    const std::string ls = Program("l");
+    const std::string pv = Program("p");
+    Read("color blue 0 0 1 1\ncurvecolor blue\nLSPOST " + ls + "\nPAMVIEW " + pv + "\n");
+    EXPECT_STREQ(WS->lsPrePostProgram, ls.c_str());
+    EXPECT_STREQ(WS->pamViewProgram, pv.c_str());
 }
 
 using ConfigFileDeathTest = ConfigFile;
@@ -255,6 +268,9 @@ TEST_F(ConfigFileDeathTest, EveryMissingColourHasItsMessageInOrder) {
 TEST_F(ConfigFileDeathTest, PathsTheStartScriptsCannotCarryEndTheReading) {
     // A post-processor line relaxes the colour checks.
     const std::string blue = "color blue 0 0 1 1\ncurvecolor blue\n";
+    // Accepted paths must name programs.
+    const std::string odd = Program("bin dir/$ls;(x)&");
+    const std::string ls = Program("ls");
     const struct {
         std::string text;
         bool startBrowser;
@@ -266,9 +282,9 @@ TEST_F(ConfigFileDeathTest, PathsTheStartScriptsCannotCarryEndTheReading) {
         {blue + "PAMVIEW /opt/pv!\nLSPOST /opt/fine\n", false, nullptr, "/opt/pv!"},  // whichever OUTPUT_FORMAT names
         {blue + "LSPOST /opt/ls\nBROWSER /opt/o'browser\n", true, nullptr, "/opt/o'browser"},
         {blue + "PAMVIEW /opt/pv\n", true, "/env/bang!", "/env/bang!"},
-        {blue + "LSPOST /opt/bin dir/$ls;(x)&\n", true, "/env/with blank", nullptr},
+        {blue + "LSPOST " + odd + "\n", true, "/env/with blank", nullptr},
         // Without -b, or without a post-processor, the browser reaches no script.
-        {blue + "LSPOST /opt/ls\nBROWSER /opt/o'browser\n", false, nullptr, nullptr},
+        {blue + "LSPOST " + ls + "\nBROWSER /opt/o'browser\n", false, nullptr, nullptr},
         {kComplete + "BROWSER /opt/bang!/browser\n", true, nullptr, nullptr},
         {kComplete, true, "/env/bang!", nullptr},
     };
@@ -286,6 +302,21 @@ TEST_F(ConfigFileDeathTest, PathsTheStartScriptsCannotCarryEndTheReading) {
             << c.text;
     }
     unsetenv("BROWSER");
+}
+
+// A post-processor path that names no executable file would only be met by
+// the start script, after the last results are gone.
+TEST_F(ConfigFileDeathTest, PostProcessorPathsMustNameAProgram) {
+    const std::string blue = "color blue 0 0 1 1\ncurvecolor blue\n";
+    const std::string plain = (install_ / "plain").string();
+    WriteFile(plain, "not a program\n");
+    const std::string folder = (install_ / "folder").string();
+    std::filesystem::create_directories(folder);
+    for (const std::string &path : {std::string("/opt/nowhere/hgraph"), plain, folder})
+        EXPECT_EXIT(Read(blue + "LSPOST " + Program("ls") + "\nHYPERGRAPH " + path + "\n"),
+                    testing::ExitedWithCode(1),
+                    "^\\.Error: Can't use program path " + path + ": it is not an executable file\n$")
+            << path;
 }
 
 TEST_F(ConfigFileDeathTest, CurveColourListAndFileMustExist) {

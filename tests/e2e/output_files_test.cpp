@@ -1,7 +1,8 @@
 // The files a run writes, when writing fails and when links stand where they
 // go: the example study under a file-size limit (SIGXFSZ ignored, so writes
-// fail with EFBIG as on a full disk), and with symbolic links planted in the
-// working directory in place of its output files.
+// fail with EFBIG as on a full disk), with symbolic links planted in the
+// working directory in place of its output files and folders, and with a
+// post-processor that does not finish.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +41,22 @@ RunResult RunStudyUnderFileSizeLimit(const fs::path &dir, int blocks, const std:
     return RunUnderFileSizeLimit(VELKRATE_BIN, blocks, options);
 }
 
+// A copy of the installation in root/inst whose VELKrate.cfg names, on a line
+// of the given key, a shell script of ours with the given body; its path.
+fs::path InstallationWithProgram(const fs::path &root, const std::string &key, const std::string &body) {
+    const fs::path install = root / "inst";
+    fs::create_directories(install);
+    for (const char *folder : {"config", "html"})
+        fs::copy(SourceDir() / folder, install / folder, fs::copy_options::recursive);
+    const fs::path program = root / "bin" / "postprocessor";
+    fs::create_directories(program.parent_path());
+    WriteFile(program, "#!/bin/sh\n" + body);
+    fs::permissions(program, fs::perms::owner_all);
+    WriteFile(install / "config" / "VELKrate.cfg",
+              ReadFile(install / "config" / "VELKrate.cfg") + key + " " + program.string() + "\n");
+    return install;
+}
+
 bool EndsWith(const std::string &text, const std::string &end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -72,24 +89,32 @@ TEST(FileSizeLimit, TheFirstFileCutShortEndsTheRunNamingIt) {
     }
 }
 
-// A dangling link where the images folder goes is neither followed nor
-// replaced: every image says it cannot be opened, and the run ends after the
-// image pass instead of counting as done.
-TEST(ImageFiles, ImagesThatCannotBeWrittenEndTheRunAfterThePass) {
+// Links where the output folders go: a dangling one (images, html, curves)
+// and one to a folder outside (hypergraph) are removed, never followed, and
+// the folders made in their place; nothing is created or removed outside.
+TEST(PlantedLinks, LinksWhereOutputFoldersGoGiveWayToTheFolders) {
     TempDir root;
     const fs::path dir = root / "work";
-    WriteStudy(dir, "no", "hypergraph");
-    fs::create_directory_symlink(root / "elsewhere", dir / "images");
+    const fs::path outside = root / "outside";
+    WriteStudy(dir, "yes", "hypergraph");
+    fs::create_directories(outside / "kept");
+    WriteFile(outside / "kept" / "mine.txt", "mine\n");
+    for (const char *folder : {"images", "html", "curves"})
+        fs::create_directory_symlink(outside / "missing" / folder, dir / folder);
+    fs::create_directory_symlink(outside / "kept", dir / "hypergraph");
+
     const RunResult run = RunWithInstallation(VELKRATE_BIN, dir, {"study.ctl"});
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("Can't open file images/big_lc1_sub1_sig1_exp.png !\n"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Can't open file images/lc3_sig3_exp.png !\n"), std::string::npos) << run.err;
-    // 2 subloadcases of VELK (3 and 2 signals) and ISO/TS 18571 (3): 4 images
-    // a signal; ISO 9790 (3): 2.
-    EXPECT_TRUE(EndsWith(run.err, "Error: 38 of 38 image files could not be written\n")) << run.err;
-    EXPECT_FALSE(fs::exists(root / "elsewhere"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char *folder : {"images", "html", "curves"})
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(dir / folder))) << folder;
+    EXPECT_TRUE(fs::is_regular_file(dir / "images" / "big_lc1_sub1_sig1_exp.png"));
     EXPECT_TRUE(fs::is_regular_file(dir / "html" / "all_pages.html"));
-    EXPECT_EQ(ReadFile(dir / "VELKrate.log").find("successful"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(dir / "curves" / "lc1_sub1_sig1_exp.dat"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "hypergraph")));
+    EXPECT_FALSE(fs::exists(outside / "missing"));
+    EXPECT_EQ(ReadFile(outside / "kept" / "mine.txt"), "mine\n");
+    const fs::directory_iterator none;
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), none), 1);
 }
 
 // Links planted where the log, the message file, the A4 session and the
@@ -128,16 +153,7 @@ TEST(PlantedLinks, OutputsReplaceTheLinksAndLeaveTheirTargetsAlone) {
 // into pamview/ after the run, while the link's target is never created.
 TEST(PlantedLinks, ADanglingPamViewResourceFileCreatesNothingOutside) {
     TempDir root;
-    const fs::path install = root / "inst";
-    fs::create_directories(install);
-    for (const char *folder : {"config", "html"})
-        fs::copy(SourceDir() / folder, install / folder, fs::copy_options::recursive);
-    const fs::path program = root / "bin" / "pamview";
-    fs::create_directories(program.parent_path());
-    WriteFile(program, "#!/bin/sh\nexit 0\n");
-    fs::permissions(program, fs::perms::owner_all);
-    WriteFile(install / "config" / "VELKrate.cfg",
-              ReadFile(install / "config" / "VELKrate.cfg") + "PAMVIEW " + program.string() + "\n");
+    const fs::path install = InstallationWithProgram(root.path(), "PAMVIEW", "exit 0\n");
 
     const fs::path dir = root / "work";
     WriteStudy(dir, "yes", "pamview");
@@ -152,6 +168,30 @@ TEST(PlantedLinks, ADanglingPamViewResourceFileCreatesNothingOutside) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "PV.custom")));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "pamview" / "PV.custom")));
     EXPECT_EQ(ReadFile(dir / "pamview" / "PV.custom").rfind("SSW2D:\n820 648\nEND\n", 0), 0u);
+}
+
+// A post-processor script that does not finish is stopped after the bound
+// (shortened here through the environment) and the run fails: the pages would
+// show diagrams that were never drawn. The configured HyperGraph is a script
+// of ours that sleeps.
+TEST(PostProcessorRun, AScriptThatDoesNotFinishIsStoppedAndTheRunFails) {
+    TempDir root;
+    const fs::path install = InstallationWithProgram(root.path(), "HYPERGRAPH", "exec sleep 120\n");
+
+    const fs::path dir = root / "work";
+    WriteStudy(dir, "yes", "hypergraph");
+    RunOptions options;
+    options.workDir = dir;
+    options.args = {"study.ctl"};
+    options.env = {{"INST_PATH", install.string()}, {"BROWSER", std::nullopt}, {"VELK_TEST_POSTPROCESSOR_WAIT", "1"}};
+    const RunResult run = e2e::Run(VELKRATE_BIN, options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(EndsWith(run.err, ".Error: post-processor script hypergraph/master.sh did not finish within 1 s and "
+                                  "was stopped: the diagrams are missing\n"))
+        << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / "hypergraph" / "master.mvw"));
+    EXPECT_FALSE(fs::exists(dir / "images" / "lc1_sub1_sig1_exp.png"));
+    EXPECT_EQ(ReadFile(dir / "VELKrate.log").find("successful"), std::string::npos);
 }
 
 }  // namespace

@@ -135,18 +135,26 @@ TEST(StartOrder, MainPageNameTheReportCannotUseIsRefusedBeforeAnythingIsRemoved)
     for (const char *folder : kResultFolders) EXPECT_FALSE(fs::exists(last.work / folder / "last.txt")) << folder;
 }
 
-TEST(StartOrder, ProgramPathCshCannotQuoteIsRefusedWhenTheConfigurationIsRead) {
+TEST(StartOrder, ProgramPathTheScriptsCannotRunIsRefusedWhenTheConfigurationIsRead) {
+    const std::string quote = " in a start script";
+    const std::string notProgram = ": it is not an executable file";
     const struct {
         std::vector<std::string> configLines;
         std::vector<std::string> options;
         const char *browserVariable;  // null: none
         const char *shown;
+        const std::string &reason;
     } cases[] = {
-        {{"LSPOST /opt/bang!/lsprepost"}, {}, nullptr, "/opt/bang!/lsprepost"},
-        {{"HYPERGRAPH /opt/it's/hw"}, {}, nullptr, "/opt/it's/hw"},
+        {{"LSPOST /opt/bang!/lsprepost"}, {}, nullptr, "/opt/bang!/lsprepost", quote},
+        {{"HYPERGRAPH /opt/it's/hw"}, {}, nullptr, "/opt/it's/hw", quote},
         // The browser of -b goes into the post-processor's scripts, from the file or the variable.
-        {{"PAMVIEW /opt/pamview", "BROWSER /opt/o'browser"}, {"-b"}, nullptr, "/opt/o'browser"},
-        {{"LSPOST /opt/lsprepost"}, {"-b"}, "/usr/bin/bang!", "/usr/bin/bang!"},
+        {{"PAMVIEW /opt/pamview", "BROWSER /opt/o'browser"}, {"-b"}, nullptr, "/opt/o'browser", quote},
+        {{"LSPOST /opt/lsprepost"}, {"-b"}, "/usr/bin/bang!", "/usr/bin/bang!", quote},
+        // HyperGraph's script would wait for its pictures until the time bound.
+        {{"HYPERGRAPH /opt/nowhere/hgraph"}, {}, nullptr, "/opt/nowhere/hgraph", notProgram},
+        // Every configured program counts, whichever OUTPUT_FORMAT names.
+        {{"HYPERGRAPH /bin/sh", "PAMVIEW /opt/nowhere/pamview"}, {}, nullptr, "/opt/nowhere/pamview", notProgram},
+        {{"LSPOST /tmp"}, {}, nullptr, "/tmp", notProgram},
     };
     for (const auto &c : cases) {
         LastRun last;
@@ -158,10 +166,19 @@ TEST(StartOrder, ProgramPathCshCannotQuoteIsRefusedWhenTheConfigurationIsRead) {
         if (c.browserVariable != nullptr) env.emplace_back("BROWSER", c.browserVariable);
         const RunResult run = last.Run(args, env);
         EXPECT_EQ(run.exitCode, 1) << c.shown;
-        EXPECT_EQ(run.err, kBanner + "..Error: Can't use program path " + c.shown + " in a start script\n");
+        EXPECT_EQ(run.err, kBanner + "..Error: Can't use program path " + c.shown + c.reason + "\n");
         EXPECT_EQ(ReadFile(last.work / "VELKrate.log"), "Parsing command line arguments\nParsing config file\n");
         EXPECT_EQ(Changes(before, last.Files()), "") << c.shown;
     }
+    // A file without the right to run it is no program either.
+    LastRun last;
+    const fs::path program = last.root / "hgraph";
+    WriteFile(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
+    last.AddConfigLine("HYPERGRAPH " + program.string());
+    const RunResult run = last.Run({"crash_study.ctl"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, kBanner + "..Error: Can't use program path " + program.string() + notProgram + "\n");
 }
 
 }  // namespace

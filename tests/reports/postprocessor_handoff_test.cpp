@@ -126,7 +126,10 @@ TEST_F(Handoff, LsPrePostRunsTheMasterScriptWithTheRecordedArguments) {
     EXPECT_EQ(converts, 11u);
 }
 
-TEST_F(Handoff, AHyperGraphThatNeverPrintsIsStoppedAfterTheBound) {
+using HandoffDeathTest = Handoff;
+
+// The diagrams of a script that was stopped are missing: the run fails.
+TEST_F(HandoffDeathTest, AHyperGraphThatNeverPrintsIsStoppedAfterTheBoundAndTheRunFails) {
     Prepare(2);
     // The stand-in records, leaves its pid and writes no images/curves.ps, so
     // the script's waiting loop would run for ever.
@@ -135,15 +138,12 @@ TEST_F(Handoff, AHyperGraphThatNeverPrintsIsStoppedAfterTheBound) {
     const bool created = PreparePostprocessorOutput();
     WriteCurveFiles();
     SetPostprocessorTimeLimit(1);
-    testing::internal::CaptureStderr();
     const auto start = std::chrono::steady_clock::now();
-    RunPostprocessorHandoff(created);
+    EXPECT_EXIT(RunPostprocessorHandoff(created), testing::ExitedWithCode(1),
+                "^\\.Error: post-processor script hypergraph/master\\.sh did not finish within 1 s and was stopped: "
+                "the diagrams are missing\n$");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_LT(seconds, 30.0);  // far below the stand-in's 300 s: the bound ended it
-    EXPECT_NE(err.find("Warning: post-processor script hypergraph/master.sh did not finish within 1 s; stopped\n"),
-              std::string::npos)
-        << err;
     EXPECT_EQ(Slurp(record_), "cwd=" + fs::current_path().string() +
                                   "\narg=-p\narg=hypergraph/master.mvw\narg=images/curves.ps\n");
     // The stand-in went with the script's process group.

@@ -211,6 +211,8 @@ void OpenParamFile(BlockState *state, const char *value) {
     text.resize(end);
     const char *path = SkipWhiteSpace(text.c_str());
     state->paramPath = path;
+    FreeMemo(WS->paramFileName);
+    WS->paramFileName = StrDup(path);
     WS->paramFile = std::fopen(path, "rb");
     if (WS->paramFile == nullptr) VelkPrintError("Error: Can't open crypted parameter file !");
     if (VelkReadKeyFile(WS->installDir, &state->keys) != 0)

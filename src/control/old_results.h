@@ -1,4 +1,5 @@
-// Removal of the results of an earlier run before the new ones are written.
+// Removal of the results of an earlier run before the new ones are written,
+// and the checks that keep it from taking anything the run reads.
 #pragma once
 
 // Removes the result file (only a regular file or a link) and the directories
@@ -12,3 +13,22 @@ void RemoveOldResults();
 // count): the removal of old results would delete the installation's own
 // html/ templates.
 void CheckWorkingDirectoryIsNotInstallation();
+
+// Ends the run, once the control file is read and before anything is removed
+// or written, when a file the run reads would be lost to what it clears or
+// writes, or when the result file would take the place of another output:
+//  - the control file, the PARAM_FILE, every data file (and the CHANNEL folder
+//    beside it, where ISO-MME keeps its channels), every corridor file and the
+//    unit and mapping files of the working directory must lie outside the
+//    folders that RemoveOldResults clears, and none of them may be the result
+//    file, "result_VELKrate.enc" (written with a PARAM_FILE), the log, the
+//    message file or "VELKrate_a4.ses" (written with -a);
+//  - the result file must lie outside those folders and be none of the other
+//    outputs.
+// Paths are compared as the working directory sees them and resolved, so
+// "./curves/x", an absolute path and a link into a folder are all caught. An
+// output replaces a link that stands where it goes, so a link is its own file
+// there; an input is also its link's target. The message names the file and
+// the folder or output: "Error: curve file %s lies in the folder %s that the
+// run clears", "Error: curve file %s is the result file that the run writes".
+void CheckInputsSurviveTheRun();

@@ -110,7 +110,8 @@ void FreeWorkspace() {
     if (ws == nullptr) return;
     WS = nullptr;
     for (char **text : {&ws->browser, &ws->htmlFile, &ws->installDir, &ws->hyperGraphProgram, &ws->lsPrePostProgram,
-                        &ws->pamViewProgram, &ws->resultFile, &ws->paramText, &ws->paramPassword})
+                        &ws->pamViewProgram, &ws->resultFile, &ws->paramText, &ws->paramPassword,
+                        &ws->paramFileName})
         FreeMemo(*text);
     FreeMemo(ws->internalUnits);
     FreeMemo(ws->outputUnits);

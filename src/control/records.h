@@ -294,6 +294,7 @@ struct Workspace {
     int32_t paramTextCapacity;
     char *paramPassword;
     FILE *paramFile;          // the encrypted parameter file while the GLOBAL_PARAMETERS block is read; null once closed
+    char *paramFileName;      // the PARAM_FILE path as the block names it; null without one
     int32_t paramsFromEncryptedFile; // 1: the global parameters came from an encrypted parameter file
     int32_t diademCurveCount;
     Curve *diademCurves;

@@ -16,6 +16,8 @@ int main(int argc, char *argv[]) {
     StartUp(argc, argv);
     ReadConfiguration();
     ReadControlFile();
+    // Nothing the run reads may lie where it clears or writes.
+    CheckInputsSurviveTheRun();
 
     ReadCurveFiles();
     CheckWeights();

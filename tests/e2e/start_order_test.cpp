@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -179,6 +180,74 @@ TEST(StartOrder, ProgramPathTheScriptsCannotRunIsRefusedWhenTheConfigurationIsRe
     const RunResult run = last.Run({"crash_study.ctl"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, kBanner + "..Error: Can't use program path " + program.string() + notProgram + "\n");
+}
+
+// The files a study reads stay where they are: one that lies in a folder the
+// run clears, or where the result file or another output goes, ends the run
+// once the control file is read, before any curve is read and before
+// anything is removed or written.
+TEST(StartOrder, InputsWhereTheRunClearsOrWritesAreRefusedBeforeAnythingIsRemoved) {
+    const struct {
+        const char *move;        // a file or folder of the study moved (null: none)...
+        const char *to;          // ...there
+        const char *named;       // the name the control file gives it then (null: unchanged)
+        const char *link;        // a link made in the working directory (null: none)...
+        const char *linkTarget;  // ...to this
+        std::vector<std::string> options;
+        const char *message;  // the end of standard error
+    } cases[] = {
+        {"simulation/sled40.dat", "curves/sled40.dat", "curves/sled40.dat", nullptr, nullptr, {},
+         "Error: curve file curves/sled40.dat lies in the folder curves that the run clears"},
+        // Without the HTML pass the folder goes all the same.
+        {"simulation/sled40.dat", "curves/sled40.dat", "./curves/sled40.dat", nullptr, nullptr, {"-p"},
+         "Error: curve file ./curves/sled40.dat lies in the folder curves that the run clears"},
+        {"simulation/sled40.dat", "curves/sled40.dat", "data/sled40.dat", "data", "curves", {"-p"},
+         "Error: curve file data/sled40.dat lies in the folder curves that the run clears"},
+        {"corridors/rib_deflection.dat", "html/rib_deflection.dat", "html/rib_deflection.dat", nullptr, nullptr, {},
+         "Error: corridor file html/rib_deflection.dat lies in the folder html that the run clears"},
+        // ISO-MME channels in a CHANNEL folder that is a link into images/.
+        {"tests/T2302/CHANNEL", "images/CHANNEL", nullptr, "tests/T2302/CHANNEL", "../../images/CHANNEL", {},
+         "Error: channel folder tests/T2302/CHANNEL lies in the folder images that the run clears"},
+        // The result file must be none of the inputs and none of the other outputs.
+        {nullptr, nullptr, nullptr, nullptr, nullptr, {"-o", "simulation/sled40.dat"},
+         "Error: curve file simulation/sled40.dat is the result file that the run writes"},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, {"-o", "corridors/pendulum_force.dat"},
+         "Error: corridor file corridors/pendulum_force.dat is the result file that the run writes"},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, {"-o", "internal_units.txt"},
+         "Error: unit file internal_units.txt is the result file that the run writes"},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, {"-o", "./name_mapping.txt"},
+         "Error: name mapping file name_mapping.txt is the result file that the run writes"},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, {"-o", "VELKrate.log"},
+         "Error: result file VELKrate.log is the log file that the run writes"},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, {"-a", "-o", "VELKrate_a4.ses"},
+         "Error: result file VELKrate_a4.ses is the Animator4 session file that the run writes"},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, {"-o", "pamview"},
+         "Error: result file pamview lies in the folder pamview that the run clears"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        LastRun last;
+        if (c.move != nullptr) fs::rename(last.work / c.move, last.work / c.to);
+        if (c.named != nullptr) {
+            std::string control = last.control;
+            for (size_t at = control.find(c.move); at != std::string::npos; at = control.find(c.move, at))
+                control.replace(at, std::strlen(c.move), c.named);
+            WriteFile(last.work / "crash_study.ctl", control);
+        }
+        if (c.link != nullptr) fs::create_symlink(c.linkTarget, last.work / c.link);
+        const std::map<std::string, std::string> before = last.Files();
+        std::vector<std::string> args = c.options;
+        args.push_back("crash_study.ctl");
+        const RunResult run = last.Run(args);
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string message = std::string(c.message) + "\n";
+        ASSERT_GE(run.err.size(), message.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - message.size()), message) << run.err;
+        EXPECT_EQ(Changes(before, last.Files()), "");
+        const std::string log = ReadFile(last.work / "VELKrate.log");
+        EXPECT_NE(log.find("Parsing control file\n"), std::string::npos);
+        EXPECT_EQ(log.find("Reading curve files"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -36,3 +36,7 @@ std::string CutAtSemicolon(const char *value) {
     const char *semicolon = std::strchr(value, ';');
     return semicolon != nullptr ? std::string(value, semicolon) : std::string(value);
 }
+
+void NoAnswerQuit(const std::string &answer, const char *keyword, const char *block) {
+    VelkFatal("Error: no answer for %s (end of input): give %s in the %s block", answer.c_str(), keyword, block);
+}

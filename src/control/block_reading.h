@@ -1,5 +1,6 @@
 // What the block readers of the control file share: the next line with the
-// run's one line counter, and the range check of a parameter.
+// run's one line counter, the range check of a parameter, and the end of a
+// question for a number that got no answer.
 #pragma once
 
 #include <cstdio>
@@ -15,3 +16,9 @@ int CheckParameterAndQuit(const char *block, const char *name, double value, dou
 
 // The text of a value up to its first ';': what follows is a comment.
 std::string CutAtSemicolon(const char *value);
+
+// Ends the run when a question for a number meets the end of standard input (a
+// batch job): a value nobody gave must not be rated as 0. Names the answer and
+// the keyword that gives it in the control file: "Error: no answer for %s (end
+// of input): give %s in the %s block".
+[[noreturn]] void NoAnswerQuit(const std::string &answer, const char *keyword, const char *block);

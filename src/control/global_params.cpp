@@ -429,6 +429,8 @@ void DiscardRestOfLine() {
     }
 }
 
+constexpr const char *kBlock = "GLOBAL_PARAMETERS";
+
 // One blank-separated word of at most 100 characters; empty at the end of the input.
 std::string AskWord(const char *prompt) {
     Ask(prompt);
@@ -437,8 +439,17 @@ std::string AskWord(const char *prompt) {
     return word;
 }
 
-void AskNumber(const char *prompt, double *field) {
-    const std::string word = AskWord(prompt);
+// A word that answers a question for a number; the end of the input ends the
+// run, naming the answer and its keyword.
+std::string AskNumberWord(const char *prompt, const char *answer, const char *keyword) {
+    Ask(prompt);
+    char word[kFontTextLength + 1];
+    if (std::scanf("%100s", word) != 1) NoAnswerQuit(answer, keyword, kBlock);
+    return word;
+}
+
+void AskNumber(const char *prompt, double *field, const char *answer, const char *keyword) {
+    const std::string word = AskNumberWord(prompt, answer, keyword);
     BeginsWithNumber(word.c_str(), field);
 }
 
@@ -447,42 +458,46 @@ void AskTablePrompts(GlobalParams *params, const bool *marks) {
         const char *text;
         int32_t *integer;
         double *real;
+        const char *keyword;
     };
     const Prompt prompts[kPromptTableMarks] = {
-        {"Enter exponent K for the corridor method:", &params->K, nullptr},
-        {"Enter D_MIN for the phase correlation:", nullptr, &params->D_MIN},
-        {"Enter D_MAX for the phase correlation:", nullptr, &params->D_MAX},
-        {"Enter exponent K_V for the progression rating of the cross correlation:", &params->K_V, nullptr},
-        {"Enter exponent K_G for the size rating of the cross correlation:", &params->K_G, nullptr},
-        {"Enter exponent K_P for the phase rating of the cross correlation:", &params->K_P, nullptr},
-        {"Enter factor G_V for the progression rating of the cross correlation:", nullptr, &params->G_V},
-        {"Enter factor G_G for the size rating of the cross correlation:", nullptr, &params->G_G},
-        {"Enter factor G_P for the phase rating of the cross correlation:", nullptr, &params->G_P},
-        {"Enter factor G_1 for the corridor correlation:", nullptr, &params->G_1},
-        {"Enter factor G_2 for the cross correlation:", nullptr, &params->G_2},
-        {"Enter the minimum time interval INT_MIN for the cross correlation:", nullptr, &params->INT_MIN_},
+        {"Enter exponent K for the corridor method:", &params->K, nullptr, "K"},
+        {"Enter D_MIN for the phase correlation:", nullptr, &params->D_MIN, "D_MIN"},
+        {"Enter D_MAX for the phase correlation:", nullptr, &params->D_MAX, "D_MAX"},
+        {"Enter exponent K_V for the progression rating of the cross correlation:", &params->K_V, nullptr, "K_V"},
+        {"Enter exponent K_G for the size rating of the cross correlation:", &params->K_G, nullptr, "K_G"},
+        {"Enter exponent K_P for the phase rating of the cross correlation:", &params->K_P, nullptr, "K_P"},
+        {"Enter factor G_V for the progression rating of the cross correlation:", nullptr, &params->G_V, "G_V"},
+        {"Enter factor G_G for the size rating of the cross correlation:", nullptr, &params->G_G, "G_G"},
+        {"Enter factor G_P for the phase rating of the cross correlation:", nullptr, &params->G_P, "G_P"},
+        {"Enter factor G_1 for the corridor correlation:", nullptr, &params->G_1, "G_1"},
+        {"Enter factor G_2 for the cross correlation:", nullptr, &params->G_2, "G_2"},
+        {"Enter the minimum time interval INT_MIN for the cross correlation:", nullptr, &params->INT_MIN_, "INT_MIN"},
         {"Enter the threshold value A_THRES for the calculation of the start of evaluation interval:", nullptr,
-         &params->A_THRES},
+         &params->A_THRES, "A_THRES"},
         {"Enter the threshold value B_THRES for the calculation of the end of the evaluation interval:", nullptr,
-         &params->B_THRES},
-        {"Enter A_EVAL to enlarge the the evaluation interval:", nullptr, &params->A_EVAL},
-        {"Enter MIN_NORM to define 'small signals':", nullptr, &params->MIN_NORM},
-        {"Enter the program used to create the curve images:", nullptr, nullptr},
+         &params->B_THRES, "B_THRES"},
+        {"Enter A_EVAL to enlarge the the evaluation interval:", nullptr, &params->A_EVAL, "A_EVAL"},
+        {"Enter MIN_NORM to define 'small signals':", nullptr, &params->MIN_NORM, "MIN_NORM"},
+        {"Enter the program used to create the curve images:", nullptr, nullptr, "OUTPUT_FORMAT"},
     };
     for (int i = 0; i < kPromptTableMarks; ++i) {
         if (marks[i]) continue;
         const Prompt &prompt = prompts[i];
         Ask(prompt.text);
+        // An answer that is no number leaves the field as it was; no answer at all ends the run.
+        int read = 0;
         if (prompt.integer != nullptr) {
-            std::scanf("%i", prompt.integer);
+            read = std::scanf("%i", prompt.integer);
         } else if (prompt.real != nullptr) {
-            std::scanf("%lf", prompt.real);
+            read = std::scanf("%lf", prompt.real);
         } else {
-            // The program is named by one character; none at all names no program.
+            // The program is named by one character.
             char answer[2] = "";
-            if (std::scanf("%c", &answer[0]) != 1) answer[0] = '\0';
-            params->OUTPUT_FORMAT = static_cast<uint8_t>(DetermineOutputFmt(answer));
+            read = std::scanf("%c", &answer[0]);
+            if (read == 1) params->OUTPUT_FORMAT = static_cast<uint8_t>(DetermineOutputFmt(answer));
         }
+        if (read == EOF) NoAnswerQuit(prompt.keyword, prompt.keyword, kBlock);
         DiscardRestOfLine();
     }
 }
@@ -497,21 +512,27 @@ void AskWordPrompts(GlobalParams *params, const bool *marks) {
         params->DES_GLO = StrDup(CleanString(word.data()));
     }
     if (!marks[kMarkTimes]) {
-        AskNumber("Specify global t_min:", &params->T_MIN);
-        AskNumber("Specify global t_max:", &params->T_MAX);
+        AskNumber("Specify global t_min:", &params->T_MIN, "T_MIN", "T_MIN/T_MAX");
+        AskNumber("Specify global t_max:", &params->T_MAX, "T_MAX", "T_MIN/T_MAX");
     }
     if (!marks[kMarkInnerOuter]) {
-        AskNumber("Specify global inner corridor scale factor a_0:", &params->a_0);
-        AskNumber("Specify global outer corridor scale factor b_0:", &params->b_0);
+        AskNumber("Specify global inner corridor scale factor a_0:", &params->a_0, "a_0", "a_0/b_0");
+        AskNumber("Specify global outer corridor scale factor b_0:", &params->b_0, "b_0", "a_0/b_0");
     }
     if (!marks[kMarkSigmas]) {
-        AskNumber("Specify global inner corridor standard deviation factor a_sigma:", &params->a_sigma);
-        AskNumber("Specify global outer corridor standard deviation factor b_sigma:", &params->b_sigma);
+        AskNumber("Specify global inner corridor standard deviation factor a_sigma:", &params->a_sigma, "a_sigma",
+                  "a_sigma/b_sigma");
+        AskNumber("Specify global outer corridor standard deviation factor b_sigma:", &params->b_sigma, "b_sigma",
+                  "a_sigma/b_sigma");
     }
-    if (!marks[kMarkY_NORM]) AskNumber("Specify global reference value for the corridor method Y_norm:", &params->Y_NORM);
+    if (!marks[kMarkY_NORM])
+        AskNumber("Specify global reference value for the corridor method Y_norm:", &params->Y_NORM, "Y_NORM",
+                  "Y_NORM");
     if (!marks[kMarkMargins]) {
-        AskNumber("Specify global diagram margin before the evaluation interval PreT_LC:", &params->PreT_LC);
-        AskNumber("Specify global diagram margin after the evaluation interval PostT_LC:", &params->PostT_LC);
+        AskNumber("Specify global diagram margin before the evaluation interval PreT_LC:", &params->PreT_LC,
+                  "PreT_LC", "PreT_LC/PostT_LC");
+        AskNumber("Specify global diagram margin after the evaluation interval PostT_LC:", &params->PostT_LC,
+                  "PostT_LC", "PreT_LC/PostT_LC");
     }
     if (!marks[kMarkIsoName]) {
         if (HasChar(AskWord("Ignore testobject and seat position (character 1-2) in iso names (y/n) ?").c_str(), 'y',
@@ -522,8 +543,9 @@ void AskWordPrompts(GlobalParams *params, const bool *marks) {
     }
     if (!marks[kMarkB_DELTA_END])
         // An answer that is no number gives 0, as the question has always taken it.
-        params->B_DELTA_END =
-            std::strtod(AskWord("Enter the margin to shorten the evaluation interval:").c_str(), nullptr);
+        params->B_DELTA_END = std::strtod(
+            AskNumberWord("Enter the margin to shorten the evaluation interval:", "B_DELTA_END", "B_DELTA_END").c_str(),
+            nullptr);
     if (!marks[kMarkFONT_SMALL]) {
         const std::string word = AskWord("Enter small font size for html reports:");
         std::strcpy(params->FONT_SMALL, word.c_str());

@@ -116,15 +116,14 @@ TEST(ControlFileGlobals, PromptsReadTheAnswersAsFormattedReads) {
                   "Enter description for loadcase 1:\n" +
                   StopAt(7));
 
-    // Without answers: no program named, and the fonts are empty texts that the end checks refuse.
+    // Without answers (standard input at its end): the first question for a
+    // number ends the run, naming the keyword that would have answered it.
     const auto &empty = run.Control(control, "");
-    EXPECT_NE(empty.err.find("Enter the program used to create the curve images:\nUnknown postprozessor program: !\n"
-                             "Hypergraph, LSPOST and Pamview are supported.\nNo HTML output is created.\n"
-                             "Enter modell description (DES_MOD):\n"),
-              std::string::npos)
-        << empty.err;
-    const std::string fontError = "(y/n) ?\n\nError: global parameter FONT_SMALL <= 0!\nQuitting!\n\n" + kInFile;
-    EXPECT_EQ(empty.err.substr(empty.err.size() - fontError.size()), fontError);
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.err, kAtControlFile +
+                             "Enter exponent K for the corridor method:\n"
+                             "Error: no answer for K (end of input): give K in the GLOBAL_PARAMETERS block\n" +
+                             kInFile);
 }
 
 TEST(ControlFileGlobals, KeywordLinesAndEndChecks) {

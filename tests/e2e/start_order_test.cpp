@@ -50,10 +50,12 @@ struct LastRun {
     }
 
     RunResult Run(const std::vector<std::string> &args,
-                  std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
+                  std::vector<std::pair<std::string, std::optional<std::string>>> env = {},
+                  const std::string &stdinText = "") {
         RunOptions options;
         options.workDir = work;
         options.args = args;
+        options.stdinText = stdinText;
         options.env = {{"INST_PATH", install.string()}, {"BROWSER", std::nullopt}};
         for (auto &e : env) options.env.push_back(std::move(e));
         return e2e::Run(VELKRATE_BIN, options);
@@ -248,6 +250,60 @@ TEST(StartOrder, InputsWhereTheRunClearsOrWritesAreRefusedBeforeAnythingIsRemove
         EXPECT_NE(log.find("Parsing control file\n"), std::string::npos);
         EXPECT_EQ(log.find("Reading curve files"), std::string::npos);
     }
+}
+
+// A question for a number that meets the end of standard input (a batch job)
+// ends the run naming the keyword to give, instead of rating with 0; answers
+// typed or piped in count as the keywords would.
+TEST(StartOrder, NumberQuestionsWithoutAnAnswerEndTheRunBeforeAnythingIsRemoved) {
+    const std::string inFile = "\nIn file crash_study.ctl\n";
+    const struct {
+        const char *line;  // left out of the control file
+        const char *question;
+        const char *message;
+    } cases[] = {
+        {"G_1 0.5\n", "Enter factor G_1 for the corridor correlation:\n",
+         "Error: no answer for G_1 (end of input): give G_1 in the GLOBAL_PARAMETERS block"},
+        {"OUTPUT_FORMAT hypergraph\n", "Enter the program used to create the curve images:\n",
+         "Error: no answer for OUTPUT_FORMAT (end of input): give OUTPUT_FORMAT in the GLOBAL_PARAMETERS block"},
+        {"a_sigma/b_sigma 0.5 1.0\n", "Specify global inner corridor standard deviation factor a_sigma:\n",
+         "Error: no answer for a_sigma (end of input): give a_sigma/b_sigma in the GLOBAL_PARAMETERS block"},
+        {"WF_SLC 0.3\n", "Enter weigth for subloadcase 2 (loadcase 1):\n",
+         "Error: no answer for the weight of subloadcase 2 (loadcase 1) (end of input): give WF_SLC in the "
+         "SUBLOADCASE block"},
+        {"WF_LC 0.3\n", "Enter weigth for loadcase 2:\n",
+         "Error: no answer for the weight of loadcase 2 (end of input): give WF_LC in the LOADCASE block"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        LastRun last;
+        std::string control = last.control;
+        const size_t at = control.find(c.line);
+        ASSERT_NE(at, std::string::npos);
+        control.erase(at, std::strlen(c.line));
+        WriteFile(last.work / "crash_study.ctl", control);
+        const std::map<std::string, std::string> before = last.Files();
+        const RunResult run = last.Run({"crash_study.ctl"});
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string end = std::string(c.question) + c.message + inFile;
+        ASSERT_GE(run.err.size(), end.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - end.size()), end) << run.err;
+        EXPECT_EQ(Changes(before, last.Files()), "");
+    }
+
+    // G_1 and G_2 piped in rate exactly as the keywords do.
+    LastRun keywords;
+    ASSERT_EQ(keywords.Run({"crash_study.ctl"}).exitCode, 0);
+    LastRun asked;
+    std::string control = asked.control;
+    for (const std::string line : {"G_1 0.5\n", "G_2 0.5\n"}) control.erase(control.find(line), line.size());
+    WriteFile(asked.work / "crash_study.ctl", control);
+    const RunResult run = asked.Run({"crash_study.ctl"}, {}, "0.5\n0.5\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Enter factor G_1 for the corridor correlation:\n"
+                           "Enter factor G_2 for the cross correlation:\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(asked.work / "result_VELKrate.txt"), ReadFile(keywords.work / "result_VELKrate.txt"));
 }
 
 }  // namespace

@@ -63,13 +63,35 @@ TEST(Totals, SignalAndLoadcaseRatingsAreWeightedMeans) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");
     // Tolerances: sums of a few products, exact up to rounding of the last bits.
     EXPECT_NEAR(first->signals[0].C3, 0.7, 1e-15);
-    const double r1 = (1.0 * 0.7 + 3.0 * (0.25 * 0.4 + 0.75 * 0.2)) / 4.0;
-    EXPECT_NEAR(first->rating, r1, 1e-15);
+    EXPECT_NEAR(first->signals[1].C3, 0.25, 1e-15);
+    EXPECT_NEAR(first->rating, 0.3625, 1e-15);  // (1 x 0.7 + 3 x 0.25) / 4
     EXPECT_NEAR(sub1->rating, 1.0, 1e-15);
     EXPECT_NEAR(sub2->rating, 7.5, 1e-15);  // ISO 9790 points add up
-    const double r2 = (0.25 * 1.0 + 0.75 * 7.5) / 1.0;
-    EXPECT_NEAR(second->rating, r2, 1e-14);
-    EXPECT_NEAR(ws->params->totalResult, (r1 * 0.3 + r2 * 0.3) / 0.6, 1e-14);
+    EXPECT_NEAR(second->rating, 5.875, 1e-14);  // 0.25 x 1 + 0.75 x 7.5
+    EXPECT_NEAR(ws->params->totalResult, 3.11875, 1e-14);  // (0.3625 x 0.3 + 5.875 x 0.3) / 0.6
+}
+
+// An ISO 9790 load case made of subloadcases adds up at every level: the
+// points of each subloadcase, the subloadcases into the load case, and the
+// load cases into the total, none of them divided by its weight sum (1.2,
+// 1.5 and 2 here, so a mean would show at once).
+TEST(Totals, AnIso9790LoadcaseOfSubloadcasesAddsUpItsWeightedParts) {
+    Workspace *ws = RunWithParams(0);
+    AddLoadcase(ws->loadcases, ws->loadcaseCount, 2.0, kMethodIso9790);
+    Loadcase *parent = &ws->loadcases[0];
+    AddLoadcase(parent->subloadcases, parent->subloadcaseCount, 0.5, kMethodIso9790);
+    AddLoadcase(parent->subloadcases, parent->subloadcaseCount, 1.0, kMethodIso9790);
+    AddSignal(&parent->subloadcases[0], 0.6, 10.0, 0.0, 1.0, 0.0);
+    AddSignal(&parent->subloadcases[0], 0.6, 5.0, 0.0, 1.0, 0.0);
+    AddSignal(&parent->subloadcases[1], 1.0, 10.0, 0.0, 1.0, 0.0);
+    testing::internal::CaptureStderr();
+    ComputeTotals();
+    testing::internal::GetCapturedStderr();
+    // Tolerance: sums of a few products of short decimals, exact up to the last bits.
+    EXPECT_NEAR(parent->subloadcases[0].rating, 9.0, 1e-14);  // 0.6 x 10 + 0.6 x 5, not their mean 7.5
+    EXPECT_NEAR(parent->subloadcases[1].rating, 10.0, 1e-14);
+    EXPECT_NEAR(parent->rating, 14.5, 1e-14);                 // 0.5 x 9 + 1 x 10, not 9.6667
+    EXPECT_NEAR(ws->params->totalResult, 29.0, 1e-13);        // 2 x 14.5, not 14.5
 }
 
 TEST(Totals, FirstLoadcaseDecidesBetweenMeanAndSum) {
@@ -87,10 +109,10 @@ TEST(Totals, FirstLoadcaseDecidesBetweenMeanAndSum) {
         testing::internal::GetCapturedStderr();
         if (firstMethod == kMethodIso9790) {
             EXPECT_EQ(first->rating, 8.0);
-            EXPECT_EQ(ws->params->totalResult, 8.0 * 2.0 + 6.0 * 1.0);
+            EXPECT_EQ(ws->params->totalResult, 22.0);  // 8 x 2 + 6 x 1
         } else {
             EXPECT_EQ(first->rating, 4.0);
-            EXPECT_EQ(ws->params->totalResult, (4.0 * 2.0 + 6.0 * 1.0) / 3.0);
+            EXPECT_EQ(ws->params->totalResult, 14.0 / 3.0);  // (4 x 2 + 6 x 1) / 3
         }
     }
 }

@@ -53,11 +53,11 @@ TEST(Iso18571Rating, IdenticalCurvesRateOne) {
     EXPECT_EQ(s.C2, 1.0);
     EXPECT_EQ(s.D_min, 0);
     EXPECT_DOUBLE_EQ(s.D_max, 0.2 * 99);
-    EXPECT_EQ(s.g_V + s.g_G + s.g_P, 0.6000000000000001);  // 0.2 three times
+    EXPECT_EQ(s.g_V, 0.2);
+    EXPECT_EQ(s.g_G, 0.2);
+    EXPECT_EQ(s.g_P, 0.2);
     EXPECT_EQ(s.g_1, 0.4);
     EXPECT_EQ(s.g_2, 0.6);
-    // With a corridor score of 1 the rating is 1.
-    EXPECT_DOUBLE_EQ(s.g_1 * 1.0 + s.g_2 * s.C2, 1.0);
 
     EXPECT_STREQ(s.testCut->label, "test cut");
     EXPECT_STREQ(s.caeShifted->label, "CAE shifted");
@@ -78,8 +78,8 @@ TEST(Iso18571Rating, PhaseScoreOfADelayedSimulation) {
         EXPECT_EQ(s.m0, -5);
         EXPECT_EQ(s.K, 1.0);
         EXPECT_EQ(s.shiftPoints, 96);
-        const double b = (1 - 0.8) * 101;
-        EXPECT_EQ(s.P, (b - 5) / b);
+        // (20.2 - 5) / 20.2; 1 - 0.8 is not exact in binary, hence the tolerance.
+        EXPECT_NEAR(s.P, 0.7524752475247525, 1e-15);
         ASSERT_EQ(s.caeShifted->pointCount, 96);
         EXPECT_EQ(s.caeShifted->points[0].y, c.lc.simulation().points[5].y);
         EXPECT_EQ(s.caeShifted->points[0].x, 0);
@@ -117,8 +117,11 @@ TEST(Iso18571Rating, MagnitudeAndSlopeScores) {
     // has the magnitude and slope errors scale - 1.
     const std::vector<double> test = {1, 3, 4, 8, 9, 12, 13, 17, 18, 20};
     const struct {
-        double scale, magnitude, slope;
-    } cases[] = {{1.25, 0.5, 0.875}, {1.6, 0, 0.7}, {2, 0, 0.5}, {3.5, 0, 0}};
+        double scale, magnitude, slope, c2;  // C2 = (Es + Em + Ep) / 3 with Ep = 1
+    } cases[] = {{1.25, 0.5, 0.875, 0.7916666666666667},
+                 {1.6, 0, 0.7, 0.5666666666666667},
+                 {2, 0, 0.5, 0.5},
+                 {3.5, 0, 0, 0.3333333333333333}};
     for (const auto &e : cases) {
         std::vector<double> simulation = test;
         for (double &y : simulation) y *= e.scale;
@@ -129,7 +132,7 @@ TEST(Iso18571Rating, MagnitudeAndSlopeScores) {
         EXPECT_EQ(s.warpedTest->pointCount, 10);
         EXPECT_NEAR(s.G, e.magnitude, 1e-12) << e.scale;  // sums of a few rounded terms
         EXPECT_NEAR(s.V, e.slope, 1e-12) << e.scale;
-        EXPECT_NEAR(s.C2, (e.slope + e.magnitude + 1) / 3, 1e-12);
+        EXPECT_NEAR(s.C2, e.c2, 1e-12) << e.scale;
     }
 }
 
@@ -152,7 +155,10 @@ TEST(Iso18571Rating, ConstantCurvesScoreZeroWithAWarning) {
     EXPECT_EQ(c.Rate(), "...Warning: no valid time shift for signal SIGNAL1, loadcase LC\n");
     const Signal &s = c.signal();
     EXPECT_EQ(s.K, -2);
-    EXPECT_EQ(s.P + s.G + s.V + s.C2, 0);
+    EXPECT_EQ(s.P, 0);
+    EXPECT_EQ(s.G, 0);
+    EXPECT_EQ(s.V, 0);
+    EXPECT_EQ(s.C2, 0);
     EXPECT_EQ(s.shiftPoints, 0);
     for (const Curve *curve : {s.testCut, s.caeShifted, s.warpedTest, s.warpedCae}) {
         ASSERT_NE(curve, nullptr);
@@ -182,7 +188,7 @@ TEST(Iso18571Rating, CorrelationCoefficient) {
     double rho = 0;
     ASSERT_EQ(CurveIsoCrossCorrelation(p.data(), q.data(), 1, 1, 1, 3, &rho), 1);
     // means 2 and 13/3; deviations (-1, 0, 1) and (-7/3, -1/3, 8/3)
-    EXPECT_NEAR(rho, 5 / std::sqrt(2 * 114.0 / 9), 1e-15);
+    EXPECT_NEAR(rho, 0.9933992677987828, 1e-15);  // 5 / sqrt(2 x 114 / 9)
     EXPECT_EQ(CurveIsoCrossCorrelation(p.data(), q.data(), 0, 0, 0, 0, &rho), 0);
     EXPECT_EQ(CurveIsoCrossCorrelation(p.data(), q.data(), 0, 0, 0, 2, &rho), 0);  // constant 9, 9
 }

@@ -14,7 +14,6 @@
 #include "reports/html_fill.h"
 #include "reports/html_report.h"
 #include "reports/html_signal_pages.h"
-#include "reports/result_file.h"
 #include "reports/time_text.h"
 
 namespace {
@@ -213,14 +212,6 @@ TEST_F(SignalPageTest, PrintsTimesInMillisecondsOrSeconds) {
     EXPECT_EQ(PrintTime(1.25), "1.2");
     html_test::SetTimeScale(0.0011);   // the bound itself is not
     EXPECT_EQ(PrintTime(1.25), "1.2500");
-}
-
-TEST(HtmlGrade, ThresholdsTakeTheLowerGrade) {
-    EXPECT_STREQ(GradeWord(0.9400001), "   Excellent");
-    EXPECT_STREQ(GradeWord(0.94), "   Good");
-    EXPECT_STREQ(GradeWord(0.8), "   Fair");
-    EXPECT_STREQ(GradeWord(0.58), "   Poor");
-    EXPECT_STREQ(GradeWord(-1.0), "   Poor");
 }
 
 TEST_F(SignalPageTest, ColourTextsComeFromTheTableOrTheNamedCodes) {

@@ -170,8 +170,9 @@ TEST_F(ResultFileTest, WritesEveryLineOfTheReport) {
     GlobalParams &p = *WS->params;
     p.DES_MOD = StrDup("Compact car, model v3");  // DES_GLO never given
     p.A_THRES = 0.03, p.B_THRES = 0.07, p.A_EVAL = 0.05;
-    p.K = 2, p.K_V = 2, p.K_G = 1, p.K_P = 1;
-    p.G_V = 0.4, p.G_G = 0.3, p.G_P = 0.3, p.G_1 = 0.5, p.G_2 = 0.5;
+    // Values of one kind differ from each other, so that a swap shows.
+    p.K = 2, p.K_V = 2, p.K_G = 1, p.K_P = 3;
+    p.G_V = 0.4, p.G_G = 0.35, p.G_P = 0.25, p.G_1 = 0.6, p.G_2 = 0.4;
     p.D_MIN = 0, p.D_MAX = 0.2, p.INT_MIN_ = 0.8, p.B_DELTA_END = 0.1;
     p.maskIsoChars11to12 = 1;
     p.totalResult = 0.765432;
@@ -180,7 +181,7 @@ TEST_F(ResultFileTest, WritesEveryLineOfTheReport) {
     frontal->rating = 0.7;
     Signal *head = AddSignal(*frontal, "11HEAD0000H3ACXP");
     head->corridorFile = StrDup("head.cor");
-    SetParameters(*head, {1, 1e41, 0.005, 0.12, 0.4, 0.3, 0.3, 0.5, 0.5, 0.05, 0.5, 0, 0, -1e41, 1e41, 0.0001});
+    SetParameters(*head, {1, 1e41, 0.005, 0.12, 0.5, 0.3, 0.2, 0.6, 0.4, 0.05, 0.5, 0.25, 0.75, -1e41, 1e41, 0.0001});
     SetResults(*head, {0.8, 0.6, 0.7, 0.9512, -3, 0.75, 0.5, 0.25});
 
     Loadcase *side = AddLoadcase("Side", nullptr, 0.5, kMethodIso18571);
@@ -188,15 +189,15 @@ TEST_F(ResultFileTest, WritesEveryLineOfTheReport) {
     Loadcase *testA = AddSubloadcase(*side, "Test A", "pole", 0.25, kMethodVelk);
     testA->rating = 0.5;
     Signal *short1 = AddSignal(*testA, "HEAD");
-    SetParameters(*short1, {1, 2, 0, 0.1, 0.4, 0.3, 0.3, 1, 0, 0.05, 0.5, 0, 0, 0, 0.2, 0.0001});
+    SetParameters(*short1, {1, 2, 0, 0.1, 0.4, 0.35, 0.25, 1, 0, 0.05, 0.5, 0, 0, 0, 0.2, 0.0001});
     SetResults(*short1, {0.5, 0, 0.5, 0, 0, 0, 0, 0});
     Loadcase *testB = AddSubloadcase(*side, "Test B", "barrier", 0.75, kMethodIso18571);
     testB->rating = 0.7;
     Signal *chest = AddSignal(*testB, "CHST");
-    SetParameters(*chest, {0.5, 400, 0, 0.1, 0.2, 0.2, 0.2, 0.4, 0.6, 0.05, 0.5, 0, 0, 0, 0, 0});
+    SetParameters(*chest, {0.5, 400, 0, 0.1, 0.1, 0.2, 0.3, 0.4, 0.6, 0.05, 0.5, 0, 0, 0, 0, 0});
     SetResults(*chest, {0.9, 0, 0.94, 0.97, 2, 0.85, 0.95, 1});
     Signal *pelvis = AddSignal(*testB, "PELV");
-    SetParameters(*pelvis, {0.5, 2e6, 0, 0.1, 0.2, 0.2, 0.2, 0.4, 0.6, 0.05, 0.5, 0, 0, 0, 0, 0});
+    SetParameters(*pelvis, {0.5, 2e6, 0, 0.1, 0.1, 0.2, 0.3, 0.4, 0.6, 0.05, 0.5, 0, 0, 0, 0, 0});
     SetResults(*pelvis, {0.5, 0, 0.58, 0.6, -1, 0.3, 0.2, 0.1});
 
     const std::string longDash(80, '-');
@@ -214,9 +215,9 @@ TEST_F(ResultFileTest, WritesEveryLineOfTheReport) {
         "Threshold value B_THRES for the calculation of the end of the evaluation interval: 0.070000\n"
         "A_EVAL to enlarge the the evaluation interval: 0.050000\n"
         "Transition exponent        : K = 2\n"
-        "Rating exponents           : K_V= 2, K_G= 1, K_P= 1\n"
-        "Cross corellation weights  : G_V= 0.400000, G_G= 0.300000, G_P= 0.300000\n"
-        "Weights of the 2 methods   : G_1= 0.500000, G_2= 0.500000\n"
+        "Rating exponents           : K_V= 2, K_G= 1, K_P= 3\n"
+        "Cross corellation weights  : G_V= 0.400000, G_G= 0.350000, G_P= 0.250000\n"
+        "Weights of the 2 methods   : G_1= 0.600000, G_2= 0.400000\n"
         "Phase limits               : D_MIN= 0.000000, D_MAX= 0.200000\n"
         "Minimum time interval      : INT_MIN=0.800000\n"
         "Margin of YNORM to reduce the evaluation end time: 0.100000\n"
@@ -227,8 +228,8 @@ TEST_F(ResultFileTest, WritesEveryLineOfTheReport) {
         "Weight: 0.500000\n"
         "Signal parameter:\n"
         "Name            " + velkHead + "     a_sigma  b_sigma   D_min    D_max\n"
-        "11HEAD0000H3ACXP     1.0      1e+41    0.0050     0.120     0.40      0.30      0.30      0.50"
-        "      0.50      0.050     0.50   head.cor     0.0       0.0     -1e+41     1e+41 \n"
+        "11HEAD0000H3ACXP     1.0      1e+41    0.0050     0.120     0.50      0.30      0.20      0.60"
+        "      0.40      0.050     0.50   head.cor    0.250     0.750    -1e+41     1e+41 \n"
         "Results:\n"
         "Name            " + velkResultHead +
         "11HEAD0000H3ACXP    0.80      0.60      0.70     0.9512     -3.0    -0.0003     0.750     0.50"
@@ -245,7 +246,7 @@ TEST_F(ResultFileTest, WritesEveryLineOfTheReport) {
         "Weight: 0.250000\n"
         "Signal parameter:\n"
         "Name  " + velkHead + "    a_sigma  b_sigma   D_min    D_max\n"
-        "HEAD     1.0       2.0       0.0      0.10      0.40      0.30      0.30       1.0       0.0 "
+        "HEAD     1.0       2.0       0.0      0.10      0.40      0.350     0.250      1.0       0.0 "
         "     0.050     0.50   NOTSPEC     0.0       0.0       0.0      0.20  \n"
         "Results:\n"
         "Name  " + velkResultHead +
@@ -259,9 +260,9 @@ TEST_F(ResultFileTest, WritesEveryLineOfTheReport) {
         "Signal parameter:\n"
         "Name       WF      T_norm     t_min     t_max       w_z       w_p       w_m       w_s       a_0       b_0"
         "     eps_p     eps_m     eps_s\n"
-        "CHST    0.50     400.0       0.0      0.10      0.40      0.20      0.20      0.20      0.050     0.50 "
+        "CHST    0.50     400.0       0.0      0.10      0.40      0.30      0.20      0.10      0.050     0.50 "
         "     0.20      0.50       2.0  \n"
-        "PELV    0.50      2e+06      0.0      0.10      0.40      0.20      0.20      0.20      0.050     0.50 "
+        "PELV    0.50      2e+06      0.0      0.10      0.40      0.30      0.20      0.10      0.050     0.50 "
         "     0.20      0.50       2.0  \n"
         "Results:\n"
         "Name     deltaI    deltaO         Z       rho        m0        Ep        Em        Es        R      Grade\n"
@@ -300,13 +301,16 @@ TEST_F(ResultFileTest, Iso9790UsesTheVelkLayoutWithoutParentheses) {
     EXPECT_NE(text.find("Total Result:    17.50 \n"), std::string::npos);
 }
 
+// The one grade word of the reports (result file and HTML pages), read here
+// from the result file's grade column.
 TEST_F(ResultFileTest, GradesTakeTheLowerWordAtEachThreshold) {
     Loadcase *lc = AddLoadcase("Grades", "", 1, kMethodIso18571);
     const struct {
         double rating;
         const char *grade;
-    } cases[] = {{0.95, "Excellent"}, {0.94, "Good"}, {0.81, "Good"}, {0.8, "Fair"},
-                 {0.59, "Fair"},      {0.58, "Poor"}, {0.0, "Poor"},  {-0.5, "Poor"}};
+    } cases[] = {{0.95, "Excellent"}, {0.9400001, "Excellent"}, {0.94, "Good"}, {0.81, "Good"},
+                 {0.8, "Fair"},       {0.59, "Fair"},           {0.58, "Poor"}, {0.0, "Poor"},
+                 {-0.5, "Poor"},      {-1.0, "Poor"}};
     for (const auto &c : cases) AddSignal(*lc, "SIGNAL")->C3 = c.rating;
     const std::string text = WriteAndRead();
     std::vector<std::string> grades;

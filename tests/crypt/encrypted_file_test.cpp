@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "crypt/des.h"
+#include "long_password.h"
 #include "read_all.h"
 
 namespace {
@@ -68,6 +69,7 @@ TEST(EncryptedFile, WritersProduceTheLayoutByteForByte) {
         {"pw", "0123456789abcdef", 16 + 8 + 16},              // text of whole blocks: no padding block
         {"pw", "0123456789abcdefg", 16 + 8 + 24},             // last block: one byte, seven zeros
         {"pass word", "line 1\nline 2\r\n", 16 + 16 + 16},
+        {velk_test::LongPassword(), "t", 16 + 304 + 8},                  // 302 record bytes: 38 blocks
     };
     for (const auto &c : cases) {
         FILE *file = std::tmpfile();
@@ -129,6 +131,17 @@ TEST(EncryptedFile, PasswordRecordIsCheckedAgainstTheExpectedPassword) {
         }
         std::free(password);
     }
+
+    // A long password comes back whole, with and without an expected one.
+    const std::string longPassword = velk_test::LongPassword();
+    const std::string longRecord = LengthBlock(300) + Pad("@" + longPassword + "#") + Pad("text");
+    for (const char *expected : {longPassword.c_str(), static_cast<const char *>(nullptr)}) {
+        char *password = ReadPassword(longRecord, expected);
+        ASSERT_NE(password, nullptr);
+        EXPECT_EQ(std::string(password), longPassword);
+        std::free(password);
+    }
+    EXPECT_EQ(ReadPassword(longRecord, longPassword.substr(0, 299).c_str()), nullptr);
 
     char *empty = ReadPassword(LengthBlock(0) + Pad("@#"), "");
     ASSERT_NE(empty, nullptr);

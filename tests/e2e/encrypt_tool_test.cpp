@@ -8,6 +8,7 @@
 
 #include "crypt/des.h"
 #include "e2e_support.h"
+#include "long_password.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ TEST_F(EncryptTool, EncipheredFilesFollowTheLayout) {
         {"", "pass_7c"},                            // record of 9 bytes: two blocks
         {"123456789", "secret"},                    // last text block: one byte, seven zeros
         {"0123456789abcdef", "a password with blanks"},
+        {"long password", velk_test::LongPassword()},
         {std::string("zero\0byte\n", 10), "pw"},    // bytes are taken as they are
     };
     for (const auto &c : cases) {
@@ -179,6 +181,7 @@ TEST_F(EncryptTool, DeciphersResultFilesToTheirText) {
         {"", "empty text", ""},
         // The block that holds a zero byte is the last one written.
         {std::string("before zero\0after zero", 22), "pw", "before zero"},
+        {"after a long password\n", velk_test::LongPassword(), "after a long password\n"},
     };
     for (const auto &c : cases) {
         WriteFile(work / "result_VELKrate.enc", Encipher(Layout(c.password, c.text), inst.resultKey));

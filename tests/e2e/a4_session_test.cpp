@@ -2,11 +2,14 @@
 // study (every method, several experiments, a load case of subloadcases)
 // with a four-curve corridor file on a VELK and on an ISO/TS 18571 signal.
 //
-// The golden sessions live in tests/e2e/data/a4/. After a deliberate change,
+// The golden session (without HTML) and the lines in which the session with
+// HTML differs from it live in tests/e2e/data/a4/. After a deliberate change,
 // run the tests once with VELK_UPDATE_GOLDEN=1 to rewrite them, and review
-// the difference before committing it.
+// the difference before committing it. Outside texts in the session: the
+// hostile study of html_report_test.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "a4_parseable.h"
 #include "e2e_support.h"
 
 namespace {
@@ -253,22 +257,6 @@ void ExpectPagesAddTheIntendedCurves(const fs::path &dir, const std::string &tex
     }
 }
 
-// Every command line keeps its quotes paired and its braces balanced.
-void ExpectParseable(const std::string &text) {
-    for (const std::string &line : Lines(text)) {
-        int quotes = 0, depth = 0, lowest = 0;
-        for (unsigned char c : line) {
-            if (c == '"') ++quotes;
-            if (c == '{') ++depth;
-            if (c == '}') lowest = std::min(lowest, --depth);
-            EXPECT_FALSE(c < 0x20 || c == 0x7f || c == '\\') << line;
-        }
-        EXPECT_EQ(quotes % 2, 0) << line;
-        EXPECT_EQ(depth, 0) << line;
-        EXPECT_EQ(lowest, 0) << line;
-    }
-}
-
 // ---------------------------------------------------------------------------
 
 TEST(A4Session, WithoutHtmlTheCurveFilesAreWrittenFirstAndTheSessionMatchesTheGolden) {
@@ -279,13 +267,25 @@ TEST(A4Session, WithoutHtmlTheCurveFilesAreWrittenFirstAndTheSessionMatchesTheGo
     EXPECT_FALSE(fs::exists(dir / "html"));
     const std::string session = ReadFile(dir / "VELKrate_a4.ses");
     ExpectGolden(session, kGoldenDir / "study_no_html.ses");
-    ExpectParseable(session);
+    velk_test::ExpectParseableSession(session);
     ExpectPagesAddTheIntendedCurves(dir.path(), session, false);
+}
+
+// The lines in which a session differs from another: "line N", "- " and the
+// other's line, "+ " and this one's; first the counts when they differ.
+std::string LineDifference(const std::string &other, const std::string &session) {
+    const std::vector<std::string> a = Lines(other), b = Lines(session);
+    std::string diff;
+    if (a.size() != b.size()) diff += "lines " + std::to_string(a.size()) + " -> " + std::to_string(b.size()) + "\n";
+    for (size_t k = 0; k < std::min(a.size(), b.size()); ++k)
+        if (a[k] != b[k]) diff += "line " + std::to_string(k + 1) + "\n- " + a[k] + "\n+ " + b[k] + "\n";
+    return diff;
 }
 
 // With the HTML pass the curve files are its own (also with EXPORT_CURVES no,
 // written once), and the interval curves and the biofidelity y axes take the
-// y extents that the image pass left.
+// y extents that the image pass left: the session is the one without HTML
+// with exactly those lines changed, as study_html.diff holds them.
 TEST(A4Session, WithHtmlTheSessionReadsTheHtmlPassCurveFiles) {
     TempDir dir;
     WriteStudy(dir, "EXPORT_CURVES no\n");
@@ -294,52 +294,23 @@ TEST(A4Session, WithHtmlTheSessionReadsTheHtmlPassCurveFiles) {
     EXPECT_TRUE(fs::exists(dir / "html" / "result_VELKrate.html"));
     EXPECT_TRUE(fs::exists(dir / "images" / "lc1_sub1_sig1_exp.png"));
     const std::string session = ReadFile(dir / "VELKrate_a4.ses");
-    ExpectGolden(session, kGoldenDir / "study_html.ses");
-    ExpectParseable(session);
+    velk_test::ExpectParseableSession(session);
     ExpectPagesAddTheIntendedCurves(dir.path(), session, true);
 
-    // The same study without the HTML pass differs only in those y ranges.
-    TempDir plain;
-    WriteStudy(plain, "EXPORT_CURVES no\n");
-    ASSERT_EQ(RunVelkrate(plain, {"-p", "-a", "study.ctl"}).exitCode, 0);
-    const std::vector<std::string> with = Lines(session), without = Lines(ReadFile(plain / "VELKrate_a4.ses"));
-    ASSERT_EQ(with.size(), without.size());
+    const std::string without = ReadFile(kGoldenDir / "study_no_html.ses");
+    ExpectGolden(LineDifference(without, session), kGoldenDir / "study_html.diff");
+    const std::vector<std::string> with = Lines(session), plain = Lines(without);
+    ASSERT_EQ(with.size(), plain.size());
     int differing = 0;
     for (size_t k = 0; k < with.size(); ++k) {
-        if (with[k] == without[k]) continue;
+        if (with[k] == plain[k]) continue;
         ++differing;
         const bool range = with[k].rfind("c2d cre set t_m", 0) == 0 ||
                            with[k].rfind("p[VelkRpt]:pre set ran yax ", 0) == 0 ||
                            with[k].rfind("p[VelkRpt]:pre set ran num yax ", 0) == 0;
-        EXPECT_TRUE(range) << with[k] << " / " << without[k];
+        EXPECT_TRUE(range) << with[k] << " / " << plain[k];
     }
     EXPECT_GT(differing, 0);
-}
-
-// Names and descriptions with quotes, braces, backslashes and tabs, and a
-// data file whose name (and so its curves' label) holds them too: the session
-// stays parseable and shows each of them with those bytes replaced.
-TEST(A4Session, HostileNamesKeepTheSessionParseable) {
-    TempDir dir;
-    WriteStudy(dir);
-    std::string control = ReadFile(dir / "study.ctl");
-    Replace(control, "DES_MOD Compact sedan FE model, release 3.2", "DES_MOD Model \"A\" {v2}\\x\tend");
-    Replace(control, "DES_GLO Frontal, sled and pendulum tests of 2023", "DES_GLO Basis {\"2023\"}\\");
-    Replace(control, "NAM_LC Pendulum_thorax", "NAM_LC Pendulum\t\"thorax\"{}");
-    Replace(control, "DES_LC Sled test", "DES_LC Sled {\"test\"}\\\t");
-    Replace(control, "NAM_SLC Femurs", "NAM_SLC Fe{mu}rs\"");
-    Replace(control, "simulation/pendulum_thorax.dat", "simulation/pend\"u{l}um\\.dat");
-    fs::rename(dir / "simulation" / "pendulum_thorax.dat", dir / "simulation" / "pend\"u{l}um\\.dat");
-    WriteFile(dir / "study.ctl", control);
-
-    const RunResult run = RunVelkrate(dir, {"-p", "-a", "study.ctl"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string session = ReadFile(dir / "VELKrate_a4.ses");
-    ExpectParseable(session);
-    for (const char *shown : {"add txt Rating of: Model _A_ _v2__x_end\n", "add txt Description: Basis __2023___\n",
-                              "cal tab B4TAB1= \"Pendulum__thorax___\"\n", "add txt Rating of: Sled __test____ 40 km/h",
-                              "cal tab B3TAB1= \"Fe_mu_rs_\"\n", "set str pend_u_l_um_\n"})
-        EXPECT_NE(session.find(std::string("p[VelkRpt]:pre ") + shown), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "a4_parseable.h"
 #include "e2e_support.h"
 #include "report_checker.h"
 
@@ -168,8 +169,15 @@ TEST_F(ExampleReport, PrintPageGivesAPdfPageForEveryReportPage) {
     EXPECT_GE(pages, static_cast<int>(ExamplePages().size()));
 }
 
-// The example with hostile texts in its control file, and a load case that
-// has both signals of its own and a SUBLOADCASE block.
+// The example with a hostile value in every outside text that reaches a
+// page, the Animator4 session or a curve file: model and study descriptions,
+// font sizes, every load-case and subloadcase name and description, a signal
+// name (through name_mapping.txt), the names of a test file, two simulation
+// files and a corridor file (the curves' labels), and the main page's name.
+// Each value is a markup and session prefix followed by a marker word that
+// nothing else holds; wherever a marker stands, its prefix must stand before
+// it in the file's safe form. One load case also has a SUBLOADCASE block
+// beside its own signals, which is never read.
 std::string Replace(std::string text, const std::string &from, const std::string &to) {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -177,38 +185,166 @@ std::string Replace(std::string text, const std::string &from, const std::string
     return text;
 }
 
-TEST(HostileReport, OutsideTextAppearsOnlyEscapedAndMixedLoadcasesRunClean) {
+// Words (file names, signal names, font sizes) cannot hold white space; texts hold a tab too.
+const std::string kWord = "<i>'&\"{}\\";
+const std::string kText = kWord + "\t";
+
+struct Hostile {
+    std::string marker;
+    std::string prefix;
+    bool inPages;    // shown by some page
+    bool inSession;  // shown by the Animator4 session or the curve files
+};
+
+const std::vector<Hostile> kHostile = {
+    {"Qmod", kText, true, true},   {"Qglo", kText, true, true},   {"Qfsm", kWord, true, false},
+    {"Qflg", kWord, true, false},  {"Qlc1", kText, true, true},   {"Qdl1", kText, true, true},
+    {"Qsl1", kText, true, true},   {"Qds1", kText, true, true},   {"Qsl2", kText, true, true},
+    {"Qds2", kText, true, true},   {"Qlc2", kText, true, true},   {"Qdl2", kText, true, true},
+    {"Qlc3", kText, true, true},   {"Qdl3", kText, true, true},   {"XWSDSY", kWord, true, true},
+    {"Qtst", kWord, false, true},  {"Qsim", kWord, true, true},   {"Qpen", kWord, true, true},
+    {"Qcor", kWord, true, true},   {"Qmain", kWord, true, false},
+};
+
+std::string HtmlForm(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// Animator4 strings and the curve files' labels: quotes, braces, backslashes
+// and control bytes become '_'.
+std::string SessionForm(const std::string &text) {
+    std::string out;
+    for (char c : text) out += (c == '"' || c == '{' || c == '}' || c == '\\' || c == '\t') ? '_' : c;
+    return out;
+}
+
+// How often the marker stands in the text, and how often with one of the forms before it.
+std::pair<int, int> Occurrences(const std::string &text, const std::string &marker,
+                                const std::vector<std::string> &forms) {
+    int all = 0, safe = 0;
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        ++all;
+        for (const std::string &form : forms)
+            if (at >= form.size() && text.compare(at - form.size(), form.size(), form) == 0) {
+                ++safe;
+                break;
+            }
+    }
+    return {all, safe};
+}
+
+TEST(HostileReport, EveryOutsideTextAppearsOnlyInItsSafeForm) {
     TempDir dir;
     fs::copy(kExample, dir.path(), fs::copy_options::recursive);
-    fs::copy_file(dir / "simulation" / "sled40.dat", dir / "simulation" / "a&b<\"c>.dat");
+    const auto value = [](const std::string &marker) {
+        for (const Hostile &h : kHostile)
+            if (h.marker == marker) return h.prefix + marker;
+        ADD_FAILURE() << marker;
+        return std::string();
+    };
     std::string control = ReadFile(dir / "crash_study.ctl");
-    control = Replace(control, "NAM_LC Sled_40", "NAM_LC <script>alert('x')</script>");
-    // The font size must start with a number; what follows it is kept.
-    control = Replace(control, "FONT_SMALL 12px", "FONT_SMALL 12px\"><b>");
-    control = Replace(control, "simulation/sled40.dat 0.5", "simulation/a&b<\"c>.dat 0.5");
+    control = Replace(control, "DES_MOD Compact sedan FE model, release 3.2", "DES_MOD " + value("Qmod"));
+    control = Replace(control, "DES_GLO Frontal, sled and pendulum tests of 2023", "DES_GLO " + value("Qglo"));
+    control = Replace(control, "FONT_SMALL 12px", "FONT_SMALL 12px" + value("Qfsm"));
+    control = Replace(control, "FONT_LARGE 16px", "FONT_LARGE 16px" + value("Qflg"));
+    control = Replace(control, "NAM_LC Frontal_FW56", "NAM_LC " + value("Qlc1"));
+    control = Replace(control, "DES_LC Full-width rigid barrier 56 km/h, driver Hybrid III 50th",
+                      "DES_LC " + value("Qdl1"));
+    control = Replace(control, "NAM_SLC Head_Chest", "NAM_SLC " + value("Qsl1"));
+    control = Replace(control, "DES_SLC Head and chest of the driver", "DES_SLC " + value("Qds1"));
+    control = Replace(control, "NAM_SLC Femurs", "NAM_SLC " + value("Qsl2"));
+    control = Replace(control, "DES_SLC Axial forces in both femurs", "DES_SLC " + value("Qds2"));
+    control = Replace(control, "NAM_LC Sled_40", "NAM_LC " + value("Qlc2"));
+    control = Replace(control, "DES_LC Sled test 40 km/h with the sedan's pulse, belted Hybrid III 50th",
+                      "DES_LC " + value("Qdl2"));
+    control = Replace(control, "NAM_LC Pendulum_thorax", "NAM_LC " + value("Qlc3"));
+    control = Replace(control, "DES_LC Lateral thorax pendulum 4.3 m/s, WorldSID model against ISO 9790 requirements",
+                      "DES_LC " + value("Qdl3"));
+    // The rib deflection signal under a hostile name, which its curve reaches through the name mapping.
+    control = Replace(control, "11TRRI0200WSDSY 0.3 peak", value("XWSDSY") + " 0.3 peak");
+    std::string mapping = ReadFile(dir / "name_mapping.txt");
+    WriteFile(dir / "name_mapping.txt", mapping + value("XWSDSY") + ";11TRRI0200WSDSY0\n");
+    fs::rename(dir / "tests" / "S0412_sled40.dat", dir / "tests" / (value("Qtst") + ".dat"));
+    control = Replace(control, "tests/S0412_sled40.dat", "tests/" + value("Qtst") + ".dat");
+    fs::rename(dir / "simulation" / "sled40.dat", dir / "simulation" / (value("Qsim") + ".dat"));
+    control = Replace(control, "simulation/sled40.dat", "simulation/" + value("Qsim") + ".dat");
+    fs::rename(dir / "simulation" / "pendulum_thorax.dat", dir / "simulation" / (value("Qpen") + ".dat"));
+    control = Replace(control, "simulation/pendulum_thorax.dat", "simulation/" + value("Qpen") + ".dat");
+    fs::rename(dir / "corridors" / "t1_acceleration.dat", dir / "corridors" / (value("Qcor") + ".dat"));
+    control = Replace(control, "corridors/t1_acceleration.dat", "corridors/" + value("Qcor") + ".dat");
+    // Weights and exponents of one kind all differ, so that the result file shows a swap.
+    control = Replace(control, "K_P 1\nG_V 1\nG_G 1\nG_P 1\n", "K_P 3\nG_V 3\nG_G 2\nG_P 1\n");
+    control = Replace(control, "G_1 0.5\nG_2 0.5\n", "G_1 0.7\nG_2 0.3\n");
     // The pendulum load case gets a SUBLOADCASE block beside its signals.
-    control = Replace(control, "simulation/pendulum_thorax.dat 0.0 mm-t-s n\nEND DATAFILES\n",
-                      "simulation/pendulum_thorax.dat 0.0 mm-t-s n\nEND DATAFILES\n"
+    control = Replace(control, value("Qpen") + ".dat 0.0 mm-t-s n\nEND DATAFILES\n",
+                      value("Qpen") + ".dat 0.0 mm-t-s n\nEND DATAFILES\n"
                       "BEGIN SUBLOADCASE\nNAM_SLC Never_read\nDES_SLC x\nWF_SLC 1\nBEGIN SIGNALS\n"
                       "11FEMRLE00H3FOZ 1 x x x x x x x x x x NOTSPEC x x x x B\nEND SIGNALS\n"
                       "BEGIN DATAFILES\nsimulation/fw56_driver.dat 0.0 mm-t-s n\nEND DATAFILES\nEND SUBLOADCASE\n");
     WriteFile(dir / "hostile.ctl", control);
-    const RunResult run = RunVelkrate(dir, {"hostile.ctl"});
+    const std::string mainPage = value("Qmain") + ".html";
+    const RunResult run = RunVelkrate(dir, {"-a", "-h", mainPage, "hostile.ctl"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir / "html" / "lc3_sub1.html"));
     EXPECT_FALSE(fs::exists(dir / "html" / "lc3_sub1_sig1.html"));
-    std::string all;
-    for (const auto &entry : fs::directory_iterator(dir / "html")) {
-        if (entry.path().extension() != ".html") continue;
-        const std::string page = ReadFile(entry.path());
-        for (const char *raw : {"<script>alert", "px\"><b>", "a&b<\"c>", "<b>"})
-            EXPECT_EQ(page.find(raw), std::string::npos) << entry.path().filename() << ": " << raw;
-        all += page;
+    EXPECT_TRUE(fs::is_regular_file(dir / "html" / mainPage));
+
+    // Every page and every generated file of the report and the session.
+    std::vector<fs::path> files = {dir / "VELKrate_a4.ses"};
+    for (const char *folder : {"html", "curves"})
+        for (const auto &entry : fs::directory_iterator(dir / folder))
+            if (entry.path().extension() != ".js") files.push_back(entry.path());
+    ASSERT_GT(files.size(), 30u);
+    std::map<std::string, int> inPages, inSession;
+    for (const fs::path &file : files) {
+        const std::string text = ReadFile(file);
+        const bool page = file.parent_path().filename() == "html";
+        if (!page) velk_test::ExpectParseableSession(text);
+        for (const Hostile &h : kHostile) {
+            std::vector<std::string> forms = {page ? HtmlForm(h.prefix) : SessionForm(h.prefix)};
+            // Links to the main page carry its name percent-encoded.
+            if (page && h.marker == "Qmain") forms.push_back("%3Ci%3E%27%26%22%7B%7D%5C");
+            const auto [all, safe] = Occurrences(text, h.marker, forms);
+            EXPECT_EQ(safe, all) << file.filename() << ": " << h.marker << " without its safe prefix";
+            (page ? inPages : inSession)[h.marker] += all;
+        }
     }
-    EXPECT_NE(all.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"), std::string::npos);
-    EXPECT_NE(all.find("font-size: 12px&quot;&gt;&lt;b&gt;"), std::string::npos);
-    EXPECT_NE(all.find(">a&amp;b&lt;&quot;c&gt;</td>"), std::string::npos);
+    for (const Hostile &h : kHostile) {
+        if (h.inPages) {
+            EXPECT_GT(inPages[h.marker], 0) << h.marker << " reaches no page";
+        }
+        if (h.inSession) {
+            EXPECT_GT(inSession[h.marker], 0) << h.marker << " reaches neither session nor curve file";
+        }
+    }
+
+    // The result file keeps every column of one kind apart.
+    const std::string result = ReadFile(dir / "result_VELKrate.txt");
+    EXPECT_NE(result.find("Rating exponents           : K_V= 2, K_G= 1, K_P= 3\n"
+                          "Cross corellation weights  : G_V= 0.500000, G_G= 0.333333, G_P= 0.166667\n"
+                          "Weights of the 2 methods   : G_1= 0.700000, G_2= 0.300000\n"),
+              std::string::npos);
+    const size_t row = result.find("\n11HEAD0000H3ACX ");
+    ASSERT_NE(row, std::string::npos);
+    std::istringstream words(result.substr(row + 1, result.find('\n', row + 1) - row - 1));
+    std::vector<std::string> columns;
+    for (std::string w; words >> w;) columns.push_back(w);
+    ASSERT_GE(columns.size(), 10u);
+    // Name, WF, Y_norm, t_min, t_max, then g_V, g_G, g_P, g_1, g_2.
+    EXPECT_EQ(std::vector<std::string>(columns.begin() + 5, columns.begin() + 10),
+              (std::vector<std::string>{"0.50", "0.3333", "0.1667", "0.70", "0.30"}));
 }
 
 TEST(NoCurveExport, TheReportComesWithoutCurveFiles) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "a4_parseable.h"
 #include "a4_test_support.h"
 #include "base/memory.h"
 #include "reports/a4_commands.h"
@@ -954,28 +955,6 @@ TEST(A4BiofidelityPage, WithoutCorridorFileCurvesOnlyTheMeanIsAdded) {
 // ---------------------------------------------------------------------------
 // Hostile names
 
-// Every line of the session keeps its quotes paired and its braces balanced,
-// and holds no control byte: outside texts cannot end a string or a variable
-// reference early, nor start a line of their own.
-void ExpectParseable(const std::string &text) {
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        const std::string line = text.substr(start, end - start);
-        int quotes = 0, depth = 0;
-        bool balanced = true;
-        for (unsigned char c : line) {
-            if (c == '"') ++quotes;
-            if (c == '{') ++depth;
-            if (c == '}' && --depth < 0) balanced = false;
-            EXPECT_FALSE(c < 0x20 || c == 0x7f) << "control byte in: " << line;
-            EXPECT_NE(c, '\\') << line;
-        }
-        EXPECT_EQ(quotes % 2, 0) << line;
-        EXPECT_TRUE(balanced && depth == 0) << line;
-    }
-    EXPECT_EQ(start, text.size()) << "the text ends with a line end";
-}
-
 TEST(A4HostileNames, EveryOutsideTextGoesThroughTheSessionName) {
     const char *hostile = "a\"b{c}d\\e\tf";
     SessionWriter session;
@@ -1006,7 +985,7 @@ TEST(A4HostileNames, EveryOutsideTextGoesThroughTheSessionName) {
     WriteVelkA4SignalPage(lc, 0, -1, 0);
     WriteVelkA4BiofidelityPage(&bio, 1, -1, 0);
     const std::string text = session.Take();
-    ExpectParseable(text);
+    velk_test::ExpectParseableSession(text);
     const std::string shown = "a_b_c_d_e_f";
     EXPECT_TRUE(Has(text, "add txt Rating of: " + shown + "\n"));
     EXPECT_TRUE(Has(text, "add txt Description: " + shown + "\n"));
@@ -1028,7 +1007,7 @@ TEST(A4HostileNames, NullTextsAreWrittenEmpty) {
     WriteVelkA4LoadcasePage(&record, 0, -1);
     WriteVelkA4SignalPage(&record, 0, -1, 0);
     const std::string text = session.Take();
-    ExpectParseable(text);
+    velk_test::ExpectParseableSession(text);
     EXPECT_TRUE(Has(text, "cal tab B2TAB1= \"\"\n"));
     EXPECT_TRUE(Has(text, "add txt Report of signal 1 of load case 1: \n"));
     EXPECT_TRUE(Has(text, "add txt Description: \n"));

@@ -1,5 +1,6 @@
-// The pages of the HTML report for a small hand-built study: every page and
-// the print page against golden files (date fixed), the print page's rules,
+// The pages of the HTML report for a small hand-built study: every page
+// against golden files (date fixed), the print page against the bodies of
+// those golden files, the print page's rules,
 // the shipped templates, hostile names and the pass's fatal errors.
 //
 // The golden files live in tests/reports/data/html/. After a deliberate
@@ -63,10 +64,47 @@ const std::vector<std::string> kStudyPages = {
     "lc4_sig1.html",
 };
 
+// The print page that the golden pages make: the bodies in reading order, each
+// without its <body> and </body> lines and its navigation lines, the first
+// line holding "text-align:" of every page but the last with the page break
+// in front of it (that line is never dropped).
+std::string PrintPageOfTheGoldenPages() {
+    std::string print =
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html lang=\"de-de\">\n<head>\n"
+        "<meta content=\"text/html; charset=ISO-8859-1\" http-equiv=\"content-type\">\n"
+        "<title>AlleSeiten</title>\n</head>\n<body>\n";
+    const char *const navigation[] = {">Up to Summary<",   ">Up to Experiment<", ">Up to Loadcase<",
+                                      ">Previous Signal<", ">Next Signal<",      ">Previous Experiment<",
+                                      ">Next Experiment<", ">Previous Loadcase<", ">Next Loadcase<",
+                                      "all_pages.html"};
+    for (size_t p = 0; p < kStudyPages.size(); ++p) {
+        const std::string page = ReadAll(kGoldenDir / kStudyPages[p]);
+        const size_t body = page.find("<body>\n"), end = page.find("</body>\n");
+        EXPECT_TRUE(body != std::string::npos && end != std::string::npos) << kStudyPages[p];
+        if (body == std::string::npos || end == std::string::npos) continue;
+        bool broken = p + 1 == kStudyPages.size();  // the last page gets no break
+        size_t start = body + 7;
+        for (size_t next; start < end; start = next) {
+            next = page.find('\n', start) + 1;
+            std::string line = page.substr(start, next - start);
+            const size_t align = line.find("text-align:");
+            if (!broken && align != std::string::npos) {
+                line.insert(align, "page-break-after:always; ");
+                broken = true;
+            } else {
+                bool dropped = false;
+                for (const char *link : navigation) dropped = dropped || line.find(link) != std::string::npos;
+                if (dropped) continue;
+            }
+            print += line;
+        }
+    }
+    return print + "</body>\n</html>";
+}
+
 TEST_F(HtmlPagesTest, EveryPageAndThePrintPageMatchTheirGoldenFiles) {
     WriteHtmlPages();
-    std::vector<std::string> names = kStudyPages;
-    names.push_back("all_pages.html");
+    const std::vector<std::string> &names = kStudyPages;
     const char *update = std::getenv("VELK_UPDATE_GOLDEN");
     for (const std::string &name : names) {
         const std::string page = Page(name);
@@ -80,13 +118,14 @@ TEST_F(HtmlPagesTest, EveryPageAndThePrintPageMatchTheirGoldenFiles) {
         }
         EXPECT_EQ(page, ReadAll(kGoldenDir / name)) << "differs from " << (kGoldenDir / name);
     }
+    EXPECT_EQ(Page("all_pages.html"), PrintPageOfTheGoldenPages());
     // The report's own pages only; nothing for subloadcases of a load case with signals.
     size_t files = 0;
     for (const auto &entry : fs::directory_iterator(work_.path() / "html")) {
         (void)entry;
         ++files;
     }
-    EXPECT_EQ(files, names.size() + 1);  // and sorttable.js
+    EXPECT_EQ(files, names.size() + 2);  // and the print page and sorttable.js
     EXPECT_EQ(Page("sorttable.js"), ReadAll(html_test::SourceRoot() / "html" / "sorttable.js"));
     EXPECT_STREQ(WS->dateText, "Dec  5 2026");
 }

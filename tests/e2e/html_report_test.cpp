@@ -254,35 +254,45 @@ TEST(HostileReport, EveryOutsideTextAppearsOnlyInItsSafeForm) {
         return std::string();
     };
     std::string control = ReadFile(dir / "crash_study.ctl");
-    control = Replace(control, "DES_MOD Compact sedan FE model, release 3.2", "DES_MOD " + value("Qmod"));
-    control = Replace(control, "DES_GLO Frontal, sled and pendulum tests of 2023", "DES_GLO " + value("Qglo"));
-    control = Replace(control, "FONT_SMALL 12px", "FONT_SMALL 12px" + value("Qfsm"));
-    control = Replace(control, "FONT_LARGE 16px", "FONT_LARGE 16px" + value("Qflg"));
-    control = Replace(control, "NAM_LC Frontal_FW56", "NAM_LC " + value("Qlc1"));
-    control = Replace(control, "DES_LC Full-width rigid barrier 56 km/h, driver Hybrid III 50th",
-                      "DES_LC " + value("Qdl1"));
-    control = Replace(control, "NAM_SLC Head_Chest", "NAM_SLC " + value("Qsl1"));
-    control = Replace(control, "DES_SLC Head and chest of the driver", "DES_SLC " + value("Qds1"));
-    control = Replace(control, "NAM_SLC Femurs", "NAM_SLC " + value("Qsl2"));
-    control = Replace(control, "DES_SLC Axial forces in both femurs", "DES_SLC " + value("Qds2"));
-    control = Replace(control, "NAM_LC Sled_40", "NAM_LC " + value("Qlc2"));
-    control = Replace(control, "DES_LC Sled test 40 km/h with the sedan's pulse, belted Hybrid III 50th",
-                      "DES_LC " + value("Qdl2"));
-    control = Replace(control, "NAM_LC Pendulum_thorax", "NAM_LC " + value("Qlc3"));
-    control = Replace(control, "DES_LC Lateral thorax pendulum 4.3 m/s, WorldSID model against ISO 9790 requirements",
-                      "DES_LC " + value("Qdl3"));
+    // Lines of the control file: the text that stands there, and the marker of its new value.
+    const std::pair<const char *, const char *> lines[] = {
+        {"DES_MOD Compact sedan FE model, release 3.2", "Qmod"},
+        {"DES_GLO Frontal, sled and pendulum tests of 2023", "Qglo"},
+        {"FONT_SMALL 12px", "Qfsm"},
+        {"FONT_LARGE 16px", "Qflg"},
+        {"NAM_LC Frontal_FW56", "Qlc1"},
+        {"DES_LC Full-width rigid barrier 56 km/h, driver Hybrid III 50th", "Qdl1"},
+        {"NAM_SLC Head_Chest", "Qsl1"},
+        {"DES_SLC Head and chest of the driver", "Qds1"},
+        {"NAM_SLC Femurs", "Qsl2"},
+        {"DES_SLC Axial forces in both femurs", "Qds2"},
+        {"NAM_LC Sled_40", "Qlc2"},
+        {"DES_LC Sled test 40 km/h with the sedan's pulse, belted Hybrid III 50th", "Qdl2"},
+        {"NAM_LC Pendulum_thorax", "Qlc3"},
+        {"DES_LC Lateral thorax pendulum 4.3 m/s, WorldSID model against ISO 9790 requirements", "Qdl3"},
+    };
+    for (const auto &[line, marker] : lines) {
+        const std::string old = line;
+        // The font sizes keep their number, which must come first.
+        const std::string kept = old.rfind("FONT_", 0) == 0 ? old : old.substr(0, old.find(' ') + 1);
+        control = Replace(control, old, kept + value(marker));
+    }
     // The rib deflection signal under a hostile name, which its curve reaches through the name mapping.
     control = Replace(control, "11TRRI0200WSDSY 0.3 peak", value("XWSDSY") + " 0.3 peak");
     std::string mapping = ReadFile(dir / "name_mapping.txt");
     WriteFile(dir / "name_mapping.txt", mapping + value("XWSDSY") + ";11TRRI0200WSDSY0\n");
-    fs::rename(dir / "tests" / "S0412_sled40.dat", dir / "tests" / (value("Qtst") + ".dat"));
-    control = Replace(control, "tests/S0412_sled40.dat", "tests/" + value("Qtst") + ".dat");
-    fs::rename(dir / "simulation" / "sled40.dat", dir / "simulation" / (value("Qsim") + ".dat"));
-    control = Replace(control, "simulation/sled40.dat", "simulation/" + value("Qsim") + ".dat");
-    fs::rename(dir / "simulation" / "pendulum_thorax.dat", dir / "simulation" / (value("Qpen") + ".dat"));
-    control = Replace(control, "simulation/pendulum_thorax.dat", "simulation/" + value("Qpen") + ".dat");
-    fs::rename(dir / "corridors" / "t1_acceleration.dat", dir / "corridors" / (value("Qcor") + ".dat"));
-    control = Replace(control, "corridors/t1_acceleration.dat", "corridors/" + value("Qcor") + ".dat");
+    // Data and corridor files under hostile names, which label their curves.
+    const std::pair<const char *, const char *> renames[] = {
+        {"tests/S0412_sled40.dat", "Qtst"},
+        {"simulation/sled40.dat", "Qsim"},
+        {"simulation/pendulum_thorax.dat", "Qpen"},
+        {"corridors/t1_acceleration.dat", "Qcor"},
+    };
+    for (const auto &[file, marker] : renames) {
+        const fs::path renamed = fs::path(file).parent_path() / (value(marker) + ".dat");
+        fs::rename(dir / file, dir / renamed);
+        control = Replace(control, file, renamed.string());
+    }
     // Weights and exponents of one kind all differ, so that the result file shows a swap.
     control = Replace(control, "K_P 1\nG_V 1\nG_G 1\nG_P 1\n", "K_P 3\nG_V 3\nG_G 2\nG_P 1\n");
     control = Replace(control, "G_1 0.5\nG_2 0.5\n", "G_1 0.7\nG_2 0.3\n");

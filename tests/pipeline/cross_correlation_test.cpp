@@ -71,8 +71,8 @@ TEST(CrossCorrelation, ScaledOffsetAndDelayedCurves) {
         c.Rate();
         EXPECT_EQ(c.lc.signal().m0, 0);
         EXPECT_NEAR(c.lc.signal().K, 1.0, 1e-14);
-        EXPECT_NEAR(c.lc.signal().energyRatio, 1 / 1.21, 1e-14);
-        EXPECT_NEAR(c.lc.signal().G, 1 / (1.21 * 1.21), 1e-14);
+        EXPECT_NEAR(c.lc.signal().energyRatio, 0.8264462809917356, 1e-14);  // 1 / 1.21
+        EXPECT_NEAR(c.lc.signal().G, 0.6830134553650707, 1e-14);            // (1 / 1.21)^2
     }
     {  // a sine plus half its amplitude: the uncentred correlation is sqrt(2/3)
         CrossCase c(100, 30, 0.8);
@@ -80,8 +80,8 @@ TEST(CrossCorrelation, ScaledOffsetAndDelayedCurves) {
         c.Curves(sine, [&](double t) { return sine(t) + 0.5; });
         c.Rate();
         EXPECT_EQ(c.lc.signal().m0, 0);
-        EXPECT_NEAR(c.lc.signal().K, std::sqrt(2.0 / 3.0), 1e-12);  // sums of sines over whole periods
-        EXPECT_NEAR(c.lc.signal().V, (1 + std::sqrt(2.0 / 3.0)) / 2, 1e-12);
+        EXPECT_NEAR(c.lc.signal().K, 0.816496580927726, 1e-12);  // sums of sines over whole periods
+        EXPECT_NEAR(c.lc.signal().V, 0.908248290463863, 1e-12);  // (1 + K) / 2
     }
     {  // the simulation is the reference delayed by 3 steps
         CrossCase c(100, 30, 0.8);
@@ -90,8 +90,10 @@ TEST(CrossCorrelation, ScaledOffsetAndDelayedCurves) {
         const Signal &s = c.lc.signal();
         EXPECT_EQ(s.m0, -3);
         EXPECT_NEAR(s.K, 1.0, 1e-14);
-        EXPECT_NEAR(s.P, (10.0 - 3.0) / (10.0 - 1.0), 1e-15);  // D_min 1, D_max 10, shift 3
-        EXPECT_NEAR(s.C2, 0.5 * s.V + 0.3 * s.G + 0.2 * s.P, 1e-15);
+        EXPECT_EQ(s.V, 1.0);
+        EXPECT_EQ(s.G, 1.0);
+        EXPECT_NEAR(s.P, 0.7777777777777778, 1e-15);   // (10 - 3) / (10 - 1): D_min 1, D_max 10, shift 3
+        EXPECT_NEAR(s.C2, 0.9555555555555556, 1e-15);  // 0.5 x 1 + 0.3 x 1 + 0.2 x 7/9
     }
 }
 
@@ -157,7 +159,10 @@ TEST(CrossCorrelation, NoValidShiftScoresZeroWithAWarning) {
     EXPECT_EQ(s.K, -2.0);
     EXPECT_EQ(s.m0, 0);
     EXPECT_EQ(s.energyRatio, 0);
-    EXPECT_EQ(s.V + s.G + s.P + s.C2, 0);
+    EXPECT_EQ(s.V, 0);
+    EXPECT_EQ(s.G, 0);
+    EXPECT_EQ(s.P, 0);
+    EXPECT_EQ(s.C2, 0);
 }
 
 TEST(CrossCorrelation, OneDataFileOnlySetsTheDefaults) {

@@ -1,11 +1,15 @@
-// Reading long curve files: one curve of n points in each text format.
+// Reading long curve files: one curve of n points in each text format; and
+// the heap that wide Colvane tables take.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "allocation_counter.h"
 #include "pipeline/curve_file_helpers.h"
 #include "pipeline/curve_reader.h"
 
@@ -63,6 +67,13 @@ std::string WriteCurveFile(const std::string &dir, Format format, int n) {
     return format == kIsoMme ? path + ".mme" : path;
 }
 
+long long CurveFileSizeOf(const std::string &path) {
+    FILE *file = std::fopen(path.c_str(), "r");
+    const long long size = CurveFileSize(file);
+    std::fclose(file);
+    return size;
+}
+
 void BM_ReadCurves(benchmark::State &state) {
     const Format format = static_cast<Format>(state.range(0));
     const int n = static_cast<int>(state.range(1));
@@ -88,5 +99,79 @@ BENCHMARK(BM_ReadCurves)
     ->ArgNames({"format", "points"})
     ->ArgsProduct({{kXydata, kCurveplot, kPamview, kColvane, kIsoMme}, {90000}})
     ->Unit(benchmark::kMillisecond);
+
+// A Colvane file with a short first table and a second table whose first row
+// has `columns` fields, followed by `rows` rows of the given text.
+std::string WriteWideColvane(const std::string &dir, int columns, int rows, const std::string &row,
+                             const std::string &between) {
+    const std::string path = dir + "/wide.txt";
+    FILE *file = std::fopen(path.c_str(), "w");
+    std::fputs("#$Legtxt \"a\"\n0 1\n1 2\n$$Title wide\n0", file);
+    for (int c = 1; c < columns; ++c) std::fputs(" 1", file);
+    std::fputs("\n", file);
+    std::fputs(between.c_str(), file);
+    for (int r = 0; r < rows; ++r) std::fprintf(file, "%d%s\n", r + 1, row.c_str());
+    std::fclose(file);
+    return path;
+}
+
+// The damaged file of a hostile sweep (86 KB): the second table's first row
+// has 2000 columns, then come 20,000 rows of one value each. The first short
+// row now ends the run; before, every row took storage for 2000 curves (650
+// MB). Read in a child process, whose peak resident memory is reported.
+void BM_ColvaneWideFirstRowThenShortRows(benchmark::State &state) {
+    char dir[] = "/tmp/velk_curve_bench_XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        state.SkipWithError("mkdtemp failed");
+        return;
+    }
+    const std::string path = WriteWideColvane(dir, 2000, 20000, "", "");
+    long peakKb = 0;
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stderr);
+            Curve *curves = nullptr;
+            int32_t count = 0;
+            ReadCurves(path.c_str(), &curves, &count);
+            _exit(0);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        peakKb = usage.ru_maxrss;
+    }
+    state.counters["child_peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+    state.counters["file_KB"] = static_cast<double>(CurveFileSizeOf(path)) / 1024.0;
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+BENCHMARK(BM_ColvaneWideFirstRowThenShortRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same shape made whole: the wide table holds one row, and a third table
+// holds the 20,000 rows of one ordinate. The heap peak (curve storage) stays
+// with the values that the file holds.
+void BM_ColvaneWideTableThenLongTable(benchmark::State &state) {
+    char dir[] = "/tmp/velk_curve_bench_XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        state.SkipWithError("mkdtemp failed");
+        return;
+    }
+    const std::string path = WriteWideColvane(dir, 2000, 20000, " 5", "$$Title long\n");
+    const size_t baseline = allocation_counter::BytesInUse();
+    allocation_counter::ResetPeak();
+    for (auto _ : state) {
+        Curve *curves = nullptr;
+        int32_t count = 0;
+        ReadCurves(path.c_str(), &curves, &count);
+        benchmark::DoNotOptimize(curves[count - 1].points[0].y);
+        FreeCurves(curves, count);
+    }
+    state.counters["peak_MB"] = static_cast<double>(allocation_counter::PeakBytes() - baseline) / 1e6;
+    state.counters["file_KB"] = static_cast<double>(CurveFileSizeOf(path)) / 1024.0;
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+BENCHMARK(BM_ColvaneWideTableThenLongTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

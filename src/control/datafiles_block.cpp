@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/input_files.h"
 #include "base/line_reading.h"
 #include "base/memory.h"
 #include "base/message_format.h"
@@ -97,7 +98,8 @@ void ReadFileLine(Loadcase *loadcase, char *text, int line, int *gFlag) {
         rest = CleanString(rest);
     }
     const char *path = rest;
-    FILE *file = std::fopen(path, "r");
+    // Only a regular file: a FIFO would block the run here for good.
+    FILE *file = OpenInputFile(path);
     if (file == nullptr) VelkFatal("Error: Can't open curve file %s used in line: %d!", path, line);
     std::fclose(file);
 

@@ -1,16 +1,22 @@
 #include "pipeline/colvane_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/memory.h"
+#include "base/message_format.h"
+#include "base/number_checks.h"
 #include "base/text_helpers.h"
 #include "pipeline/curve_file_helpers.h"
 
 namespace {
 
-constexpr int32_t kRowStep = 256;
+// A table's point storage starts small and doubles, for all its curves
+// together: what it holds stays within twice the values that the file gave,
+// however wide the table's first row.
+constexpr int32_t kFirstRows = 16;
 
 bool IsMarker(char c, const char *markers) { return c != '\0' && std::strchr(markers, c) != nullptr; }
 
@@ -31,19 +37,44 @@ std::vector<std::string> ParseLegends(const char *text) {
     return legends;
 }
 
-// Fields of a data row, separated by runs of blanks, tabs, ';' and '/'.
-std::vector<std::string> SplitRow(char *row) {
-    std::vector<std::string> fields;
-    const char *separators = " \t;/";
-    char *position = row;
-    while (*position != '\0') {
-        position += std::strspn(position, separators);
-        if (*position == '\0') break;
-        const size_t length = std::strcspn(position, separators);
-        fields.emplace_back(position, length);
-        position += length;
+struct Field {
+    const char *begin;
+    const char *end;
+};
+
+bool IsHardSeparator(char c) { return c == ';' || c == '/'; }
+
+// Fields of a data row. White space around the values is padding, so a run
+// of blanks or tabs separates two fields once; ';' and '/' each separate two
+// fields, so two of them with nothing between (1;;3) enclose an empty field
+// that keeps its column instead of letting the later values move left. A
+// separator at the end of the row closes the last field and opens none.
+void SplitRow(const char *row, std::vector<Field> &fields) {
+    fields.clear();
+    const char *p = row;
+    while (IsCWhiteSpace(*p)) ++p;
+    if (*p == '\0') return;
+    for (;;) {
+        const char *begin = p;
+        while (*p != '\0' && !IsCWhiteSpace(*p) && !IsHardSeparator(*p)) ++p;
+        fields.push_back({begin, p});
+        while (IsCWhiteSpace(*p)) ++p;
+        if (*p == '\0') return;
+        if (IsHardSeparator(*p)) {
+            ++p;
+            while (IsCWhiteSpace(*p)) ++p;
+            if (*p == '\0') return;
+        }
     }
-    return fields;
+}
+
+// The value of one field, a whole number: an empty field ends the run as a
+// word does.
+double FieldValue(const Field &field, std::string &text, const char *path, int lineNumber) {
+    text.assign(field.begin, field.end);
+    double value = 0;
+    if (!ScanCurveValue(text.c_str(), path, lineNumber, &value)) FailNotANumber(path, lineNumber, "");
+    return value;
 }
 
 // One table: its curves are the last `curveCount` curves of the result.
@@ -51,6 +82,7 @@ struct Block {
     bool open = false;
     int32_t first = 0;
     int32_t curveCount = 0;
+    size_t fieldCount = 0;  // of its first row
     int32_t rows = 0;
     int32_t capacity = 0;
 };
@@ -69,9 +101,14 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
         block = Block{};
     };
 
-    char line[kCurveLineSize];
+    CurveLineSource lines(file, path);
+    CurveLineView view{};
     CurveLinePosition position;
-    while (ReadCurveLine(file, line, position)) {
+    std::string text, fieldText;
+    std::vector<Field> fields;
+    while (lines.Next(view, position)) {
+        view.TextTo(text);
+        const char *line = text.c_str();
         if (line[0] == '\0' || line[0] == '\n' || line[0] == '\r') continue;
         if (IsMarker(line[0], "#$%")) {
             if (!IsMarker(line[1], "#$") || line[2] == '\0') continue;
@@ -85,15 +122,14 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
             }
             continue;
         }
-        if (IsEmptyString(line)) continue;
+        SplitRow(line, fields);
+        if (fields.empty()) continue;  // white space only
 
-        // A data row; its line end is no field.
-        CleanString(line);
-        const std::vector<std::string> fields = SplitRow(line);
         if (!block.open) {
             block.open = true;
             block.first = resultCount;
-            block.curveCount = fields.empty() ? 0 : static_cast<int32_t>(fields.size()) - 1;
+            block.fieldCount = fields.size();
+            block.curveCount = static_cast<int32_t>(fields.size()) - 1;
             result = static_cast<Curve *>(
                 RealloMemo(result, static_cast<int>(sizeof(Curve)), resultCount + block.curveCount, resultCount));
             resultCount += block.curveCount;
@@ -104,27 +140,30 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
                 curve.label = CurveLabelFromPath(path);
                 curve.signalIndex = kUnmatchedSignal;
             }
+        } else if (fields.size() < block.fieldCount) {
+            // A value missing from a row (or a file cut inside it) would
+            // otherwise become a 0 that the file never held.
+            VelkFatal("Error: line %d of file %s holds %d values where the first row of its table holds %d",
+                      position.number, Shown(path), static_cast<int>(fields.size()),
+                      static_cast<int>(block.fieldCount));
         }
-        // A row counts only with at least one field. Every field that the
-        // row's curves take must be a number: a word, or a number written
-        // with a decimal comma, would become a point that the file never held.
-        if (fields.empty()) continue;
-        double x = 0;
-        ScanCurveValue(fields[0].c_str(), path, position.number, &x);
+        // Every field that the row's curves take must be a number: a word,
+        // nothing, or a number with characters glued to it would become a
+        // point that the file never held. Fields beyond the first row's are
+        // not read.
+        const double x = FieldValue(fields[0], fieldText, path, position.number);
         if (block.curveCount == 0) continue;  // a table without ordinates keeps no rows
 
         if (block.rows == block.capacity) {
+            const int32_t step = std::max(kFirstRows, std::min(block.capacity, INT32_MAX - block.capacity));
             for (int32_t i = 0; i < block.curveCount; ++i) {
                 int32_t capacity = block.capacity;
-                GrowPoints(result[block.first + i].points, capacity, block.rows, kRowStep);
+                GrowPoints(result[block.first + i].points, capacity, block.rows, step);
             }
-            block.capacity += kRowStep;
+            block.capacity += step;
         }
         for (int32_t i = 0; i < block.curveCount; ++i) {
-            // A row shorter than the block's first leaves 0 in the curves it lacks.
-            const size_t column = static_cast<size_t>(i) + 1;
-            double y = 0;
-            if (column < fields.size()) ScanCurveValue(fields[column].c_str(), path, position.number, &y);
+            const double y = FieldValue(fields[static_cast<size_t>(i) + 1], fieldText, path, position.number);
             result[block.first + i].points[block.rows] = {x, y};
         }
         ++block.rows;

@@ -55,10 +55,9 @@ void Widen(Signal *signal, double v) {
         signal->yMax = v;
 }
 
-// Exactly two points: cut after the second, or filled up with (0, 0).
+// Exactly two points: cut after the second (the curve holds at least two).
 void MakeTwoPoints(Curve *curve) {
-    CurvePoint two[2] = {{0, 0}, {0, 0}};
-    for (int k = 0; k < 2 && k < curve->pointCount; ++k) two[k] = curve->points[k];
+    CurvePoint two[2] = {curve->points[0], curve->points[1]};
     FreeMemo(curve->points);
     curve->points = GetMemoOf<CurvePoint>(2);
     curve->points[0] = two[0];
@@ -107,6 +106,16 @@ bool ShapeIso9790(Signal *signal) {
         const char *typeName = r >= 0 && r < kRatingTypeCount ? WS->params->ratingTypeNames[r] : "";
         VelkFatal("Error: Number of corridor curves (%d) in file %s doesn't match signal (%s) rating method (%s)", n,
                      Shown(signal->corridorFile), Shown(signal->name), typeName);
+    }
+
+    // Every limit of these shapes is a line between at least two points. A
+    // shorter one (an empty block, a single point) would be filled up with
+    // (0, 0) into a limit at 0 or a sloping one that the file never held.
+    for (int c = 0; c < n; ++c) {
+        const Curve &limit = signal->corridorFileCurves[c];
+        if (limit.pointCount < 2)
+            VelkFatal("Error: Corridor curve %d (%s) in file %s holds %d points; its limit needs at least 2", c + 1,
+                      Shown(limit.name), Shown(signal->corridorFile), limit.pointCount);
     }
 
     if (oneSided) {

@@ -31,17 +31,10 @@ bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], CurveLinePosition
 
 namespace {
 
-// Large enough that the per-read cost vanishes; a piece is never longer than
-// kCurveLineSize - 1 bytes, so one always fits behind the unread rest.
+// Large enough that the per-read cost vanishes.
 constexpr size_t kSourceBlock = 1 << 18;
-
-// What ReadCurveLine counts for a piece: its text ends at a null byte in it.
-void CountPiece(const char *data, size_t length, CurveLinePosition &position) {
-    if (!position.inLine) ++position.number;
-    const void *nul = std::memchr(data, '\0', length);
-    const size_t text = nul != nullptr ? static_cast<size_t>(static_cast<const char *>(nul) - data) : length;
-    position.inLine = text > 0 && data[text - 1] != '\n';
-}
+// A line longer than this is not read (RealloMemo counts in int).
+constexpr size_t kLongestLineBuffer = size_t{1} << 30;
 
 }  // namespace
 
@@ -49,41 +42,67 @@ bool CurveLineView::StartsWith(const char *keyword, size_t keywordLength) const 
     return length >= keywordLength && std::memcmp(data, keyword, keywordLength) == 0;
 }
 
-void CurveLineView::CopyTo(char (&buffer)[kCurveLineSize]) const {
-    std::memcpy(buffer, data, length);
-    buffer[length] = '\0';
+void CurveLineView::TextTo(std::string &text) const {
+    const void *nul = std::memchr(data, '\0', length);
+    text.assign(data, nul != nullptr ? static_cast<size_t>(static_cast<const char *>(nul) - data) : length);
 }
 
-CurveLineSource::CurveLineSource(FILE *file)
-    : file_(file), buffer_(static_cast<char *>(GetMemoForOverwrite(1, static_cast<int>(kSourceBlock)))) {}
+CurveLineSource::CurveLineSource(FILE *file, const char *path)
+    : file_(file),
+      path_(path),
+      buffer_(static_cast<char *>(GetMemoForOverwrite(1, static_cast<int>(kSourceBlock)))),
+      capacity_(kSourceBlock) {}
 
 CurveLineSource::~CurveLineSource() { FreeMemo(buffer_); }
 
-void CurveLineSource::Refill() {
+// Moves the unread rest to the front, doubles the buffer when the rest fills
+// it (a line longer than the buffer), and reads on to its end.
+void CurveLineSource::Fill(int lineNumber) {
     const size_t rest = end_ - begin_;
-    std::memmove(buffer_, buffer_ + begin_, rest);
-    begin_ = 0;
-    end_ = rest;
+    if (begin_ > 0) {
+        std::memmove(buffer_, buffer_ + begin_, rest);
+        begin_ = 0;
+        end_ = rest;
+    }
+    if (end_ == capacity_) {
+        if (capacity_ >= kLongestLineBuffer)
+            VelkFatal("Error: line %d of file %s is longer than %zu characters", lineNumber, Shown(path_),
+                      kLongestLineBuffer);
+        buffer_ = static_cast<char *>(
+            RealloMemo(buffer_, 1, static_cast<int>(2 * capacity_), static_cast<int>(capacity_)));
+        capacity_ *= 2;
+    }
     // A read error ends the lines, as it ends fgets.
-    while (!atEnd_ && end_ < kSourceBlock) {
-        const size_t got = std::fread(buffer_ + end_, 1, kSourceBlock - end_, file_);
+    while (!atEnd_ && end_ < capacity_) {
+        const size_t got = std::fread(buffer_ + end_, 1, capacity_ - end_, file_);
         end_ += got;
         if (got == 0) atEnd_ = true;
     }
 }
 
 bool CurveLineSource::Next(CurveLineView &line, CurveLinePosition &position) {
-    constexpr size_t kLongest = kCurveLineSize - 1;
-    if (end_ - begin_ < kLongest && !atEnd_) Refill();
-    const size_t available = end_ - begin_;
-    if (available == 0) return false;
-    const char *data = buffer_ + begin_;
-    const size_t limit = available < kLongest ? available : kLongest;
-    const void *newline = std::memchr(data, '\n', limit);
-    const size_t length = newline != nullptr ? static_cast<size_t>(static_cast<const char *>(newline) - data) + 1 : limit;
+    size_t scanned = 0;  // bytes of the unread rest that hold no line end
+    size_t length = 0;
+    for (;;) {
+        const char *data = buffer_ + begin_;
+        const size_t available = end_ - begin_;
+        const void *newline = std::memchr(data + scanned, '\n', available - scanned);
+        if (newline != nullptr) {
+            length = static_cast<size_t>(static_cast<const char *>(newline) - data) + 1;
+            break;
+        }
+        if (atEnd_) {
+            if (available == 0) return false;
+            length = available;
+            break;
+        }
+        scanned = available;
+        Fill(position.number + 1);
+    }
+    line = {buffer_ + begin_, length};
     begin_ += length;
-    line = {data, length};
-    CountPiece(data, length, position);
+    ++position.number;
+    position.inLine = false;
     return true;
 }
 

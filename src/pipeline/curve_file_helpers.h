@@ -11,7 +11,9 @@
 #include "base/message_format.h"
 #include "control/records.h"
 
-// Lines are read into a buffer of this size; a longer line arrives in pieces.
+// ISO-MME files are read line by line into a buffer of this size; a longer
+// line arrives in pieces there. The other curve readers read whole lines
+// through CurveLineSource.
 inline constexpr int kCurveLineSize = 4096;
 
 // Reads the next line (or piece of a line) into buffer; false at the end of the file.
@@ -27,33 +29,38 @@ struct CurveLinePosition {
 // ReadCurveLine that also counts the lines.
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], CurveLinePosition &position);
 
-// One line (or piece of a line) of a CurveLineSource, in the source's buffer:
-// the bytes fgets would put into a kCurveLineSize buffer, not terminated.
+// One whole line of a CurveLineSource, in the source's buffer: its bytes and
+// its line end (none on a last line without one), not terminated.
 struct CurveLineView {
     const char *data;
     size_t length;
     bool StartsWith(const char *keyword, size_t keywordLength) const;
-    // The piece as the C string that fgets gives (up to a null byte in it).
-    void CopyTo(char (&buffer)[kCurveLineSize]) const;
+    // The line as a C string holds it: up to a null byte in it.
+    void TextTo(std::string &text) const;
 };
 
-// The lines of a file from its current position, in the same pieces as
-// ReadCurveLine gives them, read a large block at a time: no copy of the line
-// and no stdio call per line.
+// The lines of a file from its current position, whole however long they
+// are (a value padded with thousands of blanks is one line, never two), read
+// a large block at a time: no copy of the line and no stdio call per line.
+// The buffer grows to the longest line, so memory stays bounded by the file.
 class CurveLineSource {
 public:
-    explicit CurveLineSource(FILE *file);
+    // path names the file in the message about a line too long to hold.
+    CurveLineSource(FILE *file, const char *path);
     ~CurveLineSource();
     CurveLineSource(const CurveLineSource &) = delete;
     CurveLineSource &operator=(const CurveLineSource &) = delete;
 
-    // The next piece, valid until the next call; false at the end of the file.
+    // The next line, valid until the next call; false at the end of the file.
+    // position.number counts the lines from 1.
     bool Next(CurveLineView &line, CurveLinePosition &position);
 
 private:
-    void Refill();
+    void Fill(int lineNumber);
     FILE *file_;
+    const char *path_;
     char *buffer_;
+    size_t capacity_;
     size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
     size_t end_ = 0;
     bool atEnd_ = false;

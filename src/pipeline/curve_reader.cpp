@@ -10,6 +10,7 @@
 #include "base/memory.h"
 #include "base/message_format.h"
 #include "base/messages.h"
+#include "base/input_files.h"
 #include "base/number_checks.h"
 #include "base/text_helpers.h"
 #include "control/signal_types.h"
@@ -179,12 +180,13 @@ int32_t PamviewQuantityType(const char *line) {
     return code != nullptr ? GetSignalType(code) : 0;
 }
 
-// The value in the columns of a PAM-View data line. Columns that are empty,
-// blank or beyond the end of the line hold no value and give 0; anything
-// else there must be a number.
+// The value in the columns of a PAM-View data line, a whole number. Columns
+// that are empty, blank or beyond the end of the line end the run as a word
+// does: read as 0 they would change the rating without a word.
 double PamviewValue(const char *line, CurveColumns columns, const char *path, int lineNumber) {
     double value = 0;
-    ScanCurveValue(ColumnField(line, columns.first, columns.last).c_str(), path, lineNumber, &value);
+    if (!ScanCurveValue(ColumnField(line, columns.first, columns.last).c_str(), path, lineNumber, &value))
+        FailNotANumber(path, lineNumber, "");
     return value;
 }
 
@@ -201,27 +203,50 @@ void SetUnit(char *&field, const char *text) {
 
 }  // namespace
 
-CurveFileFormat DetectCurveFileFormat(FILE *file) {
-    char line[kCurveLineSize];
-    while (ReadCurveLine(file, line)) {
-        if (StartsWith(line, "#$Format") || StartsWith(line, "#$Legtxt")) return CurveFileFormat::kColvane;
-        if (StartsWith(line, kXydataKeyword)) return CurveFileFormat::kXydata;
-        if (StartsWith(line, kPamviewAbscissaUnit) || StartsWith(line, kPamviewOrdinateUnit))
-            return CurveFileFormat::kPamview;
-        if (StartsWith(line, kCurveplotKeyword)) return CurveFileFormat::kCurveplot;
-        if (IsIsoMmeLine(line)) return CurveFileFormat::kIsoMme;
+CurveFileFormat DetectCurveFileFormat(FILE *file, const char *path) {
+    CurveLineSource lines(file, path);
+    CurveLineView view{};
+    CurveLinePosition position;
+    std::string line;
+    auto startsWith = [&view](const char *keyword) { return view.StartsWith(keyword, std::strlen(keyword)); };
+    while (lines.Next(view, position)) {
+        if (startsWith("#$Format") || startsWith("#$Legtxt")) return CurveFileFormat::kColvane;
+        if (startsWith(kXydataKeyword)) return CurveFileFormat::kXydata;
+        if (startsWith(kPamviewAbscissaUnit) || startsWith(kPamviewOrdinateUnit)) return CurveFileFormat::kPamview;
+        if (startsWith(kCurveplotKeyword)) return CurveFileFormat::kCurveplot;
+        view.TextTo(line);
+        if (IsIsoMmeLine(line.c_str())) return CurveFileFormat::kIsoMme;
     }
     return CurveFileFormat::kUnknown;
 }
 
+bool HoldsXydataWithoutEnd(const char *path) {
+    FILE *file = OpenInputFile(path);
+    if (file == nullptr) return false;
+    CurveLineSource lines(file, path);
+    CurveLineView view{};
+    CurveLinePosition position;
+    bool xydata = false, endata = false;
+    while (!endata && lines.Next(view, position)) {
+        xydata = xydata || view.StartsWith(kXydataKeyword, sizeof kXydataKeyword - 1);
+        endata = view.StartsWith(kXydataEnd, sizeof kXydataEnd - 1);
+    }
+    std::fclose(file);
+    return xydata && !endata;
+}
+
 int ReadCurves(const char *path, Curve **curves, int32_t *count) {
-    FILE *file = path != nullptr ? std::fopen(path, "r") : nullptr;
+    // Only a regular file is read: a FIFO would block the run for good.
+    FILE *file = OpenInputFile(path);
     if (file == nullptr) FailWithPath("Error: Can't open file %s.", path);
 
-    const CurveFileFormat format = DetectCurveFileFormat(file);
+    const CurveFileFormat format = DetectCurveFileFormat(file, path);
     if (format == CurveFileFormat::kUnknown) {
         // Without any keyword of the text formats the file may be a DIAdem header.
-        if (!IsDiademFile(path)) FailWithPath("Error: Unknown file format: %s", path);
+        if (!IsDiademFile(path))
+            FailWithPath("Error: Unknown file format: %s\nCurve files are read in the layouts ISO-MME, DIAdem, "
+                         "XYDATA, Curveplot, PAM-View and Colvane.",
+                         path);
         const int result = ReadDiademCurves(path, curves, count);
         std::fclose(file);
         return result;
@@ -258,15 +283,15 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
     PointCollector collected;
     bool inBlock = false;
 
-    CurveLineSource lines(file);
+    CurveLineSource lines(file, path);
     CurveLineView piece{};
-    char line[kCurveLineSize];
+    std::string line;
     CurveLinePosition position;
     while (lines.Next(piece, position)) {
         if (!inBlock) {
             if (!piece.StartsWith(kXydataKeyword, sizeof kXydataKeyword - 1)) continue;
-            piece.CopyTo(line);
-            char *rest = line + std::strlen(kXydataKeyword);
+            piece.TextTo(line);
+            char *rest = line.data() + std::strlen(kXydataKeyword);
             if (*rest == ',') ++rest;
             Curve *curve = AppendCurve(result, resultCount);
             curve->name = StrDup(CleanString(rest));
@@ -298,9 +323,9 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
     *curves = nullptr;
     *count = 0;
 
-    CurveLineSource lines(file);
+    CurveLineSource lines(file, path);
     CurveLineView piece{};
-    char line[kCurveLineSize];
+    std::string line;
     CurveLinePosition position;
     bool found = false;
     while (!found && lines.Next(piece, position))
@@ -312,8 +337,8 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
     for (int i = 0; i < kCurveplotHeadLines; ++i) {
         if (!lines.Next(piece, position)) return 0;
         if (i == kCurveplotAbscissaLine) {
-            piece.CopyTo(line);
-            xName = CleanString(line);
+            piece.TextTo(line);
+            xName = CleanString(line.data());
         }
     }
 
@@ -322,14 +347,14 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
     bool inCurve = false;
     while (lines.Next(piece, position)) {
         if (!inCurve) {
-            piece.CopyTo(line);
+            piece.TextTo(line);
             long announced = 0;
-            if (char *pts = std::strstr(line, kCurveplotPointsTag)) {
+            if (char *pts = std::strstr(line.data(), kCurveplotPointsTag)) {
                 announced = std::strtol(pts + std::strlen(kCurveplotPointsTag), nullptr, 10);
                 *pts = '\0';
             }
             Curve *curve = AppendCurve(result, resultCount);
-            curve->name = StrDup(CleanString(line));
+            curve->name = StrDup(CleanString(line.data()));
             curve->label = CurveLabelFromPath(path);
             curve->xName = StrDup(xName.c_str());
             capacity = 0;
@@ -362,9 +387,18 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
     int32_t resultCount = 0;
     const char *shownPath = Shown(path);
 
-    char line[kCurveLineSize];
+    CurveLineSource lines(file, path);
+    CurveLineView view{};
+    std::string text;
     CurveLinePosition position;
-    while (ReadCurveLine(file, line, position)) {
+    // The next whole line as a C string in text; false at the end of the file.
+    auto nextLine = [&]() {
+        if (!lines.Next(view, position)) return false;
+        view.TextTo(text);
+        return true;
+    };
+    while (nextLine()) {
+        char *line = text.data();
         if (line[0] == '$' || IsEmptyString(line)) continue;
 
         // Count line: points in columns 1-5, name in 6-17, header lines in 18-22.
@@ -388,10 +422,11 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
         bool titled = false;
         int otherLines = 0;
         for (int i = 0; i < headerLines; ++i) {
-            if (!ReadCurveLine(file, line, position))
+            if (!nextLine())
                 VelkPrintError(
                     VelkFormat("Error: Pamview file %s ends while reading the header line %d.", shownPath, i + 1)
                         .c_str());
+            line = text.data();
             if (char *at = std::strstr(line, kPamviewTitle)) {
                 const char *title = CleanString(at + std::strlen(kPamviewTitle));
                 if (*title != '\0') {
@@ -418,11 +453,12 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
         if (!titled) curve->name = StrDup(CleanString(nameField.data()));
 
         for (int i = 0; i < pointCount; ++i) {
-            if (!ReadCurveLine(file, line, position))
+            if (!nextLine())
                 VelkPrintError(
                     VelkFormat("Error: Unexpected end of Pamview file %s, curve %d, reading value %d of %d",
                                   shownPath, curveIndex + 1, i + 1, pointCount)
                         .c_str());
+            line = text.data();
             curve->points[i] = {PamviewValue(line, kPamviewXColumns, path, position.number),
                                 PamviewValue(line, kPamviewYColumns, path, position.number)};
         }

@@ -13,8 +13,14 @@
 enum class CurveFileFormat { kUnknown, kColvane, kXydata, kPamview, kCurveplot, kIsoMme };
 
 // Reads lines from the file's current position until one of them decides the
-// format; kUnknown when the end of the file comes first.
-CurveFileFormat DetectCurveFileFormat(FILE *file);
+// format; kUnknown when the end of the file comes first. path names the file
+// in messages.
+CurveFileFormat DetectCurveFileFormat(FILE *file, const char *path);
+
+// True when the file at path has a line that begins with XYDATA but none
+// that begins with ENDATA: every block of it was cut off (the hint when a
+// data file gives no curves).
+bool HoldsXydataWithoutEnd(const char *path);
 
 // Reads the curve file at path into a new array of curves that the caller
 // owns (a previous value of *curves is overwritten, not freed). Returns 0;

@@ -98,9 +98,14 @@ void CheckTimes(const Loadcase *loadcase, const Datafile *datafile, const Signal
 int ReadAndMatch(Loadcase *loadcase, Datafile *datafile) {
     const int rc = ReadCurves(datafile->path, &datafile->curves, &datafile->curveCount);
     if (rc != 0) return rc;
-    if (datafile->curveCount < loadcase->signalCount)
-        VelkFatal("Error: File %s contains only %d curves (%d signals)", Shown(datafile->path),
-                     datafile->curveCount, loadcase->signalCount);
+    if (datafile->curveCount < loadcase->signalCount) {
+        // An XYDATA file whose blocks all lack their end line gives no curve.
+        const char *hint = datafile->curveCount == 0 && HoldsXydataWithoutEnd(datafile->path)
+                               ? "\nAn XYDATA block ends with a line ENDATA; this file has XYDATA lines but none."
+                               : "";
+        VelkFatal("Error: File %s contains only %d curves (%d signals)%s", Shown(datafile->path),
+                  datafile->curveCount, loadcase->signalCount, hint);
+    }
 
     for (int c = 0; c < datafile->curveCount; ++c) NameCurve(&datafile->curves[c]);
 

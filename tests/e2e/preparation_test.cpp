@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -78,6 +79,8 @@ public:
     }
 
     void Write(const std::string &name, const std::string &text) { WriteFile(work_ / name, text); }
+    // A FIFO without a writer: opening it for reading would wait for good.
+    void Fifo(const std::string &name) { ASSERT_EQ(mkfifo((work_ / name).c_str(), 0600), 0); }
 
     // One signal line with the given tokens 3 to 5 and 18 (filter class).
     static std::string Signal(const std::string &name, const std::string &norm = "x", const std::string &tMin = "x",
@@ -234,6 +237,21 @@ TEST(PreparationErrors, FatalMessages) {
              return s.Run("VELK", Study::Signal(kHeadX) + Study::Signal(kHeadY), "T1.mme 0 m-kg-s n\nsim.dat 0 mm-t-ms n\n");
          },
          "Error: File sim.dat contains only 1 curves (2 signals)\n"},
+        {"an XYDATA block without its end line",
+         [](Study &s) {
+             s.IsoMme("T1", {{kHeadX, 100, 0}});
+             s.Write("sim.dat", "XYDATA, " + std::string(kHeadX) + "\n0 0\n1 1\n");
+             return s.Run("VELK", Study::Signal(kHeadX), "T1.mme 0 m-kg-s n\nsim.dat 0 mm-t-ms n\n");
+         },
+         "Error: File sim.dat contains only 0 curves (1 signals)\n"
+         "An XYDATA block ends with a line ENDATA; this file has XYDATA lines but none.\n"},
+        {"a FIFO as a curve file ends the run at once",
+         [](Study &s) {
+             s.IsoMme("T1", {{kHeadX, 100, 0}});
+             s.Fifo("sim.dat");
+             return s.Run("VELK", Study::Signal(kHeadX), "T1.mme 0 m-kg-s n\nsim.dat 0 mm-t-ms n\n");
+         },
+         "Error: Can't open curve file sim.dat used in line: 43!\nIn file ctl.txt\n"},
         {"no curve for a signal",
          [](Study &s) { return TwoFiles(s, Study::Signal(kHeadX) + Study::Signal("11CHST0000H3ACXA")); },
          "Error: File T1.mme doesn't contain a curve for signal 11CHST0000H3ACXA ( (sub)loadcase head ) !\n"},
@@ -384,6 +402,27 @@ TEST(PreparationErrors, CorridorFiles) {
              return s.Run("ISO9790", Study::Signal(kHeadX, "peak", "x", "x", "c.dat"), "T1.mme 0 m-kg-s n\n");
          },
          "Error: Number of corridor curves (1) in file c.dat doesn't match signal (" + x + ") rating method (peak)\n"},
+        {"a FIFO as a corridor file ends the run at once",
+         [&](Study &s) {
+             s.Fifo("c.dat");
+             return TwoFiles(s, Study::Signal(kHeadX, "x", "x", "x", "c.dat"));
+         },
+         "Error: Can't open file c.dat.\n"},
+        // Filled up with (0, 0), these became a limit at 0 and a sloping one.
+        {"ISO 9790 limit from an empty block",
+         [&](Study &s) {
+             s.Write("c.dat", "XYDATA, level\nENDATA\n");
+             s.IsoMme("T1", {{kHeadX, 100, 0}});
+             return s.Run("ISO9790", Study::Signal(kHeadX, "peak_high", "x", "x", "c.dat"), "T1.mme 0 m-kg-s n\n");
+         },
+         "Error: Corridor curve 1 (level) in file c.dat holds 0 points; its limit needs at least 2\n"},
+        {"ISO 9790 limit of one point",
+         [&](Study &s) {
+             s.Write("c.dat", "XYDATA, level\n0.01 5\nENDATA\n");
+             s.IsoMme("T1", {{kHeadX, 100, 0}});
+             return s.Run("ISO9790", Study::Signal(kHeadX, "peak_high", "x", "x", "c.dat"), "T1.mme 0 m-kg-s n\n");
+         },
+         "Error: Corridor curve 1 (level) in file c.dat holds 1 points; its limit needs at least 2\n"},
     };
     for (const FatalCase &c : cases) {
         Study s;

@@ -36,10 +36,10 @@ TEST(Colvane, TablesLegendsAndSeparators) {
     EXPECT_EQ(Read(Fixture("t.colvane.txt")), expected);
 }
 
-TEST(Colvane, RowsShorterOrLongerThanTheFirst) {
+TEST(Colvane, RowsLongerThanTheFirstKeepTheirColumns) {
     TempDir dir;
     // Read directly: the file holds no keyword that the format detection knows.
-    const std::string path = dir.Write("rows.txt", "0\n1 2\n#$Legtxt\n5 6 7\n6 8\n7;9;10;11\n");
+    const std::string path = dir.Write("rows.txt", "0\n1 2\n#$Legtxt\n5 6 7\n6 8 ; 0 x\n7;9;10;11;\n");
     const std::vector<CurveValues> curves = curvetest::ReadWith(
         [](const char *name, Curve **out, int32_t *count) {
             FILE *file = std::fopen(name, "r");
@@ -48,7 +48,8 @@ TEST(Colvane, RowsShorterOrLongerThanTheFirst) {
             return result;
         },
         path);
-    // A first row of one field opens a table without curves.
+    // A first row of one field opens a table without curves; fields beyond
+    // the first row's are not read.
     const std::vector<CurveValues> expected = {
         Column("curve", "rows", {{5, 6}, {6, 8}, {7, 9}}),
         Column("curve", "rows", {{5, 7}, {6, 0}, {7, 10}}),
@@ -56,12 +57,31 @@ TEST(Colvane, RowsShorterOrLongerThanTheFirst) {
     EXPECT_EQ(curves, expected);
 }
 
-TEST(ColvaneDeathTest, AWordWhereANumberBelongsEndsTheRun) {
+// Rows that lack a value end the run at their line: a row shorter than its
+// table's first row (also the last row of a cut file), and an empty field
+// between two separators, which keeps its column and so cannot move the
+// later values left.
+TEST(ColvaneDeathTest, RowsThatLackAValueEndTheRun) {
+    const std::string head = "#$Legtxt \"a\" \"b\"\n0 1 2\n";
+    const struct {
+        std::string rows;
+        std::string message;  // %s: the file
+    } cases[] = {
+        {"1 3\n2 4 5\n", "Error: line 3 of file %s holds 2 values where the first row of its table holds 3\n"},
+        {"1 3 4\n2 4", "Error: line 4 of file %s holds 2 values where the first row of its table holds 3\n"},
+        {"1;;4\n", "Error: line 3 of file %s: value '' is not a number\n"},
+        {"1 ; ; 4\n", "Error: line 3 of file %s: value '' is not a number\n"},
+        {";1;4\n", "Error: line 3 of file %s: value '' is not a number\n"},
+        {"1\t3\t4\n2\t\t5\n", "Error: line 4 of file %s holds 2 values where the first row of its table holds 3\n"},
+        {"1 3 4\n2 4 4.2e", "Error: line 4 of file %s: value '4.2e' is not a number\n"},
+    };
     TempDir dir;
-    // A text row before any number no longer becomes a point (0, 0).
-    const std::string path = dir.Write("words.txt", "#$Legtxt \"a\"\nTime Force\n1 2\n");
-    EXPECT_EXIT(Read(path), testing::ExitedWithCode(1),
-                curvetest::StderrIs("Error: line 2 of file " + path + ": value 'Time' is not a number\n"));
+    for (const auto &c : cases) {
+        const std::string path = dir.Write("short.txt", head + c.rows);
+        std::string message = c.message;
+        message.replace(message.find("%s"), 2, path);
+        EXPECT_EXIT(Read(path), testing::ExitedWithCode(1), curvetest::StderrIs(message)) << c.rows;
+    }
 }
 
 TEST(Colvane, StorageGrowsForLongTables) {

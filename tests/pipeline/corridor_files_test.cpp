@@ -93,10 +93,10 @@ TEST(ReadLoadcaseCorridorfiles, Iso9790LevelWindowAndCorridorPair) {
     {
         World w;
         Loadcase *lc = WithCorridor(w, kMethodIso9790, kRatingPeak,
-                                    {{"lo", {{0.002, 10}, {0.004, 12}}}, {"hi", {{0.001, 30}}}});
+                                    {{"lo", {{0.002, 10}, {0.004, 12}}}, {"hi", {{0.001, 30}, {0.003, 33}, {0.005, 35}}}});
         ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0);
         const Signal &s = lc->signals[0];
-        // The second curve is filled up with (0, 0), then both span the interval [0, 9].
+        // The second curve is cut to its first two points, then both span the interval [0, 9].
         EXPECT_THAT(PointsOf(s.corridorFileCurves[0]), IsPolyline(Polyline{{0, 10}, {9, 10}}));
         EXPECT_THAT(PointsOf(s.corridorFileCurves[1]), IsPolyline(Polyline{{0, 30}, {9, 30}}));
         EXPECT_THAT(PointsOf(s.corridorFileCurves[2]), IsPolyline(Polyline{{0, -10}, {9, -10}}));
@@ -160,6 +160,17 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, Failures) {
          "Error: Number of corridor curves (1) in file %s doesn't match signal (11HEAD0000H3MAXA) rating method (peak)\n"},
         {kMethodVelk, kRatingCorridor, {{"1", late}, {"2", late}, {"3", late}, {"4", late}},
          "Error: Start time of corridor 1 in file %s t_start = 12.000000 > t_min = 0.000000\n\n"},
+        // A limit of fewer points than its shape needs (an empty block, a
+        // single point) was filled up with (0, 0) into a limit at 0 or a
+        // sloping one.
+        {kMethodIso9790, kRatingPeakHigh, {{"level", {}}},
+         "Error: Corridor curve 1 (level) in file %s holds 0 points; its limit needs at least 2\n"},
+        {kMethodIso9790, kRatingPeakLow5, {{"level", {{0.001, 5}}}},
+         "Error: Corridor curve 1 (level) in file %s holds 1 points; its limit needs at least 2\n"},
+        {kMethodIso9790, kRatingPeak, {{"lo", {{0.002, 10}, {0.004, 12}}}, {"hi", {{0.001, 30}}}},
+         "Error: Corridor curve 2 (hi) in file %s holds 1 points; its limit needs at least 2\n"},
+        {kMethodIso9790, kRatingCorridor, {{"lo", {}}, {"hi", {{0, 1}, {0.004, 6}}}},
+         "Error: Corridor curve 1 (lo) in file %s holds 0 points; its limit needs at least 2\n"},
     };
     for (const Case &c : cases) {
         Loadcase *lc = WithCorridor(w, c.method, c.ratingType, c.curves);

@@ -1,6 +1,7 @@
-// The buffered line source of the XYDATA and Curveplot readers gives the pieces that
-// ReadCurveLine (fgets into a kCurveLineSize buffer) gives, with the same
-// line numbers: long lines, null bytes, missing line ends and block edges.
+// The buffered line source of the curve readers gives every line whole,
+// however long, with its line end and its line number: long lines across
+// block edges and past the buffer, null bytes, missing line ends. A line is
+// never split, so a value padded with blanks reads as its clean twin.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,31 +20,36 @@ namespace {
 using curvetest::CurveValues;
 using curvetest::TempDir;
 
-void ExpectSamePieces(const std::string &path, const std::string &name) {
-    FILE *byLine = std::fopen(path.c_str(), "rb");
-    FILE *byBlock = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(byLine != nullptr && byBlock != nullptr);
-    CurveLineSource source(byBlock);
-    CurveLinePosition linePosition, blockPosition;
-    char buffer[kCurveLineSize];
-    for (int piece = 0;; ++piece) {
-        const long before = std::ftell(byLine);
-        const bool lineRead = ReadCurveLine(byLine, buffer, linePosition);
-        CurveLineView view{};
-        const bool blockRead = source.Next(view, blockPosition);
-        ASSERT_EQ(blockRead, lineRead) << name << ", piece " << piece;
-        if (!lineRead) break;
-        const size_t length = static_cast<size_t>(std::ftell(byLine) - before);
-        ASSERT_EQ(view.length, length) << name << ", piece " << piece;
-        ASSERT_EQ(std::memcmp(view.data, buffer, length), 0) << name << ", piece " << piece;
-        ASSERT_EQ(blockPosition.number, linePosition.number) << name << ", piece " << piece;
-        ASSERT_EQ(blockPosition.inLine, linePosition.inLine) << name << ", piece " << piece;
+// The lines of a text, each with its line end.
+std::vector<std::string> LinesOf(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        const size_t newline = text.find('\n', begin);
+        const size_t end = newline == std::string::npos ? text.size() : newline + 1;
+        lines.push_back(text.substr(begin, end - begin));
+        begin = end;
     }
-    std::fclose(byLine);
-    std::fclose(byBlock);
+    return lines;
 }
 
-TEST(CurveLineSource, SamePiecesAndLineNumbersAsReadCurveLine) {
+void ExpectWholeLines(const std::string &path, const std::string &text, const std::string &name) {
+    FILE *file = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(file != nullptr);
+    CurveLineSource source(file, path.c_str());
+    CurveLinePosition position;
+    const std::vector<std::string> expected = LinesOf(text);
+    CurveLineView view{};
+    for (size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_TRUE(source.Next(view, position)) << name << ", line " << k + 1;
+        ASSERT_EQ(std::string(view.data, view.length), expected[k]) << name << ", line " << k + 1;
+        ASSERT_EQ(position.number, static_cast<int>(k) + 1) << name;
+    }
+    EXPECT_FALSE(source.Next(view, position)) << name;
+    std::fclose(file);
+}
+
+TEST(CurveLineSource, WholeLinesWithTheirNumbers) {
     using std::string;
     const string nul(1, '\0');
     const std::vector<string> contents = {
@@ -56,11 +62,12 @@ TEST(CurveLineSource, SamePiecesAndLineNumbersAsReadCurveLine) {
         string(9000, 'u'),
         "ab" + nul + "cd\nef\n",
         nul + "\n" + nul + "x",
-        "x" + string(5000, '\0') + "\n1 2\n",
+        // Lines longer than the source's block, one of them the last.
+        "1\n" + string(600000, ' ') + "2\n3\n" + string(1100000, 'q'),
     };
     TempDir dir;
     for (size_t i = 0; i < contents.size(); ++i)
-        ExpectSamePieces(dir.Write("case" + std::to_string(i), contents[i]), "case " + std::to_string(i));
+        ExpectWholeLines(dir.Write("case" + std::to_string(i), contents[i]), contents[i], "case " + std::to_string(i));
 
     // Far more than one block, with long lines and null bytes across the
     // block edges.
@@ -72,23 +79,37 @@ TEST(CurveLineSource, SamePiecesAndLineNumbersAsReadCurveLine) {
         for (size_t k = 0; k < length; ++k) big += kind == 1 && k == length / 2 ? '\0' : static_cast<char>('0' + random() % 10);
         if (random() % 100 != 0) big += '\n';
     }
-    ExpectSamePieces(dir.Write("big", big), "big");
+    ExpectWholeLines(dir.Write("big", big), big, "big");
 }
 
-// A point line longer than a piece gives the points of its pieces.
-TEST(Xydata, LongLinesReadByPieces) {
-    const std::string text = "XYDATA, c\n1 2" + std::string(4092, ' ') + "3 4\n9 10\nENDATA\n";
-    TempDir dir;
-    const std::vector<CurveValues> curves = curvetest::ReadWith(ReadCurves, dir.Write("a.xy", text));
-    ASSERT_EQ(curves.size(), 1u);
-    EXPECT_EQ(curves[0].points, (std::vector<std::pair<double, double>>{{1, 2}, {3, 4}, {9, 10}}));
-    // The same lines as a Curveplot curve.
-    const std::string head = "Curveplot\ntitle\nTime\nValue\n\nc #pts=9\n";
-    const std::string body = text.substr(text.find('\n') + 1, text.find("ENDATA") - text.find('\n') - 1);
-    const std::vector<CurveValues> plotted =
-        curvetest::ReadWith(ReadCurves, dir.Write("b.cp", head + body + "endcurve\n"));
-    ASSERT_EQ(plotted.size(), 1u);
-    EXPECT_EQ(plotted[0].points, curves[0].points);
+// A point, a block keyword or a PAM-View count line padded with blanks past
+// 4095 characters reads as its clean twin: the line is never split into two.
+TEST(CurveReaders, LongPaddedLinesReadAsTheCleanTwin) {
+    const std::string pad(5000, ' ');
+    struct Case {
+        const char *name;
+        std::string padded, clean;
+    };
+    auto pamview = [](const std::string &padding) {
+        return "    2c               2" + padding + "\nTitle c\nAbs_unit TI\n" + std::string(19, ' ') + "0" +
+               std::string(19, ' ') + "1" + padding + "\n" + std::string(19, ' ') + "1" + std::string(19, ' ') + "2\n";
+    };
+    const Case cases[] = {
+        // The tail of a padded point line is no second point.
+        {"a.xy", "XYDATA, c" + pad + "\n1 2" + pad + "3 4\n" + pad + "5 6\nENDATA" + pad + "\n",
+         "XYDATA, c\n1 2 3 4\n5 6\nENDATA\n"},
+        {"c.cp", "Curveplot\ntitle\nTime" + pad + "\nvalue\n\nc #pts=2" + pad + "\n1 2" + pad + "\n3 4\nendcurve\n",
+         "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n1 2\n3 4\nendcurve\n"},
+        {"d.pv", pamview(pad), pamview("")},
+        {"e.txt", "#$Legtxt \"a\" \"b\"\n0 1" + pad + "2\n1;" + pad + "3;4" + pad + "\n",
+         "#$Legtxt \"a\" \"b\"\n0 1 2\n1;3;4\n"},
+    };
+    TempDir dir, twinDir;  // the same names, so that the labels agree
+    for (const Case &c : cases) {
+        EXPECT_EQ(curvetest::ReadWith(ReadCurves, dir.Write(c.name, c.padded)),
+                  curvetest::ReadWith(ReadCurves, twinDir.Write(c.name, c.clean)))
+            << c.name;
+    }
 }
 
 // Each block starts with room for the one before it: blocks longer, shorter

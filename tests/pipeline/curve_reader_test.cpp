@@ -56,7 +56,7 @@ TEST(CurveFormat, FirstDecidingLineWins) {
     for (const Case &c : cases) {
         FILE *file = std::fopen(dir.Write("f", c.text).c_str(), "r");
         ASSERT_NE(file, nullptr);
-        EXPECT_EQ(DetectCurveFileFormat(file), c.format) << c.text;
+        EXPECT_EQ(DetectCurveFileFormat(file, "t"), c.format) << c.text;
         std::fclose(file);
     }
 }
@@ -66,7 +66,7 @@ TEST(CurveFormatDeathTest, UnreadableAndUnknownFilesEndTheRun) {
     const std::string missing = dir.Path("missing.dat");
     EXPECT_EXIT(Read(missing), testing::ExitedWithCode(1), StderrIs("Error: Can't open file " + missing + ".\n"));
     const std::string lower = dir.Write("lower.dat", "xydata, a\n0 1\nendata\n");
-    EXPECT_EXIT(Read(lower), testing::ExitedWithCode(1), StderrIs("Error: Unknown file format: " + lower + "\n"));
+    EXPECT_EXIT(Read(lower), testing::ExitedWithCode(1), StderrIs("Error: Unknown file format: " + lower + "\nCurve files are read in the layouts ISO-MME, DIAdem, XYDATA, Curveplot, PAM-View and Colvane.\n"));
 }
 
 TEST(CurveFormat, MainFileWithoutChannelsGivesNoCurves) {
@@ -170,7 +170,8 @@ TEST(PamviewDeathTest, CountLineAndEndOfFileMessages) {
          "Error: Can't determine the number of curve values in the Pamview file " + path + "."},
         {"    2name         3\n\nAbs_unit TI\n",
          "Error: Pamview file " + path + " ends while reading the header line 3."},
-        {"    1a            0\n                   1                   2\n    3b            1\nTitle b\n1 2\n",
+        {"    1a            0\n                   1                   2\n    3b            1\nTitle b\n"
+         "                   1                   2\n",
          "Error: Unexpected end of Pamview file " + path + ", curve 2, reading value 2 of 3"},
     };
     for (const Case &c : cases) {

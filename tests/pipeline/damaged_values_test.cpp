@@ -214,6 +214,18 @@ TEST(DamagedCurveValuesDeathTest, OverflowsAndLongLines) {
     EXPECT_EXIT(ReadChannel(channel), testing::ExitedWithCode(1), StderrIs(NotANumber(4, channel, "1,5")));
 }
 
+// A PAM-View column that holds nothing where a value is due (blank, beyond
+// the end of a short line, an empty line) ends the run: read as 0, it changed
+// the rating without a word.
+TEST(DamagedCurveValuesDeathTest, EmptyPamviewColumns) {
+    TempDir dir;
+    for (const std::string &line : {PamviewLine("1", ""), PamviewLine("", "1"), std::string("                   1\n"),
+                                     std::string("\n"), std::string(45, ' ') + "\n"}) {
+        const std::string path = dir.Write("empty.pv", kPamviewHeader + PamviewLine("0", "1") + line);
+        EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(NotANumber(5, path, ""))) << line;
+    }
+}
+
 // The same line inside an XYDATA block and a Curveplot curve.
 struct PointFiles {
     std::string xydata, curveplot;
@@ -292,11 +304,9 @@ TEST(DamagedCurveValues, WhatStaysAllowed) {
     // Text lines in point blocks, and what follows a clean pair after a blank.
     EXPECT_EQ(points(dir.Write("a.xy", "XYDATA, c\nTime Force\n1 2\n3 4 5,6\n1e300 -1.7e308\nENDATA\n")),
               (std::vector<Points>{{{1, 2}, {3, 4}, {1e300, -1.7e308}}}));
-    // Empty PAM-View columns and missing Colvane fields give 0.
-    EXPECT_EQ(points(dir.Write("b.pv", kPamviewHeader + PamviewLine("0", "1") + "                   5\n")),
-              (std::vector<Points>{{{0, 1}, {5, 0}}}));
-    EXPECT_EQ(points(dir.Write("c.txt", "#$Legtxt \"a\" \"b\"\n0 1 2\n1 3\n2 4 5 6\n")),
-              (std::vector<Points>{{{0, 1}, {1, 3}, {2, 4}}, {{0, 2}, {1, 0}, {2, 5}}}));
+    // Colvane fields beyond those of the table's first row are not read.
+    EXPECT_EQ(points(dir.Write("c.txt", "#$Legtxt \"a\" \"b\"\n0 1 2\n2 4 5 word\n")),
+              (std::vector<Points>{{{0, 1}, {2, 4}}, {{0, 2}, {2, 5}}}));
     // A value with text behind it (a unit) is still read by the C library's rules.
     EXPECT_EQ(ReadChannel(dir.Write("d.001", "Sampling interval :0.5\nTime of first sample :-0.01 s\n"
                                              "Number of samples :2\n1 g\n2\nNot a value:x\n"))

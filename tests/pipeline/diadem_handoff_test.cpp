@@ -84,7 +84,7 @@ TEST_F(DiademHandoffDeathTest, LibraryErrorsEndTheRunAndTheProbeStaysSilent) {
             Read(Fixture("diadem/crash.DAT"));
             Read(unknown);
         },
-        testing::ExitedWithCode(1), StderrIs("Error: Unknown file format: " + unknown + "\n"));
+        testing::ExitedWithCode(1), StderrIs("Error: Unknown file format: " + unknown + "\nCurve files are read in the layouts ISO-MME, DIAdem, XYDATA, Curveplot, PAM-View and Colvane.\n"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/message_format.h"
+#include "base/messages.h"
 #include "base/text_helpers.h"
 
 namespace {
@@ -22,10 +23,20 @@ double ReadSourceNumber(const char *text, const char **end) {
     return ReadFiniteNumber(text, sourceFile, sourceLine, end);
 }
 
+double ReadSourceNumberOr(const char *text, const char *hint) {
+    char *after = nullptr;
+    std::strtod(text, &after);
+    if (after == text || *after == ',') FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str(), hint);
+    return ReadSourceNumber(text);
+}
+
 void CheckSourceFinite(double value, const char *text) { CheckFinite(value, text, sourceFile, sourceLine); }
 
-void FailNotANumber(const char *fileName, int lineNumber, const char *value) {
-    VelkFatal("Error: line %d of file %s: value '%s' is not a number", lineNumber, Shown(fileName), Shown(value));
+void FailNotANumber(const char *fileName, int lineNumber, const char *value, const char *hint) {
+    std::string message =
+        VelkFormat("Error: line %d of file %s: value '%s' is not a number", lineNumber, Shown(fileName), Shown(value));
+    if (hint != nullptr) message += std::string("\n") + hint;
+    VelkPrintError(message.c_str());
 }
 
 void FailNotFinite(const char *fileName, int lineNumber, const char *value) {

@@ -8,8 +8,9 @@
 #include <cmath>
 #include <string>
 
-// "Error: line %d of file %s: value '%s' is not a number"
-[[noreturn]] void FailNotANumber(const char *fileName, int lineNumber, const char *value);
+// "Error: line %d of file %s: value '%s' is not a number", and when a hint
+// is given a second line with it (what the value may be instead).
+[[noreturn]] void FailNotANumber(const char *fileName, int lineNumber, const char *value, const char *hint = nullptr);
 // "Error: line %d of file %s: value '%s' is not a finite number"
 [[noreturn]] void FailNotFinite(const char *fileName, int lineNumber, const char *value);
 
@@ -50,6 +51,9 @@ double ReadNumberToken(const char *text, const char *fileName, int lineNumber, c
 void SetNumberSource(const char *fileName, int lineNumber);
 // ReadFiniteNumber with the file and line of the line just read.
 double ReadSourceNumber(const char *text, const char **end = nullptr);
+// ReadSourceNumber for a value that may also be a word: a text that is
+// neither ends the run with the hint as a second line of the message.
+double ReadSourceNumberOr(const char *text, const char *hint);
 // CheckFinite with the file and line of the line just read.
 void CheckSourceFinite(double value, const char *text);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,14 @@ int FindColor(const char *name) {
     return -1;
 }
 
+std::string ConfigFilePath() {
+    std::error_code error;
+    const std::filesystem::path path =
+        std::filesystem::path(WS->installDir != nullptr ? WS->installDir : "") / "config" / "VELKrate.cfg";
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return (error ? path : absolute).lexically_normal().string();
+}
+
 int ReadConfigFile() {
     DiagramConfig *config = GetMemoOf<DiagramConfig>();
     WS->config = config;
@@ -223,7 +232,10 @@ int ReadConfigFile() {
 
     const std::string path = VelkFormat("%s/config/%s", WS->installDir, "VELKrate.cfg");
     FILE *file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) VelkPrintError("Error: Can't open velk config file 'VELKrate.cfg' !");
+    if (file == nullptr)
+        VelkFatal("Error: Can't open velk config file 'VELKrate.cfg' !\n"
+                  "Tried %s; INST_PATH (or option -i) names the installation directory, which holds config/.",
+                  ConfigFilePath().c_str());
     WriteToLogFile("Parsing config file\n");
 
     char line[kLineBufferSize];

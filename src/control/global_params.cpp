@@ -132,7 +132,9 @@ void ReadYNorm(const char *value, double *yNorm, int32_t *ratingType) {
             return;
         }
     }
-    *yNorm = ReadNumber(text.c_str());
+    static const std::string hint =
+        std::string("Y_NORM takes a number, extremum or a rating type: ") + kRatingTypeWords;
+    *yNorm = ReadSourceNumberOr(text.c_str(), hint.c_str());
 }
 
 void ReadIsoNames(const char *value, int32_t *mask1to2, int32_t *mask11to12) {

@@ -46,6 +46,8 @@ enum RatingType : int32_t {
     kRatingPeakHigh5 = 4,
     kRatingPeakHigh = 5,
 };
+// The rating-type words as messages list them for a user.
+inline constexpr char kRatingTypeWords[] = "corridor, peak, peak_low, peak_low_5, peak_high, peak_high_5";
 
 // ---------------------------------------------------------------------------
 

@@ -96,7 +96,10 @@ void ReadRatingType(Signal *signal, const std::string &token, const GlobalParams
         signal->Y_norm = params->Y_NORM;
         return;
     }
-    signal->Y_norm = ReadSourceNumber(token.c_str());
+    static const std::string hint =
+        std::string("Column 3 of a signal line takes Y_norm (a number, x or extremum) or, for ISO9790, a rating type: ") +
+        kRatingTypeWords;
+    signal->Y_norm = ReadSourceNumberOr(token.c_str(), hint.c_str());
 }
 
 // The tokens of a signal line as text, indexed by Column (the weight is read

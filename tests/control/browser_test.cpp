@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -66,6 +67,29 @@ TEST(Browser, NotStartedWithoutFlagBrowserOrHtmlReport) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_FALSE(fs::exists(run.work / "args")) << variant;
     }
+}
+
+// -b without a browser in VELKrate.cfg or the environment: the run ends as
+// usual, and the message channel says how to name one.
+TEST(Browser, NoBrowserKnownIsAWarningThatSaysWhereToNameOne) {
+    BrowserRun run;
+    ScopedChdir inWork(run.work.path());
+    run.ws->browser = nullptr;
+    run.ws->installDir = const_cast<char *>("/opt/velk");
+    const fs::path messages = run.work / "messages";
+    run.ws->messageFile = std::fopen(messages.c_str(), "w");
+    testing::internal::CaptureStderr();
+    StartBrowser();
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::fclose(run.ws->messageFile);
+    run.ws->messageFile = nullptr;
+    const std::string warning =
+        "Warning: option -b, but no browser is known: add a line BROWSER /path/to/browser to "
+        "/opt/velk/config/VELKrate.cfg or set the environment variable BROWSER\n";
+    EXPECT_EQ(err, warning);
+    EXPECT_EQ(ReadFile(messages), warning);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(run.work / "args"));
 }
 
 TEST(BrowserDeathTest, ABrowserThatCannotRunEndsTheRun) {

@@ -325,7 +325,8 @@ TEST_F(ConfigFileDeathTest, CurveColourListAndFileMustExist) {
     Workspace *ws = FreshWorkspace();
     ws->installDir = const_cast<char *>("/nonexistent");
     EXPECT_EXIT(ReadConfigFile(), testing::ExitedWithCode(1),
-                "^Error: Can't open velk config file 'VELKrate.cfg' !\n$");
+                "^Error: Can't open velk config file 'VELKrate.cfg' !\nTried /nonexistent/config/VELKrate.cfg; "
+                "INST_PATH \\(or option -i\\) names the installation directory, which holds config/.\n$");
 }
 
 }  // namespace

@@ -151,6 +151,12 @@ TEST(ControlFileGlobals, KeywordLinesAndEndChecks) {
         {"FONT_SMALL px12", "\nError: global parameter FONT_SMALL <= 0!\nQuitting!\n\n" + kInFile, ""},
         {"FONT_LARGE 0", "\nError: global parameter FONT_LARGE <= 0!\nQuitting!\n\n" + kInFile, ""},
         {"T_UNIT ms", "Error: found deprecated keyword T_UNIT !\n" + kInFile, ""},
+        // A word that is no rating type: the message lists the words that are.
+        {"Y_NORM bogus_type",
+         "Error: line " + at + " of file ctl.txt: value 'bogus_type' is not a number\n"
+         "Y_NORM takes a number, extremum or a rating type: corridor, peak, peak_low, peak_low_5, peak_high, "
+         "peak_high_5\n" + kInFile,
+         ""},
         {"T_MIN/T_MAX soon 0.1",
          "Error: line " + at + ", T_MIN/T_MAX value 'soon' is neither a number, x nor automatic\n" + kInFile, ""},
         {"DIM_WEIGHTS AC 1 1", "Error: Wrong number of arguments in DIM_WEIGHTS definition !\n" + kInFile, ""},
@@ -242,6 +248,11 @@ TEST(ControlFileLoadcases, SignalLines) {
          "Error: gv = -1.000000 < 0.0, signal S, loadcase front, line " + line + "\n"},
         {"S 1 x x x x x x 1 -1 x x NOTSPEC x x x x", "\nError: Signal parameter G_2 < 0.000000\nQuitting\n\n"},
         {"S 1 x x x x x x x x 0.5 0.5 NOTSPEC x x x x", "Error: signal parameter b0 <= a0!\nSignal: S\nQuitting!\n\n"},
+        // A rating type that does not exist: the message names those that do.
+        {"S 1 bogus_type x x x x x x x x x NOTSPEC x x x x",
+         "Error: line " + line + " of file ctl.txt: value 'bogus_type' is not a number\n"
+         "Column 3 of a signal line takes Y_norm (a number, x or extremum) or, for ISO9790, a rating type: "
+         "corridor, peak, peak_low, peak_low_5, peak_high, peak_high_5\n"},
         {"S 1 x x x x x x x x x x NOTSPEC x x 0.5 0.4",
          "Error: D_min= 0.500000 > D_max= 0.400000, signal S, loadcase front, line " + line + "\n"},
         // A comment needs its '#' in the first column.

@@ -62,7 +62,14 @@ TEST(DriverStart, UsageAndEnvironment) {
     r = d.Run({"-i", d.installDir, "ctl.txt"}, "", {{"INST_PATH", "/nonexistent"}});
     EXPECT_EQ(r.err, kAtControlFile + "Error: No loadcase defined in control file ctl.txt\n");
     r = d.Run({"ctl.txt"}, "", {{"INST_PATH", "/nonexistent"}});
-    EXPECT_EQ(r.err, kAtCommandLine + "Error: Can't open velk config file 'VELKrate.cfg' !\n");
+    EXPECT_EQ(r.err, kAtCommandLine + "Error: Can't open velk config file 'VELKrate.cfg' !\n"
+                                      "Tried /nonexistent/config/VELKrate.cfg; INST_PATH (or option -i) names the "
+                                      "installation directory, which holds config/.\n");
+    // A relative installation directory is shown as the absolute path that was tried.
+    r = d.Run({"-i", "no/such/place", "ctl.txt"});
+    const fs::path tried = fs::canonical(d.work.path()) / "no/such/place/config/VELKrate.cfg";
+    EXPECT_EQ(r.err, kAtCommandLine + "Error: Can't open velk config file 'VELKrate.cfg' !\nTried " + tried.string() +
+                         "; INST_PATH (or option -i) names the installation directory, which holds config/.\n");
 }
 
 TEST(DriverStart, CommandLineErrors) {

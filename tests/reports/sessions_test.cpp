@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "a4_parseable.h"
 #include "control/signal_types.h"
 #include "pipeline/curve_file_helpers.h"
 #include "pipeline/curve_reader.h"
@@ -272,15 +273,22 @@ TEST_F(Sessions, HyperGraphSessionsDefineThePlotFilesAndFourPagesPerSignal) {
     EXPECT_EQ(Lines(Slurp("hypergraph/lc1_sig2.mvw"))[1], "{ PLOT_FILE_1 = \"../curves/lc1_sig2_exp.dat\" }");
 }
 
-// Every *Request of a page names a curve of the XYDATA file of its plot file.
+// Every *Request of a page names a curve of the XYDATA file of its plot file,
+// and outside texts (a label, a signal name, axis names and units) keep every
+// line readable.
 TEST_F(Sessions, EveryHyperGraphCurveIsInThePlotFileItReads) {
     Prepare(2);
     s_.workspace().loadcases[0].datafiles[1].curves[0].label = s_.Text("crash \"2\" {b}");
+    Signal &first = s_.workspace().loadcases[0].signals[0];
+    first.name = s_.Text("HEAD \"1\" {a}\\b");
+    first.meanCurve->xName = s_.Text("time \"t\"");
+    first.meanCurve->yUnit = s_.Text("m/s{2}\\");
     WriteCurveFiles();
     WriteHyperGraphSessions();
     for (const char *session : {"hypergraph/master.mvw", "hypergraph/loadcase_1.mvw", "hypergraph/lc1_sig1.mvw",
                                 "hypergraph/loadcase_3.mvw", "hypergraph/loadcase_4.mvw"}) {
         SCOPED_TRACE(session);
+        velk_test::ExpectParseableSession(Slurp(session));
         std::map<std::string, std::string> plotFiles;
         std::string request;
         int curves = 0;
@@ -307,6 +315,9 @@ TEST_F(Sessions, EveryHyperGraphCurveIsInThePlotFileItReads) {
     }
     const std::string master = Slurp("hypergraph/master.mvw");
     EXPECT_NE(master.find("*BeginCurve(On, \"crash _2_ _b_\")"), std::string::npos);
+    EXPECT_NE(master.find("        *Text(\"HEAD _1_ _a__b\")\n"), std::string::npos);
+    EXPECT_NE(master.find("        *Label(\"time _t_ [ms]\")\n"), std::string::npos);
+    EXPECT_NE(master.find("        *Label(\"Acceleration [m/s_2__]\")\n"), std::string::npos);
     // ISO 9790 pages name the corridor-file curves, never generated ones; no cc_reference anywhere.
     EXPECT_EQ(master.find("cc_reference"), std::string::npos);
 }

@@ -1,7 +1,8 @@
-// What Animator4 needs to read every line of a report session as written:
-// quotes paired, braces balanced, no control byte and no backslash, and a
-// line end after the last line. Outside texts that broke one of these would
-// end a string or a variable reference early, or start a command of their own.
+// What Animator4 and HyperGraph need to read every line of a session as
+// written: quotes paired, braces balanced, no control byte and no backslash,
+// and a line end after the last line. Outside texts that broke one of these
+// would end a string or a variable reference early, or start a command of
+// their own.
 #pragma once
 
 #include <gtest/gtest.h>

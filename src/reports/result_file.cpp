@@ -34,6 +34,21 @@ constexpr double kIsoEpsPhase = 0.2;
 constexpr double kIsoEpsMagnitude = 0.5;
 constexpr double kIsoEpsSlope = 2.0;
 
+// The number text of the value centred in a field of width + 1 characters,
+// an odd spare blank on the left; a text longer than the field unpadded.
+std::string CentredNumber(int width, double value) {
+    char text[kPrintResultBuffer];
+    const int n = PrintResult(text, value);
+    const int spare = width + 1 - n;
+    const int right = spare / 2;
+    const int left = spare - right;
+    std::string field;
+    if (left > 0) field.append(static_cast<size_t>(left), ' ');
+    field.append(text, static_cast<size_t>(n));
+    if (right > 0) field.append(static_cast<size_t>(right), ' ');
+    return field;
+}
+
 // Everything written goes to the file and, in the same order, to the copy.
 struct Writer {
     FILE *file;
@@ -41,13 +56,24 @@ struct Writer {
     int32_t *used;
     int32_t *capacity;
 
+    bool separated = true;  // the last character of the tables is a blank or a line feed
+
     void Put(const std::string &text) { Put(text.c_str()); }
     void Put(const char *text) {
         std::fputs(text, file);
         copy = VelkCatString(copy, text, used, capacity);
+        if (const size_t n = std::strlen(text)) separated = text[n - 1] == ' ' || text[n - 1] == '\n';
     }
     void Value(int width, double value) { copy = WriteFloatValue(file, width, copy, value, used, capacity); }
-    void Field(double value) { Value(kTableWidth, value); }
+    // A table column keeps at least one blank before it: a number that fills
+    // or overflows its field (forces in N, five integer digits) right behind
+    // a name or a full field gets one, and the columns behind it move to the
+    // right. Where a blank already stands, the row is as it always was.
+    void Field(double value) {
+        std::string field = CentredNumber(kTableWidth, value);
+        if (!separated && field.front() != ' ') field.insert(field.begin(), ' ');
+        Put(field);
+    }
 };
 
 // The name column: right-aligned in the longest name's width, optionally
@@ -178,15 +204,7 @@ int PrintResult(char *buffer, double value) {
 }
 
 char *WriteFloatValue(FILE *file, int width, char *copy, double value, int32_t *used, int32_t *capacity) {
-    char text[kPrintResultBuffer];
-    const int n = PrintResult(text, value);
-    const int spare = width + 1 - n;
-    const int right = spare / 2;
-    const int left = spare - right;
-    std::string field;
-    if (left > 0) field.append(static_cast<size_t>(left), ' ');
-    field.append(text, static_cast<size_t>(n));
-    if (right > 0) field.append(static_cast<size_t>(right), ' ');
+    const std::string field = CentredNumber(width, value);
     std::fputs(field.c_str(), file);
     return VelkCatString(copy, field.c_str(), used, capacity);
 }

@@ -30,6 +30,10 @@ char *WriteFloatValue(FILE *file, int width, char *copy, double value, int32_t *
 
 // Writes the parameter and result tables of one load case or subloadcase to
 // the open file and appends them to the copy. Returns the copy's pointer.
+// Numbers stand centred in ten-character columns; every column keeps at least
+// one blank before it: a number that fills or overflows its column right
+// behind a name or another such number gets one, which pushes the rest of its
+// row to the right.
 char *LoadcaseOutput(FILE *file, const Loadcase *loadcase, char *copy, int32_t *used, int32_t *capacity);
 
 // Writes the result text file named by the workspace (and the enciphered copy

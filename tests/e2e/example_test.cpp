@@ -116,6 +116,50 @@ TEST(ExampleStudyDamaged, SampleRepeatedATinyFractionOfTheStepLaterRatesAsTheCle
     EXPECT_EQ(ReadFile(dir / "result_VELKrate.txt"), ReadFile(kGoldenDir / "iso18571.txt"));
 }
 
+std::vector<std::string> Words(const std::string &line) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t end = line.find(' ', at);
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// The sled load case with a belt-force normalisation of five integer digits:
+// its ISO/TS 18571 corridor widths fill and overflow their ten-character
+// columns behind the signal name, and still stand apart; the other signals'
+// rows are as in the golden file.
+TEST(ExampleStudyWideValues, ColumnsStayApart) {
+    TempDir dir;
+    fs::copy(kExample, dir.path(), fs::copy_options::recursive);
+    const ControlFile parts = SplitControlFile();
+    const std::string belt = "11SEBE0000B3FO0 0.3 x      x     x ";
+    const size_t at = parts.loadcases[1].find(belt);
+    ASSERT_NE(at, std::string::npos);
+    std::string sled = parts.loadcases[1];
+    sled.replace(at, belt.size(), "11SEBE0000B3FO0 0.3 280047.3444 10.5 105.9 ");
+    WriteFile(dir / "sled.ctl", parts.head + sled);
+    const RunResult run = RunVelkrate(dir, {"-p", "sled.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const std::string result = ReadFile(dir / "result_VELKrate.txt");
+    const std::string golden = ReadFile(kGoldenDir / "iso18571.txt");
+    std::vector<std::string> rows;
+    for (size_t from = 0, end; (end = result.find('\n', from)) != std::string::npos; from = end + 1)
+        if (result.compare(from, 2, "11") == 0) rows.push_back(result.substr(from, end - from));
+    ASSERT_EQ(rows.size(), 6u) << result;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        // The name and 13 parameters; the name, 9 results and the grade.
+        EXPECT_EQ(Words(rows[i]).size(), i < 3 ? 14u : 11u) << rows[i];
+        if (rows[i].rfind("11SEBE", 0) != 0) {
+            EXPECT_NE(golden.find(rows[i] + "\n"), std::string::npos) << rows[i];
+        }
+    }
+    EXPECT_EQ(rows[5].substr(0, 38), "11SEBE0000B3FO0 14002.3672 140023.6722") << rows[5];
+}
+
 // The global parameters of the example, enciphered with VELKrate_encrypt,
 // rate the sled load case; the enciphered results, deciphered with the tool
 // and the parameter file's password, are the parameter text and then the

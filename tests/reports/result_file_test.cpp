@@ -321,6 +321,81 @@ TEST_F(ResultFileTest, GradesTakeTheLowerWordAtEachThreshold) {
     for (size_t i = 0; i < grades.size(); ++i) EXPECT_EQ(grades[i], cases[i].grade) << cases[i].rating;
 }
 
+// The number text without the blanks of its field.
+std::string Trimmed(double value) {
+    char text[kPrintResultBuffer];
+    PrintResult(text, value);
+    const std::string t = text;
+    return t.substr(t.find_first_not_of(' '));
+}
+
+std::vector<std::string> Words(const std::string &line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// Forces in N and other values of five or more integer digits fill or
+// overflow their ten-character column. Right behind a name or another full
+// column such a number gets one blank; behind a field that ends in blanks it
+// stands as before. Every row of both layouts splits back into its values.
+TEST_F(ResultFileTest, WideValuesKeepTheirColumnsApart) {
+    const std::string name = "11CHST0000H3FOX1";
+    //  WF, Y_norm, t_min, t_max, g_V, g_G, g_P, g_1, g_2, a_0, b_0, a_sigma, b_sigma, D_min, D_max, t_inter
+    const std::vector<double> parameters = {14002.3672, 140023.6717, -140023.6717, -1.23456e300, 1234.5678,
+                                            -1234.5678, 0.5,         14002.3672,   0.05,         140023.6717,
+                                            1,          14002.3672,  0.5,          -14002.3672,  0.02,
+                                            0.0001};
+    //  C1, C2, C3, K, m0, V, G, P
+    const std::vector<double> results = {0.5, 14002.3672, 140023.6717, 0.97, 12345678, -14002.3672, 0.5, 0.7};
+    const int methods[] = {kMethodVelk, kMethodIso18571};
+    for (const int method : methods) {
+        Loadcase *lc = AddLoadcase("Sled", "forces in N", 0.5, method);
+        Signal *s = AddSignal(*lc, name.c_str());
+        s->corridorFile = StrDup("chest.cor");
+        SetParameters(*s, parameters);
+        SetResults(*s, results);
+    }
+    const std::string text = WriteAndRead();
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name, 0) == 0) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << text;
+
+    for (size_t l = 0; l < 2; ++l) {
+        const int method = methods[l];
+        const std::vector<std::string> rows(lines.begin() + 2 * l, lines.begin() + 2 * l + 2);
+        const Signal &g = WS->loadcases[l].signals[0];
+        std::vector<double> parameterRow, resultRow;
+        std::vector<std::string> parameterWords{name}, resultWords{name};
+        if (method == kMethodIso18571) {
+            parameterRow = {g.WF, g.Y_norm, g.t_min, g.t_max, g.g_1, g.g_P, g.g_G, g.g_V, g.a_0, g.b_0, 0.2, 0.5, 2.0};
+            resultRow = {g.a_0 * g.Y_norm, g.b_0 * g.Y_norm, g.C1, g.K, g.m0, g.P, g.G, g.V, g.C3};
+        } else {
+            parameterRow = {g.WF, g.Y_norm, g.t_min, g.t_max, g.g_V, g.g_G, g.g_P, g.g_1, g.g_2, g.a_0, g.b_0};
+            resultRow = {g.C1, g.C2, g.C3, g.K, g.m0, g.m0 * g.t_inter, g.V, g.G, g.P, g.t_inter};
+        }
+        for (double x : parameterRow) parameterWords.push_back(Trimmed(x));
+        if (method != kMethodIso18571) {
+            parameterWords.push_back("chest.cor");
+            for (double x : {g.a_sigma, g.b_sigma, g.D_min, g.D_max}) parameterWords.push_back(Trimmed(x));
+        }
+        for (double x : resultRow) resultWords.push_back(Trimmed(x));
+        if (method == kMethodIso18571) resultWords.push_back(GradeWord(g.C3) + 3);
+        EXPECT_EQ(Words(rows[0]), parameterWords) << rows[0];
+        EXPECT_EQ(Words(rows[1]), resultWords) << rows[1];
+
+        if (method == kMethodVelk) {
+            // The parameter row in full: one blank is added only where none stood.
+            EXPECT_EQ(rows[0], name + " 14002.3672 140023.6717 -140023.6717 -1.235e+300 1234.5678 -1234.5678"
+                                      "    0.50  14002.3672    0.050 140023.6717     1.0   chest.cor 14002.3672"
+                                      "    0.50  -14002.3672    0.020 ");
+        }
+    }
+}
+
 TEST_F(ResultFileTest, CopyHoldsExactlyWhatTheTablesWrote) {
     Loadcase *lc = AddLoadcase("Copy", "d", 1, kMethodVelk);
     for (const char *name : {"A", "LONGER_SIGNAL_NAME_WITH_MANY_CHARACTERS"}) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/input_files.h"
 #include "base/line_ends.h"
 #include "base/line_reading.h"
 #include "base/memory.h"
@@ -215,7 +216,7 @@ void OpenParamFile(BlockState *state, const char *value) {
     state->paramPath = path;
     FreeMemo(WS->paramFileName);
     WS->paramFileName = StrDup(path);
-    WS->paramFile = std::fopen(path, "rb");
+    WS->paramFile = OpenInputFile(path, "rb");
     if (WS->paramFile == nullptr) VelkPrintError("Error: Can't open crypted parameter file !");
     if (VelkReadKeyFile(WS->installDir, &state->keys) != 0)
         VelkFatal("Error: Can't read key file %s", VelkKeyFilePath(WS->installDir).c_str());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/input_files.h"
 #include "base/output_files.h"
 #include "crypt/des.h"
 #include "crypt/encrypted_file.h"
@@ -17,8 +18,18 @@ void Say(const std::string &text) {
     std::fputs(text.c_str(), stderr);
 }
 
+// An output whose input could not be read to its end is removed: what was
+// written is a whole number of blocks that no later reader could tell from a
+// complete file.
+void DropOutput(FILE *out, const char *name) {
+    FinishOutputFile(out);
+    std::remove(name);
+}
+
 int Encipher(const char *plainName, const char *encryptedName, const char *password, const char *key) {
-    FILE *in = std::fopen(plainName, "rb");
+    // Only a regular file: a directory would read as empty, a FIFO or a
+    // device would block or never end.
+    FILE *in = OpenInputFile(plainName, "rb");
     if (in == nullptr) {
         Say(std::string("Error: Can't open file ") + plainName + "\n");
         return 21;
@@ -42,7 +53,13 @@ int Encipher(const char *plainName, const char *encryptedName, const char *passw
         std::fwrite(cipher, 1, 8, out);
         if (got < 8) break;
     }
+    const bool readFailed = std::ferror(in) != 0;
     std::fclose(in);
+    if (readFailed) {
+        DropOutput(out, encryptedName);
+        Say(std::string("Error: Can't open file ") + plainName + "\n");
+        return 21;
+    }
     // A write that failed (a full disk, a file-size limit) left the file cut
     // short: it fails as the output that could not be opened does.
     if (!FinishOutputFile(out)) {
@@ -53,22 +70,25 @@ int Encipher(const char *plainName, const char *encryptedName, const char *passw
 }
 
 int Decipher(const char *encryptedName, const char *plainName, const char *password, const char *key) {
-    FILE *in = std::fopen(encryptedName, "rb");
+    const std::string cannotRead = std::string("Can't open file: ") + encryptedName + "\n";
+    FILE *in = OpenInputFile(encryptedName, "rb");
     if (in == nullptr) {
-        Say(std::string("Can't open file: ") + encryptedName + "\n");
+        Say(cannotRead);
         return 11;
     }
-    if (!VelkDecryptHeader(in, key)) {
+    // Closes the input and ends with the code and message; a read that
+    // failed on the way is told as what it is, not as a file of another kind.
+    const auto fail = [&](int code, const std::string &message) {
+        const bool readFailed = std::ferror(in) != 0;
         std::fclose(in);
-        Say(std::string("Error: File ") + encryptedName + " not encryped by VELKrate_encrypt or wrong password!\n");
-        return 12;
-    }
+        Say(readFailed ? cannotRead : message);
+        return readFailed ? 11 : code;
+    };
+    if (!VelkDecryptHeader(in, key))
+        return fail(12, std::string("Error: File ") + encryptedName +
+                            " not encryped by VELKrate_encrypt or wrong password!\n");
     char *stored = VelkDecryptPassword(in, key, password);
-    if (stored == nullptr) {
-        std::fclose(in);
-        Say(std::string("Error: wrong password for file: ") + encryptedName + " !\n");
-        return 13;
-    }
+    if (stored == nullptr) return fail(13, std::string("Error: wrong password for file: ") + encryptedName + " !\n");
     std::free(stored);
 
     FILE *out = CreateOutputFileApartFrom(plainName, in);
@@ -87,7 +107,13 @@ int Decipher(const char *encryptedName, const char *plainName, const char *passw
         std::fwrite(plain, 1, count, out);
         if (zero != nullptr) break;  // the padding, or a zero byte that ends the text
     }
+    const bool readFailed = std::ferror(in) != 0;
     std::fclose(in);
+    if (readFailed) {
+        DropOutput(out, plainName);
+        Say(cannotRead);
+        return 11;
+    }
     if (!FinishOutputFile(out)) {
         Say(std::string("Error: Can't write file: ") + plainName + "\n");
         return 14;

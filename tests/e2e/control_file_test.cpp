@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -370,6 +371,8 @@ TEST(ControlFileParamFile, Errors) {
     const std::string encrypted = ReadFile(run.work / "params.enc");
     WriteFile(run.work / "cut.enc", encrypted.substr(0, 12));
     WriteFile(run.work / "plain.enc", params);
+    fs::create_directory(run.work / "dir.enc");
+    ASSERT_EQ(::mkfifo((run.work / "fifo.enc").c_str(), 0600), 0);
     const std::string begin = "BEGIN GLOBAL_PARAMETERS\n";
     const std::string end = "END GLOBAL_PARAMETERS\n";
     const struct {
@@ -381,6 +384,9 @@ TEST(ControlFileParamFile, Errors) {
         {begin + "PARAM_FILE nosuch.enc\n", "Error: Can't open crypted parameter file !\n"},
         {begin + "PARAM_FILE plain.enc\n", "Error: Crypted parameter file has wrong format !\n"},
         {begin + "PARAM_FILE cut.enc\n", "Error: Crypted parameter file seems to be damaged !\n"},
+        // Only a regular file: a FIFO would block the run.
+        {begin + "PARAM_FILE dir.enc\n", "Error: Can't open crypted parameter file !\n"},
+        {begin + "PARAM_FILE fifo.enc\n", "Error: Can't open crypted parameter file !\n"},
         // Deciphered lines count on the one line counter.
         {"# c\n" + begin + "PARAM_FILE bad.enc\n" + end,
          "Error: Unknown keyword: |BAD keyword\n| ... in line " + std::to_string(3 + LinesOf(params) + 1) + "\n"},

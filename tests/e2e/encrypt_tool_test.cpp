@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -152,12 +153,21 @@ TEST_F(EncryptTool, EncipheredFilesFollowTheLayout) {
 TEST_F(EncryptTool, EncipheringErrors) {
     WriteFile(work / "plain", "some text\n");
     fs::create_directory(work / "dir");
+    ASSERT_EQ(::mkfifo((work / "fifo").c_str(), 0600), 0);
     const struct {
         std::vector<std::string> args;
         int code;
         std::string err;
     } cases[] = {
         {{"-e", "missing", "out", "pw"}, 21, "Error: Can't open file missing\n"},
+        // Only a regular file is read: a directory read as empty, a FIFO
+        // without a writer blocked the tool.
+        {{"-e", "dir", "out", "pw"}, 21, "Error: Can't open file dir\n"},
+        {{"-e", "fifo", "out", "pw"}, 21, "Error: Can't open file fifo\n"},
+        {{"-e", "/dev/null", "out", "pw"}, 21, "Error: Can't open file /dev/null\n"},
+        // A regular file whose reading fails (at offset 0 of the tool's own
+        // memory): the output begun is removed.
+        {{"-e", "/proc/self/mem", "out", "pw"}, 21, "Error: Can't open file /proc/self/mem\n"},
         {{"-e", "plain", "no/such/dir/out", "pw"}, 22, "Error: Can't open file no/such/dir/out\n"},
         {{"-e", "plain", "dir", "pw"}, 22, "Error: Can't open file dir\n"},
         // The same file under two names would be truncated before it is read.
@@ -200,13 +210,19 @@ TEST_F(EncryptTool, DecipheringErrorsLeaveTheOutputAlone) {
     WriteFile(work / "huge_length.enc", Encipher(Layout("right", text, INT32_MAX), inst.resultKey));
     WriteFile(work / "negative.enc", Encipher(Layout("right", text, -8), inst.resultKey));
     fs::create_directory(work / "dir");
+    ASSERT_EQ(::mkfifo((work / "fifo").c_str(), 0600), 0);
     const std::string goodBytes = ReadFile(work / "good.enc");
+
     const struct {
         std::string file1, file2, password;
         int code;
         std::string err;
     } cases[] = {
         {"missing.enc", "out", "right", 11, "Can't open file: missing.enc\n"},
+        {"dir", "out", "right", 11, "Can't open file: dir\n"},
+        {"fifo", "out", "right", 11, "Can't open file: fifo\n"},
+        {"/dev/zero", "out", "right", 11, "Can't open file: /dev/zero\n"},
+        {"/proc/self/mem", "out", "right", 11, "Can't open file: /proc/self/mem\n"},  // reading fails
         {"plain.txt", "out", "right", 12, "Error: File plain.txt not encryped by VELKrate_encrypt or wrong password!\n"},
         {"input_key.enc", "out", "right", 12,
          "Error: File input_key.enc not encryped by VELKrate_encrypt or wrong password!\n"},

@@ -224,6 +224,11 @@ void OpenParamFile(BlockState *state, const char *value) {
         VelkPrintError("Error: Crypted parameter file has wrong format !");
     char *password = VelkDecryptPassword(WS->paramFile, state->keys.inputKey, nullptr);
     if (password == nullptr) VelkPrintError("Error: Crypted parameter file seems to be damaged !");
+    // The line reader stops at a block that is not whole: a file cut inside
+    // its last block would lose the end of its last line without a word.
+    if (!VelkTextIsWholeBlocks(WS->paramFile))
+        VelkFatal("Error: Crypted parameter file %s is cut short: its text is not a whole number of 8-byte blocks !",
+                  path);
     WS->paramPassword = password;
     WS->paramsFromEncryptedFile = 1;
     state->leftover = 0;

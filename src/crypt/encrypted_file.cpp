@@ -1,5 +1,7 @@
 #include "crypt/encrypted_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +147,14 @@ void VelkEncryptText(FILE *file, const char *key, const char *text) {
         std::memcpy(block, bytes, remaining);
         WriteBlock(file, key, block);
     }
+}
+
+bool VelkTextIsWholeBlocks(FILE *file) {
+    struct stat status {};
+    const long position = std::ftell(file);
+    if (position < 0 || fstat(fileno(file), &status) != 0) return false;
+    if (status.st_size < position) return false;
+    return (status.st_size - position) % 8 == 0;
 }
 
 int VelkDecryptLine(FILE *file, const char *key, int *leftover, char *line, size_t capacity) {

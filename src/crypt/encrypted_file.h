@@ -30,6 +30,14 @@ char *VelkDecryptPassword(FILE *file, const char *key, const char *expected);
 // bytes. Write errors are not reported.
 void VelkEncryptText(FILE *file, const char *key, const char *text);
 
+// True when the rest of the file, from the current position, is a whole
+// number of 8-byte blocks. The text has neither a length nor a terminator of
+// its own, so a file cut inside its last block is the one cut this shows; a
+// cut at a block boundary or a changed byte cannot be told from a sound file.
+// Called after the password record, before the text is read; false also when
+// the size cannot be taken.
+bool VelkTextIsWholeBlocks(FILE *file);
+
 // Reads the next line of the text into line (capacity bytes, at least 2) and
 // returns the number of characters placed there, its newline included; 0 when
 // the text is exhausted. *leftover counts the unread bytes of the last block

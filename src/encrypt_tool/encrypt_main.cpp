@@ -90,6 +90,11 @@ int Decipher(const char *encryptedName, const char *plainName, const char *passw
     char *stored = VelkDecryptPassword(in, key, password);
     if (stored == nullptr) return fail(13, std::string("Error: wrong password for file: ") + encryptedName + " !\n");
     std::free(stored);
+    // Deciphering stops at the first block that is not whole, so a file cut
+    // inside its last block would give a cut text and a success.
+    if (!VelkTextIsWholeBlocks(in))
+        return fail(11, std::string("Error: File ") + encryptedName +
+                            " is cut short: its text is not a whole number of 8-byte blocks!\n");
 
     FILE *out = CreateOutputFileApartFrom(plainName, in);
     if (out == nullptr) {

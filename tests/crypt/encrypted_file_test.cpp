@@ -173,6 +173,34 @@ TEST(EncryptedFile, MalformedPasswordRecordsAreRejected) {
     std::free(password);
 }
 
+// The text carries no length of its own: only a cut inside its last block
+// shows, as a rest that is not a whole number of blocks.
+TEST(EncryptedFile, TextCutInsideABlockIsTold) {
+    const std::string whole = Encipher(Layout("pw", "seventeen chars.\n"), kKey);
+    const size_t textStart = 16 + 8;
+    const struct {
+        std::string bytes;
+        bool whole;
+        const char *why;
+    } cases[] = {
+        {whole, true, "as written"},
+        {whole.substr(0, whole.size() - 3), false, "3 bytes short"},
+        {whole.substr(0, whole.size() - 7), false, "7 bytes short"},
+        {whole + "x", false, "a byte too many"},
+        {whole.substr(0, whole.size() - 8), true, "a whole block short: cannot be told"},
+        {whole.substr(0, textStart), true, "no text at all"},
+    };
+    for (const auto &c : cases) {
+        FILE *file = FileWith(c.bytes);
+        ASSERT_EQ(VelkDecryptHeader(file, kKey), 1) << c.why;
+        char *password = VelkDecryptPassword(file, kKey, "pw");
+        ASSERT_NE(password, nullptr) << c.why;
+        std::free(password);
+        EXPECT_EQ(VelkTextIsWholeBlocks(file), c.whole) << c.why;
+        std::fclose(file);
+    }
+}
+
 // Every line the reader gives for the text, read with the given buffer size.
 std::vector<std::string> ReadLines(const std::string &text, size_t capacity = 4096) {
     FILE *file = FileWith(Encipher(Pad(text), kKey));

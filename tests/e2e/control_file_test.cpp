@@ -370,6 +370,7 @@ TEST(ControlFileParamFile, Errors) {
     Encipher(run, "# " + std::string(4094, 'c') + "\n", "long.enc");
     const std::string encrypted = ReadFile(run.work / "params.enc");
     WriteFile(run.work / "cut.enc", encrypted.substr(0, 12));
+    WriteFile(run.work / "cut_text.enc", encrypted.substr(0, encrypted.size() - 3));  // inside the last block
     WriteFile(run.work / "plain.enc", params);
     fs::create_directory(run.work / "dir.enc");
     ASSERT_EQ(::mkfifo((run.work / "fifo.enc").c_str(), 0600), 0);
@@ -384,6 +385,10 @@ TEST(ControlFileParamFile, Errors) {
         {begin + "PARAM_FILE nosuch.enc\n", "Error: Can't open crypted parameter file !\n"},
         {begin + "PARAM_FILE plain.enc\n", "Error: Crypted parameter file has wrong format !\n"},
         {begin + "PARAM_FILE cut.enc\n", "Error: Crypted parameter file seems to be damaged !\n"},
+        // The end of the last line would be lost without a word.
+        {begin + "PARAM_FILE cut_text.enc\n" + end,
+         "Error: Crypted parameter file cut_text.enc is cut short: its text is not a whole number of 8-byte "
+         "blocks !\n"},
         // Only a regular file: a FIFO would block the run.
         {begin + "PARAM_FILE dir.enc\n", "Error: Can't open crypted parameter file !\n"},
         {begin + "PARAM_FILE fifo.enc\n", "Error: Can't open crypted parameter file !\n"},

@@ -209,10 +209,13 @@ TEST_F(EncryptTool, DecipheringErrorsLeaveTheOutputAlone) {
     WriteFile(work / "short.enc", Encipher(Layout("right", text), inst.resultKey).substr(0, 16));
     WriteFile(work / "huge_length.enc", Encipher(Layout("right", text, INT32_MAX), inst.resultKey));
     WriteFile(work / "negative.enc", Encipher(Layout("right", text, -8), inst.resultKey));
+    const std::string good = Encipher(Layout("right", "the results of a study\n"), inst.resultKey);
+    WriteFile(work / "cut.enc", good.substr(0, good.size() - 3));  // cut inside its last block
+    WriteFile(work / "grown.enc", good + "abc");
     fs::create_directory(work / "dir");
     ASSERT_EQ(::mkfifo((work / "fifo").c_str(), 0600), 0);
     const std::string goodBytes = ReadFile(work / "good.enc");
-
+    const std::string cut = " is cut short: its text is not a whole number of 8-byte blocks!\n";
     const struct {
         std::string file1, file2, password;
         int code;
@@ -223,6 +226,8 @@ TEST_F(EncryptTool, DecipheringErrorsLeaveTheOutputAlone) {
         {"fifo", "out", "right", 11, "Can't open file: fifo\n"},
         {"/dev/zero", "out", "right", 11, "Can't open file: /dev/zero\n"},
         {"/proc/self/mem", "out", "right", 11, "Can't open file: /proc/self/mem\n"},  // reading fails
+        {"cut.enc", "out", "right", 11, "Error: File cut.enc" + cut},
+        {"grown.enc", "out", "right", 11, "Error: File grown.enc" + cut},
         {"plain.txt", "out", "right", 12, "Error: File plain.txt not encryped by VELKrate_encrypt or wrong password!\n"},
         {"input_key.enc", "out", "right", 12,
          "Error: File input_key.enc not encryped by VELKrate_encrypt or wrong password!\n"},

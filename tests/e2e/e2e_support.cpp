@@ -25,6 +25,28 @@ void WriteFile(const std::filesystem::path &path, const std::string &content) {
     out << content;
 }
 
+std::vector<std::string> ResultRows(const std::string &result, const std::string &name) {
+    std::vector<std::string> rows;
+    size_t at = 0;
+    while ((at = result.find("\n" + name + " ", at)) != std::string::npos) {
+        const size_t end = result.find('\n', at + 1);
+        rows.push_back(result.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    return rows;
+}
+
+std::vector<std::string> Fields(const std::string &row) {
+    std::vector<std::string> fields;
+    size_t at = 0;
+    while ((at = row.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t end = row.find(' ', at);
+        fields.push_back(row.substr(at, end - at));
+        at = end;
+    }
+    return fields;
+}
+
 std::filesystem::path SourceDir() { return VELK_SOURCE_DIR; }
 
 std::filesystem::path ExampleDir() { return SourceDir() / "examples" / "crash_study"; }

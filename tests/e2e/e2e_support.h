@@ -54,6 +54,13 @@ void ExpectGolden(const std::string &actual, const std::filesystem::path &golden
 std::string ReadFile(const std::filesystem::path &path);
 void WriteFile(const std::filesystem::path &path, const std::string &content);
 
+// The rows of a signal in the tables of a result file: the lines that begin
+// with its name and a blank.
+std::vector<std::string> ResultRows(const std::string &result, const std::string &name);
+
+// The fields of a result-file row, as blanks separate them.
+std::vector<std::string> Fields(const std::string &row);
+
 // The repository root, which is a valid installation directory (INST_PATH).
 std::filesystem::path SourceDir();
 

@@ -116,17 +116,6 @@ TEST(ExampleStudyDamaged, SampleRepeatedATinyFractionOfTheStepLaterRatesAsTheCle
     EXPECT_EQ(ReadFile(dir / "result_VELKrate.txt"), ReadFile(kGoldenDir / "iso18571.txt"));
 }
 
-std::vector<std::string> Words(const std::string &line) {
-    std::vector<std::string> words;
-    size_t at = 0;
-    while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
-        const size_t end = line.find(' ', at);
-        words.push_back(line.substr(at, end - at));
-        at = end;
-    }
-    return words;
-}
-
 // The sled load case with a belt-force normalisation of five integer digits:
 // its ISO/TS 18571 corridor widths fill and overflow their ten-character
 // columns behind the signal name, and still stand apart; the other signals'
@@ -146,18 +135,17 @@ TEST(ExampleStudyWideValues, ColumnsStayApart) {
 
     const std::string result = ReadFile(dir / "result_VELKrate.txt");
     const std::string golden = ReadFile(kGoldenDir / "iso18571.txt");
-    std::vector<std::string> rows;
-    for (size_t from = 0, end; (end = result.find('\n', from)) != std::string::npos; from = end + 1)
-        if (result.compare(from, 2, "11") == 0) rows.push_back(result.substr(from, end - from));
-    ASSERT_EQ(rows.size(), 6u) << result;
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (const char *name : {"11CHST0000H3ACX", "11PELV0000H3ACX", "11SEBE0000B3FO0"}) {
+        const std::vector<std::string> rows = ResultRows(result, name);
+        ASSERT_EQ(rows.size(), 2u) << name << "\n" << result;
         // The name and 13 parameters; the name, 9 results and the grade.
-        EXPECT_EQ(Words(rows[i]).size(), i < 3 ? 14u : 11u) << rows[i];
-        if (rows[i].rfind("11SEBE", 0) != 0) {
-            EXPECT_NE(golden.find(rows[i] + "\n"), std::string::npos) << rows[i];
+        EXPECT_EQ(Fields(rows[0]).size(), 14u) << rows[0];
+        EXPECT_EQ(Fields(rows[1]).size(), 11u) << rows[1];
+        if (std::string(name) != "11SEBE0000B3FO0") {
+            for (const std::string &row : rows) EXPECT_NE(golden.find(row + "\n"), std::string::npos) << row;
         }
     }
-    EXPECT_EQ(rows[5].substr(0, 38), "11SEBE0000B3FO0 14002.3672 140023.6722") << rows[5];
+    EXPECT_EQ(ResultRows(result, "11SEBE0000B3FO0")[1].substr(0, 38), "11SEBE0000B3FO0 14002.3672 140023.6722");
 }
 
 // The global parameters of the example, enciphered with VELKrate_encrypt,

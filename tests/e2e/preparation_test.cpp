@@ -13,7 +13,9 @@
 
 namespace {
 
+using e2e::Fields;
 using e2e::ReadFile;
+using e2e::ResultRows;
 using e2e::WriteFile;
 
 // Triangle pulse in g: 0 at 0 ms, the peak at 45 ms, 0 again from 90 ms on.
@@ -121,29 +123,6 @@ std::string Messages(const std::string &err) {
     return kept;
 }
 
-// The row of a signal in a table of the result file.
-std::vector<std::string> Rows(const std::string &result, const std::string &name) {
-    std::vector<std::string> rows;
-    size_t at = 0;
-    while ((at = result.find("\n" + name + " ", at)) != std::string::npos) {
-        const size_t end = result.find('\n', at + 1);
-        rows.push_back(result.substr(at + 1, end - at - 1));
-        at = end;
-    }
-    return rows;
-}
-
-std::vector<std::string> Fields(const std::string &row) {
-    std::vector<std::string> fields;
-    size_t at = 0;
-    while ((at = row.find_first_not_of(' ', at)) != std::string::npos) {
-        const size_t end = row.find(' ', at);
-        fields.push_back(row.substr(at, end - at));
-        at = end;
-    }
-    return fields;
-}
-
 constexpr const char *kHeadX = "11HEAD0000H3ACXA";
 constexpr const char *kHeadY = "11HEAD0000H3ACYA";
 
@@ -173,7 +152,7 @@ TEST(Preparation, MatchingUnitsIntervalsAndSmallSignals) {
     // The pulse crosses 43 % of its peak at 20 and 70 ms; A_EVAL 0.1 widens that
     // to [15, 75]. The small channel is normalised by 5 % of the big one's peak,
     // takes its interval and is rated by the corridor method alone.
-    const auto x = Rows(result, kHeadX), y = Rows(result, kHeadY);
+    const auto x = ResultRows(result, kHeadX), y = ResultRows(result, kHeadY);
     ASSERT_EQ(x.size(), 2u) << result;
     ASSERT_EQ(y.size(), 2u) << result;
     const auto px = Fields(x[0]), py = Fields(y[0]);
@@ -448,7 +427,7 @@ TEST(Preparation, CorridorNarrowsTheInterval) {
         "Error: Start time of corridor 1 in file c.dat t_start = 19.500000 > t_min = 15.000000\n"
         "Error: End time of corridor 1 in file c.dat t_end = 60.500000 < t_max = 75.000000\n";
     EXPECT_EQ(s.Read("VELKrate.msg").substr(0, expected.size()), expected);
-    const auto rows = Rows(s.Read("result_VELKrate.txt"), kHeadX);
+    const auto rows = ResultRows(s.Read("result_VELKrate.txt"), kHeadX);
     ASSERT_EQ(rows.size(), 2u);
     const auto f = Fields(rows[0]);
     EXPECT_EQ(f[3], "20.0");

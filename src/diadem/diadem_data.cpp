@@ -116,6 +116,54 @@ void DropValues(DiademChannel *channel) {
     channel->count = 0;
 }
 
+// Longest text of a data line; beyond it only blanks may follow.
+constexpr size_t kDataLineLength = 4095;
+
+enum class DataLine { Read, End, TooLong };
+
+// Reads the next line of an ASCII data file whole, keeping what pcReadLine
+// keeps (printable characters), never in pieces: a long line read in pieces
+// would turn its tail into the next value and move every later one. Blanks
+// before the value, and blanks beyond kDataLineLength characters, are
+// padding and read as the line without them; any other character there
+// makes the line too long. End at the end of the file when nothing was read.
+DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position) {
+    size_t kept = 0;
+    bool any = false;
+    bool tooLong = false;
+    int c = 0;
+    while ((c = std::getc(file)) != EOF && c != '\n') {
+        if (c < 32 || c > 126) continue;
+        any = true;
+        if (c == ' ' && (kept == 0 || kept == kDataLineLength)) continue;
+        if (kept == kDataLineLength) {
+            tooLong = true;
+            continue;
+        }
+        buffer[kept++] = static_cast<char>(c);
+    }
+    if (c == EOF && !any) return DataLine::End;
+    buffer[kept] = '\0';
+    ++position->number;
+    return tooLong ? DataLine::TooLong : DataLine::Read;
+}
+
+// The file lines after the last value a header asks for in this data file
+// (several ASCII channels may share one file, each from its own line on);
+// only the channel whose values reach furthest looks beyond them.
+bool ReadsFurthestInFile(const DiademChannel *channel) {
+    auto end = [](const DiademChannel *c) {
+        return static_cast<long long>(c->first_value > 0 ? c->first_value : 0) + c->count;
+    };
+    for (int32_t i = 0; i < pHdr->channel_count; ++i) {
+        const DiademChannel *other = &pHdr->channels[i];
+        if (other == channel || other->file_name == nullptr || std::strcmp(other->file_name, channel->file_name) != 0)
+            continue;
+        if (end(other) > end(channel) || (end(other) == end(channel) && other < channel)) return false;
+    }
+    return true;
+}
+
 void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *channel) {
     if (channel->count == 0) return;
     // Every value takes a line of at least one byte: a file smaller than the
@@ -126,14 +174,22 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
         return;
     }
     channel->data = NewValues(channel->count);
-    char *line = static_cast<char *>(GetMemory_Base(1, kDiademLineLength + 1, nullptr, 0));
+    char *line = static_cast<char *>(GetMemory_Base(1, kDataLineLength + 1, nullptr, 0));
     DiademLinePosition position;
-    bool complete = true;
-    for (int32_t skipped = 0; complete && skipped < channel->first_value; ++skipped) {
-        complete = pcReadCountedLine(file, line, &position) != nullptr;
+    DataLine read = DataLine::Read;
+    for (int32_t skipped = 0; read != DataLine::End && skipped < channel->first_value; ++skipped) {
+        read = ReadDataLine(file, line, &position);
     }
+    bool complete = read != DataLine::End;
     for (int32_t k = 0; complete && k < channel->count; ++k) {
-        if (pcReadCountedLine(file, line, &position) == nullptr) {
+        read = ReadDataLine(file, line, &position);
+        if (read == DataLine::End) {
+            complete = false;
+            break;
+        }
+        if (read == DataLine::TooLong) {
+            DiademSendMessage(ExportMessageError, "Error: line %lld of file %s is longer than 4095 characters",
+                              position.number, path);
             complete = false;
             break;
         }
@@ -142,8 +198,8 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
         if (end == line) {
             DiademSendMessage(ExportMessageError, "Reading value %d of curve \"%s\" failed", k, DiademShown(channel->name));
             channel->data[k] = 0.0;
-        } else if (IsDiademDecimalComma(end)) {
-            // 0,27 would read as 0.
+        } else if (!DiademNumberEnds(end)) {
+            // 1.2.3 would read as 1.2, 0,27 as 0.
             SendNotANumber(path, position.number, line);
             complete = false;
         } else if (!std::isfinite(value)) {
@@ -153,6 +209,20 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
         } else {
             channel->data[k] = value;
         }
+    }
+    if (complete && ReadsFurthestInFile(channel)) {
+        // A value line written twice makes the file hold more values than
+        // the count; the extra ones are not read, but not without a word.
+        long long extra = 0;
+        while ((read = ReadDataLine(file, line, &position)) != DataLine::End) {
+            if (read == DataLine::TooLong || line[0] != '\0') ++extra;
+        }
+        if (extra > 0)
+            DiademSendMessage(ExportMessageWarn,
+                              "Warning: channel file %s holds %lld values for curve \"%s\" of %d values; the values "
+                              "after value %d are not read\n",
+                              path, channel->count + extra, DiademShown(channel->name), channel->count,
+                              channel->count);
     }
     FreeMemory_Base(&line, nullptr, 0);
     // A file that ends early gives no values at all.
@@ -228,11 +298,8 @@ void ReadExplicit(DiademChannel *channel) {
     FILE *file = openfile(strg2cstring(path));
     if (file != nullptr) {
         struct stat status {};
-        if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-            // A directory opens for reading but holds no values.
-            DiademSendMessage(ExportMessageError, "Error: Data file %s of curve \"%s\" is not a regular file",
-                              strg2cstring(path), DiademShown(channel->name));
-        } else if (status.st_size == 0 && channel->count != 0) {
+        if (fstat(fileno(file), &status) != 0) status.st_size = 0;
+        if (status.st_size == 0 && channel->count != 0) {
             DiademSendMessage(ExportMessageError, "Error: Data file %s of curve \"%s\" is empty", strg2cstring(path),
                               DiademShown(channel->name));
         } else if (channel->data_type != nullptr && std::strstr(channel->data_type, "ASCII") != nullptr) {

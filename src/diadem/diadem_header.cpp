@@ -2,6 +2,10 @@
 // channel records. Table-driven: a line belongs to the first row whose key
 // text it begins with, and the row's handler stores the value, which is the
 // line from its fifth character on, unchanged.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -71,12 +75,22 @@ void StoreInSlot(char **slots, size_t slotCount, const char *value) {
     StoreText(&slots[slot], value);
 }
 
-// strtod rules; no number gives 0. A number written with a decimal comma
-// would silently read as its integer part: an error.
+// Every number key must hold a number: a word, an empty value or a number
+// with anything glued to it would silently become 0 or its head (a start
+// key 240 of "abc" would move a whole time axis to 0). Such a value is an
+// error naming the header and the line; the stored value follows strtod or
+// strtol (no number gives 0).
+bool IsNumber(const char *value, const char *end) {
+    if (end != value && DiademNumberEnds(end)) return true;
+    SendNotANumber(scanPath, scanLine.number, value);
+    return false;
+}
+
+// strtod rules.
 double Number(const char *value) {
     char *end = nullptr;
     const double number = std::strtod(value, &end);
-    if (end != value && IsDiademDecimalComma(end)) SendNotANumber(scanPath, scanLine.number, value);
+    IsNumber(value, end);
     return number;
 }
 
@@ -84,25 +98,29 @@ double Number(const char *value) {
 // binary channel's: nan or inf would make every value of the channel one
 // that is no number.
 double ShapingNumber(const char *value) {
-    const double number = Number(value);
-    if (!std::isfinite(number)) SendNotFinite(scanPath, scanLine.number, value);
+    char *end = nullptr;
+    const double number = std::strtod(value, &end);
+    if (IsNumber(value, end) && !std::isfinite(number)) SendNotFinite(scanPath, scanLine.number, value);
     return number;
 }
 
 // strtol rules, held to the 32-bit range.
 int32_t Integer(const char *value) {
-    const long long number = std::strtoll(value, nullptr, 10);
+    char *end = nullptr;
+    const long long number = std::strtoll(value, &end, 10);
+    IsNumber(value, end);
     if (number > INT32_MAX) return INT32_MAX;
     if (number < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(number);
 }
 
-// strtol rules, no number giving 0. A negative count, or one beyond the
-// record's range, would size the value array wildly: an error naming the
-// count as written, and the channel gets no values.
+// strtol rules. A negative count, or one beyond the record's range, would
+// size the value array wildly: an error naming the count as written, and the
+// channel gets no values.
 int32_t Count(const char *value) {
     char *end = nullptr;
     const long long number = std::strtoll(value, &end, 10);
+    if (!IsNumber(value, end)) return 0;
     if (number < 0 || number > INT32_MAX) {
         const char *start = value + std::strspn(value, " ");
         SendInvalidCount(std::string(start, static_cast<const char *>(end)).c_str(), scanPath);
@@ -284,13 +302,35 @@ void NameChannels() {
 
 }  // namespace
 
+namespace {
+
+// fopen(path, "r") of a regular file only. The open does not wait for the
+// writer of a FIFO (O_NONBLOCK), and the file is judged on what was opened,
+// not on a second look at the name.
+FILE *OpenRegularFile(const char *path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE *file = ::fdopen(fd, "r");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 FILE *openfile(const char *path) {
     if (path != nullptr) {
-        FILE *file = std::fopen(path, "r");
+        FILE *file = OpenRegularFile(path);
         for (int (*convert)(int) : {UpperC, LowerC}) {
             if (file != nullptr) break;
             char *variant = WithLastComponent(path, convert);
-            file = std::fopen(variant, "r");
+            file = OpenRegularFile(variant);
             FreeMemory_Base(&variant, nullptr, 0);
         }
         if (file != nullptr) return file;

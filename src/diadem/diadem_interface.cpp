@@ -64,7 +64,7 @@ std::string FirstField(const char *text) {
 
 }  // namespace
 
-bool IsDiademDecimalComma(const char *after) { return after[0] == ',' && after[1] >= '0' && after[1] <= '9'; }
+bool DiademNumberEnds(const char *after) { return *after == '\0' || *after == ' '; }
 
 void SendNotANumber(const char *path, long long line, const char *text) {
     DiademSendMessage(ExportMessageError, "Error: line %lld of file %s: value '%s' is not a number", line,

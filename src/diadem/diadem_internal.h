@@ -44,6 +44,9 @@ inline constexpr size_t kDiademLineLength = 1024;
 int siScanDiadem(const char *path);
 // Opens the path, else with the last component upper-cased, else
 // lower-cased; sends "File %s does not exist !!" and gives null on failure.
+// Only a regular file (or a link to one) is opened: a FIFO, a device or a
+// directory counts as a file that cannot be opened, so that a FIFO can
+// never block the read.
 FILE *openfile(const char *path);
 // Reads the next line (printable ASCII only) into a buffer of
 // kDiademLineLength + 1 bytes; null at the end of the file.
@@ -92,10 +95,12 @@ extern int diademReadBlockWarned;
 
 // --- Messages (diadem_interface.cpp) ---------------------------------------
 
-// Number texts of header keys and data lines: a number followed directly by
-// ',' and a digit is written with a decimal comma, which strtod would read
-// as its integer part (0,27 as 0).
-bool IsDiademDecimalComma(const char *after);
+// Number texts of header keys and data lines are whole tokens: after is
+// where strtod or strtol stopped, and the number must end there with a
+// blank or the end of the text. Anything glued to it (1.2.3, a Fortran
+// exponent -2.8D+01, a decimal comma 0,27) would make the C library read
+// only its head, so such a text is no number.
+bool DiademNumberEnds(const char *after);
 // Sends "Error: line %lld of file %s: value '%s' is not a number" (or "is not
 // a finite number") with the first blank-separated field of text.
 void SendNotANumber(const char *path, long long line, const char *text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "diadem/diadem_internal.h"
 #include "diadem/diadem_memory.h"
 #include "diadem/diadem_strg.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -133,6 +135,8 @@ const std::string kDir = std::string(VELK_TEST_DATA_DIR) + "/";
 std::string Data(const char *name) { return kDir + name; }
 
 using Events = std::vector<std::string>;
+
+const DiademRequest kAll = {-1, nullptr, nullptr, 0};
 using Values = std::vector<double>;
 
 class Reader : public BalancedCounters {
@@ -457,7 +461,10 @@ TEST_F(Reader, MissingEndTags) {
 
 TEST_F(Reader, ChannelKeysSlotsAndLongLines) {
     EXPECT_EQ(ReadAll("keys.dat"), 0);
-    EXPECT_EQ(events, (Events{"curve 0", "curve 1", "curve 3"}));
+    // Number keys that hold no number are errors; the values stored follow strtod and strtol.
+    EXPECT_EQ(events, (Events{"error: Error: line 28 of file " + Data("keys.dat") + ": value 'abc' is not a number",
+                              "error: Error: line 31 of file " + Data("keys.dat") + ": value '12x' is not a number",
+                              "curve 0", "curve 1", "curve 3"}));
     ASSERT_EQ(curves.size(), 3u);
     // Only the exact comment "Time" of the unnamed third channel makes a time channel.
     EXPECT_EQ(curves[0].x.display, "Channel 2");
@@ -510,7 +517,7 @@ TEST_F(Reader, DamagedDataFilesAreErrorsNeverZerosOrNumbersThatAreNone) {
     EXPECT_EQ(events, (Events{
                           "error: Error: Data file " + kDir + "empty.bin of curve \"EMPTYFILE\" is empty",
                           "error: Error: Data file " + kDir + "empty.bin of curve \"EMPTYASCII\" is empty",
-                          "error: Error: Data file " + kDir + "adir of curve \"DIRECTORY\" is not a regular file",
+                          "error: File " + kDir + "adir does not exist !!",
                           "error: Error: line 1 of file " + kDir + "nonfinite.asc: value 'nan' is not a finite number",
                           "error: Error: line 2 of file " + kDir + "nonfinite.asc: value '-inf' is not a finite number",
                           "error: Error: line 3 of file " + kDir + "nonfinite.asc: value '1e999' is not a finite number",
@@ -630,6 +637,59 @@ TEST_F(Reader, DecimalCommasAndNonFiniteFactorsAreErrors) {
                   "error: y-Axis of Curve \"COMMA\" doesn't contain any data",
                   "error: y-Axis of Curve \"SCALE\" doesn't contain any data",
               }));
+}
+
+// A FIFO, a device or a directory where a header or a data file goes counts
+// as a file that cannot be opened: opening a FIFO for reading would wait for
+// a writer for ever.
+TEST_F(Reader, HeadersAndDataFilesThatAreNoRegularFilesCannotBeOpened) {
+    velk_test::TempDir dir;
+    const std::string fifo = dir.Path("fifo.dat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(DIAdemScan(fifo.c_str()), 102);
+    EXPECT_EQ(DIAdemRead(dir.Path("fifo.dat").c_str(), &kAll), 102);
+    EXPECT_EQ(events, (Events{"error: File " + fifo + " does not exist !!",
+                              "error: DIAdem: cannot open file: " + fifo + "\n",
+                              "error: File " + fifo + " does not exist !!",
+                              "error: DIAdem: cannot open file: " + fifo + "\n"}));
+    Clear();
+
+    ASSERT_EQ(mkfifo(dir.Path("y.asc").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.Path("z.bin").c_str()), 0);
+    const std::string header = dir.Write(
+        "t.dat", "DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,Y\n210,EXPLICIT\n211,y.asc\n214,ASCII\n220,2\n"
+                 "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,Z\n210,EXPLICIT\n211,z.bin\n214,INT16\n220,2\n"
+                 "#ENDCHANNELHEADER\n");
+    EXPECT_EQ(DIAdemRead(header.c_str(), &kAll), 0);
+    EXPECT_EQ(events, (Events{"error: File " + dir.Path("y.asc") + " does not exist !!",
+                              "error: File " + dir.Path("z.bin") + " does not exist !!", "warn: No Time Channel found!!",
+                              "error: y-Axis of Curve \"Y\" doesn't contain any data",
+                              "error: y-Axis of Curve \"Z\" doesn't contain any data"}));
+}
+
+// Several ASCII channels may share a data file, each from its own line on:
+// only lines after the last value that any of them reads are more values
+// than the header gives, reported once with the file and both counts.
+TEST_F(Reader, ValuesBeyondTheLastChannelOfAnAsciiFileAreReported) {
+    velk_test::TempDir dir;
+    const std::string header = dir.Write(
+        "t.dat", "DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,2\n241,1\n"
+                 "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,B\n210,EXPLICIT\n211,v.asc\n214,ASCII\n220,2\n221,4\n"
+                 "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,A\n210,EXPLICIT\n211,v.asc\n214,ASCII\n220,2\n221,1\n"
+                 "#ENDCHANNELHEADER\n");
+    dir.Write("v.asc", "a\n1\n2\nb\n3\n4\n\n");
+    EXPECT_EQ(DIAdemRead(header.c_str(), &kAll), 0);
+    EXPECT_EQ(events, (Events{"curve 1", "curve 2"}));
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[0].y.data, (Values{3, 4}));
+    EXPECT_EQ(curves[1].y.data, (Values{1, 2}));
+    Clear();
+
+    dir.Write("v.asc", "a\n1\n2\nb\n3\n4\n4\n");
+    EXPECT_EQ(DIAdemRead(header.c_str(), &kAll), 0);
+    EXPECT_EQ(events, (Events{"warn: Warning: channel file " + dir.Path("v.asc") +
+                                  " holds 3 values for curve \"B\" of 2 values; the values after value 2 are not read\n",
+                              "curve 1", "curve 2"}));
 }
 
 TEST(ReaderLines, CountedLinesNumberTheFileLinesOfSplitLines) {

@@ -11,9 +11,9 @@
 #include "base/message_format.h"
 #include "control/records.h"
 
-// ISO-MME files are read line by line into a buffer of this size; a longer
-// line arrives in pieces there. The other curve readers read whole lines
-// through CurveLineSource.
+// ISO-MME main files and channel lists are read line by line into a buffer
+// of this size; a longer line arrives in pieces there. The other curve
+// readers and ISO-MME channel files read whole lines through CurveLineSource.
 inline constexpr int kCurveLineSize = 4096;
 
 // Reads the next line (or piece of a line) into buffer; false at the end of the file.

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/input_files.h"
 #include "base/memory.h"
 #include "base/message_format.h"
 #include "base/messages.h"
+#include "base/number_checks.h"
 #include "base/text_helpers.h"
 #include "pipeline/curve_file_helpers.h"
 
@@ -44,8 +46,10 @@ bool IsSafeReferenceNumber(const std::string &reference) {
 
 // Opens channel file fileName, appends its curve and gives it name and label.
 void ReadChannelFile(const std::string &fileName, const char *name, const char *label, Curve *&curves, int32_t &count) {
-    FILE *channel = std::fopen(fileName.c_str(), "r");
-    if (channel == nullptr) return;  // a channel without its file is passed over
+    // A channel without its file is passed over; so is a FIFO, a device or a
+    // directory in its place, which could block the run or read as nothing.
+    FILE *channel = OpenInputFile(fileName.c_str());
+    if (channel == nullptr) return;
     Curve *curve = AppendCurve(curves, count);
     Read_ISO_Channel(channel, fileName.c_str(), curve);
     std::fclose(channel);
@@ -112,7 +116,7 @@ int ReadIsoChannelFromDir(const char *path, const char *referenceNumber, Curve *
         const char *name = entry->d_name;
         if (std::strncmp(name, referenceNumber, referenceLength) != 0) continue;
         if (std::strstr(name, ".chn") == nullptr && std::strstr(name, ".CHN") == nullptr) continue;
-        FILE *list = std::fopen((directory + name).c_str(), "r");
+        FILE *list = OpenInputFile((directory + name).c_str());
         if (list == nullptr) continue;
         ReadChannelList(list, directory, referenceNumber, result, resultCount);
         std::fclose(list);
@@ -127,14 +131,15 @@ int ReadIsoChannelFromDir(const char *path, const char *referenceNumber, Curve *
 
 int Read_ISOMME(FILE *file, const char *path, Curve **curves, int32_t *count) {
     // Channel files are named after the main file with its extension replaced
-    // by the channel number: crash01.mme, crash01.001, ... Only the base name
-    // has an extension: a '.' in a directory name is no part of it.
+    // by the channel number: crash01.mme, crash01.001, ... A main file without
+    // an extension is followed by the number directly: data/test, data/test001.
+    // Only the base name has an extension: a '.' in a directory name is no
+    // part of it.
     std::string stem(path);
     const size_t slash = stem.rfind('/');
     const size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = stem.rfind('.');
-    if (dot != std::string::npos && dot >= baseStart) stem.resize(dot);
-    stem += '.';
+    if (dot != std::string::npos && dot >= baseStart) stem.resize(dot + 1);
 
     std::string customerNumber, laboratoryNumber;
     bool haveCustomerNumber = false, haveLaboratoryNumber = false;
@@ -214,9 +219,18 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
     int32_t capacity = 0;
     const long long fileSize = CurveFileSize(file);
 
-    char line[kCurveLineSize];
+    bool countGiven = false;
+    long long extraValues = 0;  // value lines after the announced number
+
+    // Lines are read whole, however long: a value padded with blanks beyond
+    // any buffer is one line, never a value and a blank line after it.
+    CurveLineSource source(file, channelPath);
+    CurveLineView view;
+    std::string text;
     CurveLinePosition position;
-    while (ReadCurveLine(file, line, position)) {
+    while (source.Next(view, position)) {
+        view.TextTo(text);
+        char *line = text.data();
         const bool slashKey = line[0] == '/';
         // Key lines hold a ':'. While values are due, a line that begins with
         // a letter but holds none is a value: nan, inf or a word there must
@@ -225,10 +239,23 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
         const bool valueDue = valuesRead < announced;
         const bool valueLine =
             !slashKey && (!IsAsciiLetter(line[0]) || (valueDue && std::strchr(line, ':') == nullptr));
+        if (extraValues > 0) {
+            // Past the announced values only the value lines are counted.
+            if (valueLine && !IsEmptyString(line)) ++extraValues;
+            continue;
+        }
         if (valueLine) {
-            if (IsEmptyString(line)) continue;
-            // A data line: the announced number of values ends the reading.
-            if (!valueDue) break;
+            // Empty lines between the keys and the values are layout; among
+            // the values an empty line stands where a value is due, and ends
+            // the run as a word there does.
+            if (IsEmptyString(line) && !(valueDue && valuesRead > 0)) continue;
+            if (!valueDue) {
+                // Before the number of values a data line ends the reading;
+                // after it, the file holds more values than it announces.
+                if (!countGiven) break;
+                extraValues = 1;
+                continue;
+            }
             GrowPoints(curve->points, capacity, valuesRead, kSampleStep);
             curve->points[valuesRead++].y = ReadCurveValue(line, channelPath, position.number);
             continue;
@@ -253,12 +280,17 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
         } else if (keyIs("TIME OF FIRST SAMPLE")) {
             firstTime = ReadCurveValue(value, channelPath, position.number);
         } else if (keyIs("NUMBER OF SAMPLES")) {
-            const long number = std::strtol(value, nullptr, 10);
+            char *end = nullptr;
+            const long number = std::strtol(value, &end, 10);
+            // A count that is no whole number (3.0, 1e3, a word) would read as its head or as 0.
+            if (end == value || !EndsNumberToken(*end))
+                FailNotANumber(channelPath, position.number, NumberField(value).c_str());
             if (number < 0 || number > INT32_MAX)
                 VelkPrintError(
                     VelkFormat("Error: Invalid number of samples %ld in channel file %s", number, channelPath)
                         .c_str());
             announced = number;
+            countGiven = true;
             ReserveSamples(curve, capacity, announced, fileSize);
         }
     }
@@ -271,6 +303,11 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
         VelkPrintMessage(
             VelkFormat("Warning: channel file %s ends after %d of %ld values\n", channelPath, valuesRead, announced)
                 .c_str());
+    if (extraValues > 0)
+        VelkPrintMessage(VelkFormat("Warning: channel file %s holds %lld values for %ld samples; the values after "
+                                    "sample %ld are not read\n",
+                                    channelPath, announced + extraValues, announced, announced)
+                             .c_str());
     curve->pointCount = pointCount;
     if (pointCount == 0) FreeMemo(curve->points);
     if (firstTime < kUnsetLimit) {

@@ -4,6 +4,7 @@
 // as its integer part and rate the wrong curve. DIAdem counts that would size
 // memory wildly are refused or held to what the data files hold.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
@@ -234,6 +235,35 @@ TEST(DamagedNumbers, TheSameSimulationWithDecimalPointsRates) {
         const RunResult run = study.Rate();
         EXPECT_EQ(run.exitCode, 0) << files[0].second.substr(0, 40) << "\n" << run.err;
         EXPECT_TRUE(fs::exists(study.dir / "result_VELKrate.txt"));
+    }
+}
+
+// A FIFO where a channel or data file goes would block the run for ever when
+// opened for reading; it is refused at once as a file that cannot be opened.
+// An ISO-MME channel without its file is passed over, so the run goes on
+// without that channel; a DIAdem data file that cannot be opened ends it.
+TEST(DamagedNumbers, AFifoWhereAChannelOrDataFileGoesEndsAtOnce) {
+    const std::vector<Block> blocks = SimulationBlocks();
+    const struct {
+        Files files;
+        const char *fifo;
+        std::string errorEnd;  // how standard error ends
+    } cases[] = {
+        {IsoMme(blocks), "simulation/fw56_driver.001",
+         "Error: File simulation/fw56_driver.dat doesn't contain a curve for signal 11HEAD0000H3ACX ( (sub)loadcase "
+         "Head_Chest ) !\n"},
+        {Diadem(blocks), "simulation/fw56_1.asc", "File simulation/fw56_1.asc does not exist !!\n"},
+    };
+    for (const auto &c : cases) {
+        Study study;
+        study.Write(c.files);
+        fs::remove(study.dir / c.fifo);
+        ASSERT_EQ(mkfifo((study.dir / c.fifo).c_str(), 0600), 0);
+        const RunResult run = study.Rate();
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        ASSERT_GE(run.err.size(), c.errorEnd.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - c.errorEnd.size()), c.errorEnd);
+        EXPECT_FALSE(fs::exists(study.dir / "result_VELKrate.txt")) << c.fifo;
     }
 }
 

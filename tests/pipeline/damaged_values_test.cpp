@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +33,15 @@ void ReadFile(const std::string &path) {
     ReadCurves(path.c_str(), &curves, &count);
     FreeCurves(curves, count);
     WS = nullptr;
+}
+
+// The DIAdem hand-off collects its curves in the workspace.
+int ReadDiademCurvesInWorkspace(const char *path, Curve **curves, int32_t *count) {
+    Workspace workspace{};
+    WS = &workspace;
+    const int result = ReadCurves(path, curves, count);
+    WS = nullptr;
+    return result;
 }
 
 CurveValues ReadChannel(const std::string &path) {
@@ -182,6 +193,155 @@ TEST(DamagedCurveValuesDeathTest, DiademAsciiValuesAndHeaderNumbers) {
     EXPECT_EXIT(ReadFile(header), testing::ExitedWithCode(1), StderrIs(NotANumber(6, header, "0,5")));
     dir.Write("t.dat", DiademHeader("inf", "y.asc"));
     EXPECT_EXIT(ReadFile(header), testing::ExitedWithCode(1), StderrIs(NotFinite(6, header, "inf")));
+}
+
+// Whether two readings hold the same curves, bit for bit (a -0 is not a 0).
+bool SameBits(const std::vector<CurveValues> &a, const std::vector<CurveValues> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto &p = a[i].points, &q = b[i].points;
+        if (a[i].name != b[i].name || a[i].yUnit != b[i].yUnit || p.size() != q.size() ||
+            (!p.empty() && std::memcmp(p.data(), q.data(), p.size() * sizeof p[0]) != 0))
+            return false;
+    }
+    return true;
+}
+
+// One damaged line of a file: the line (from 1) replaced by a text, which may
+// hold several lines or none. The run then ends with the message, or (exit 0)
+// reads as the clean file bit for bit, writing only the message on stderr.
+struct DamagedLine {
+    int line;
+    std::string text;
+    int exitCode;
+    std::string message;  // with the damaged file's path for {}
+};
+
+std::string Replaced(const std::string &clean, int line, const std::string &text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = clean.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(clean.substr(start, end - start + 1));
+    lines[static_cast<size_t>(line - 1)] = text;
+    std::string result;
+    for (const std::string &l : lines) result += l;
+    return result;
+}
+
+std::string WithPath(std::string message, const std::string &path) {
+    const size_t at = message.find("{}");
+    return at == std::string::npos ? message : message.replace(at, 2, path);
+}
+
+// Writes every damaged twin of a clean file in turn and reads it in a child.
+void ExpectDamageOutcomes(const TempDir &dir, const std::string &cleanName, const std::string &clean,
+                          const std::string &damagedName, const std::vector<DamagedLine> &cases,
+                          const std::function<std::vector<CurveValues>()> &read) {
+    dir.Write(cleanName, clean);
+    const std::string damaged = dir.Path(damagedName);
+    const std::vector<CurveValues> twin = read();
+    ASSERT_FALSE(twin.empty());
+    for (const DamagedLine &c : cases) {
+        dir.Write(damagedName, Replaced(clean, c.line, c.text));
+        auto readDamaged = [&]() { std::exit(SameBits(read(), twin) ? 0 : 3); };
+        EXPECT_EXIT(readDamaged(), testing::ExitedWithCode(c.exitCode), StderrIs(WithPath(c.message, damaged)))
+            << "line " << c.line << ": " << c.text.substr(0, 40);
+        dir.Write(damagedName, clean);
+    }
+}
+
+const std::string kPad(5000, ' ');
+
+// "value '%s' is not a number" at a line of the damaged file.
+std::string InDamaged(int line, const char *value) { return NotANumber(line, "{}", value); }
+
+// ISO-MME channel files: anything glued to a number, in a value or a header
+// number, and an empty line among the values end the run with file and
+// line; white space that makes a line longer than a line buffer is padding,
+// and a value line written twice is reported.
+TEST(DamagedCurveValuesDeathTest, IsoMmeChannelLines) {
+    TempDir dir;
+    const std::string clean = "Sampling interval :0.0001\nTime of first sample :-0.01\nUnit :g\n"
+                              "Number of samples :3\n-0.09744\n-28.1547\n300\n";
+    const std::vector<DamagedLine> cases = {
+        {6, "1.2.3\n", 1, InDamaged(6, "1.2.3")},
+        {6, "-2.815470D+01\n", 1, InDamaged(6, "-2.815470D+01")},
+        {6, "-28.1547,\n", 1, InDamaged(6, "-28.1547,")},
+        {1, "Sampling interval :1D-04\n", 1, InDamaged(1, "1D-04")},
+        {2, "Time of first sample :-0.01.0\n", 1, InDamaged(2, "-0.01.0")},
+        {4, "Number of samples :3.0\n", 1, InDamaged(4, "3.0")},
+        {4, "Number of samples :three\n", 1, InDamaged(4, "three")},
+        {4, "Number of samples :\n", 1, InDamaged(4, "")},
+        // An empty line where a value is due, in place of one or among them.
+        {6, "\n", 1, InDamaged(6, "")},
+        {6, "   \n", 1, InDamaged(6, "")},
+        {6, "\n-28.1547\n", 1, InDamaged(6, "")},
+        // Lines longer than any buffer are read whole: padding reads as the
+        // clean file, and text after a value and a blank is not read, however
+        // far it stands.
+        {6, "-28.1547" + kPad + "\n", 0, ""},
+        {6, kPad + "-28.1547\r\n", 0, ""},
+        {3, "Unit :g" + kPad + "\n", 0, ""},
+        {3, "Unit :" + kPad + "g\n", 0, ""},
+        {1, "Sampling interval :0.0001" + std::string(4070, ' ') + "\n", 0, ""},
+        {6, "-28.1547" + kPad + "g\n", 0, ""},
+        {6, "-28.1547" + kPad + "\n" + kPad + "300\n", 0,
+         "Warning: channel file {} holds 4 values for 3 samples; the values after sample 3 are not read\n"},
+        // An empty line before the values and after them is layout.
+        {4, "Number of samples :3\n\n", 0, ""},
+        {7, "300\n\n", 0, ""},
+        // The last value written twice: the file holds one value more than it announces.
+        {7, "300\n300\n", 0,
+         "Warning: channel file {} holds 4 values for 3 samples; the values after sample 3 are not read\n"},
+    };
+    ExpectDamageOutcomes(dir, "clean.001", clean, "clean.001", cases,
+                         [&] { return std::vector<CurveValues>{ReadChannel(dir.Path("clean.001"))}; });
+}
+
+// DIAdem: the same for ASCII data lines and for every number key of the
+// header, read through the pipeline's hand-off (an error ends the run).
+TEST(DamagedCurveValuesDeathTest, DiademHeaderKeysAndAsciiLines) {
+    TempDir dir;
+    const std::string header = "DIAEXTENDED {@:ENGLISH\n#BEGINGLOBALHEADER\n111,9.9E34\n#ENDGLOBALHEADER\n"
+                               "#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,3\n240,-0.01\n241,0.0001\n"
+                               "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,Y\n210,EXPLICIT\n211,y.asc\n"
+                               "214,ASCII\n220,3\n221,1\n250,-28.1547\n272,1.5\n283,-7\n#ENDCHANNELHEADER\n";
+    const std::string data = "Head acceleration\n-0.09744\n-28.1547\n300\n";
+    dir.Write("y.asc", data);
+    const std::string path = dir.Path("t.dat");
+    auto read = [&] { return curvetest::ReadWith(ReadDiademCurvesInWorkspace, path); };
+    const std::vector<DamagedLine> headerCases = {
+        {3, "111,abc\n", 1, InDamaged(3, "abc")},
+        {9, "240,\n", 1, InDamaged(9, "")},
+        {9, "240,abc\n", 1, InDamaged(9, "abc")},
+        {9, "240,-1D-02\n", 1, InDamaged(9, "-1D-02")},
+        {10, "241,0.0001s\n", 1, InDamaged(10, "0.0001s")},
+        {8, "220,3x\n", 1, InDamaged(8, "3x")},
+        {18, "221,1.0\n", 1, InDamaged(18, "1.0")},
+        {19, "250,\n", 1, InDamaged(19, "")},
+        {20, "272,1.5.1\n", 1, InDamaged(20, "1.5.1")},
+        {21, "283,-7-\n", 1, InDamaged(21, "-7-")},
+        // A blank behind a number stays allowed.
+        {9, "240,-0.01 s\n", 0, ""},
+    };
+    ExpectDamageOutcomes(dir, "t.dat", header, "t.dat", headerCases, read);
+
+    dir.Write("t.dat", header);
+    const std::string tooLong = "Error: line 3 of file {} is longer than 4095 characters\n";
+    const std::vector<DamagedLine> dataCases = {
+        {3, "1.2.3\n", 1, InDamaged(3, "1.2.3")},
+        {3, "-2.815470D+01\n", 1, InDamaged(3, "-2.815470D+01")},
+        {3, "-28.1547" + kPad + "\n", 0, ""},
+        {3, kPad + "-28.1547" + kPad + "\r\n", 0, ""},
+        {1, std::string(6000, 'h') + "\n", 0, ""},  // the heading line is not a value
+        {3, "-28.1547" + kPad + "9\n", 1, tooLong},
+        {3, std::string(4096, '1') + "\n", 1, tooLong},
+        {4, "300\n300\n", 0,
+         "Warning: channel file {} holds 4 values for curve \"Y\" of 3 values; the values after value 3 are not "
+         "read\n"},
+        {4, "300\n\n \n", 0, ""},
+    };
+    ExpectDamageOutcomes(dir, "y.asc", data, "y.asc", dataCases, read);
 }
 
 TEST(DamagedCurveValuesDeathTest, OverflowsAndLongLines) {

@@ -1,7 +1,10 @@
 #include "pipeline/isomme_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -30,7 +33,11 @@ TEST(IsoMme, Edition10ReadsChannelFilesBesideTheMainFile) {
     const std::vector<CurveValues> expected = {
         Channel("11HEAD0000H3ACXP", "LAB-7", "m/(s*s)", {{-1, 0.5}, {-0.5, -1.25}, {0, 300}}),
     };
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Read(Fixture("iso10/crash01.mme")), expected);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: channel file " + Fixture("iso10/crash01.001") +
+                                                          " holds 5 values for 3 samples; the values after sample 3 "
+                                                          "are not read\n");
 }
 
 TEST(IsoMme, NewerEditionReadsTheChannelDirectoryOfTheCustomerNumber) {
@@ -61,10 +68,19 @@ TEST(IsoMme, EditionAndReferenceRules) {
     dir.Write("plain/t.x.002", channel);
     EXPECT_EQ(Read(dir.Path("plain/t.x.mme")), (std::vector<CurveValues>{Channel("B", "t", kNull.c_str(), {{0, 4}})}));
 
-    // The stem is cut in the base name only; a base name without '.' gets one.
-    dir.Write("a.d/run", "Laboratory name :ACME\nName of channel 003 :C\n");
-    dir.Write("a.d/run.003", channel);
-    EXPECT_EQ(Read(dir.Path("a.d/run")), (std::vector<CurveValues>{Channel("C", "run", kNull.c_str(), {{0, 4}})}));
+    // A main file without '.' in its name is followed by the channel number
+    // directly; a '.' in a folder name is no part of the stem.
+    const std::string other = "Sampling interval :1\nTime of first sample :0\nNumber of samples :1\n5\n";
+    for (const char *folder : {"data", "a.d"}) {
+        const std::string main = std::string(folder) + "/test";
+        dir.Write(main, "Laboratory name :ACME\nName of channel 001 :C\nName of channel 002 :D\n");
+        dir.Write(main + "001", channel);
+        dir.Write(main + "002", other);
+        dir.Write(main + ".001", other);  // not a channel file of data/test
+        EXPECT_EQ(Read(dir.Path(main)), (std::vector<CurveValues>{Channel("C", "test", kNull.c_str(), {{0, 4}}),
+                                                                   Channel("D", "test", kNull.c_str(), {{0, 5}})}))
+            << main;
+    }
 
     // A main file in the working directory looks for CHANNEL there.
     dir.Write("cwd/w.mme", "Data Format edition number :1.1\nLaboratory test ref. number :W\n");
@@ -90,6 +106,28 @@ TEST(IsoMme, ReferenceNumberThatLeavesTheDirectoryIsNotUsedForPaths) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Warning: test reference number ../x in file " + dir.Path("up/t.mme") + " is not used as a file name\n");
     EXPECT_EQ(curves, (std::vector<CurveValues>{Channel("A", "../x", kNull.c_str(), {{0, 4}})}));
+}
+
+// A FIFO, a directory or a device where a channel file or a channel list
+// goes is passed over as a file that cannot be opened: opening a FIFO for
+// reading would wait for a writer for ever.
+TEST(IsoMme, ChannelFilesAndListsThatAreNoRegularFilesArePassedOver) {
+    TempDir dir;
+    const std::string channel = "Sampling interval :1\nTime of first sample :0\nNumber of samples :1\n4\n";
+    dir.Write("t/t.mme", "Laboratory name :ACME\nName of channel 001 :A\nName of channel 002 :B\n"
+                         "Name of channel 003 :C\nName of channel 004 :D\n");
+    ASSERT_EQ(mkfifo(dir.Path("t/t.001").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.Path("t/t.002"));
+    ASSERT_EQ(symlink("/dev/zero", dir.Path("t/t.003").c_str()), 0);
+    dir.Write("t/t.004", channel);
+    EXPECT_EQ(Read(dir.Path("t/t.mme")), (std::vector<CurveValues>{Channel("D", "t", kNull.c_str(), {{0, 4}})}));
+
+    dir.Write("n/n.mme", "Data Format edition number :1.3\nLaboratory test ref. number :N\n");
+    dir.Write("n/CHANNEL/N2.chn", "Name of channel 001 :E\nName of channel 002 :F\n");
+    ASSERT_EQ(mkfifo(dir.Path("n/CHANNEL/N.chn").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.Path("n/CHANNEL/N.002").c_str(), 0600), 0);
+    dir.Write("n/CHANNEL/N.001", channel);
+    EXPECT_EQ(Read(dir.Path("n/n.mme")), (std::vector<CurveValues>{Channel("E", "N", kNull.c_str(), {{0, 4}})}));
 }
 
 TEST(IsoMmeDeathTest, MissingChannelDirectoryEndsTheRun) {
@@ -163,6 +201,38 @@ TEST(IsoChannelDeathTest, ShortFilesWarnAndBadSamplingEndsTheRun) {
     for (const Case &c : cases) {
         const std::string bad = dir.Write("bad.001", c.text);
         EXPECT_EXIT(ReadChannel(bad), testing::ExitedWithCode(1), StderrIs(c.message + bad + "\n")) << c.text;
+    }
+}
+
+// Values beyond the number of samples are not read, but reported with both
+// counts: a value line written twice moves every later value one sample on.
+TEST(IsoChannel, MoreValuesThanSamplesAreReported) {
+    TempDir dir;
+    struct Case {
+        const char *text;
+        std::vector<std::pair<double, double>> points;
+        const char *warning;  // after "Warning: channel file <path> "
+    };
+    const Case cases[] = {
+        {"Sampling interval :1\nTime of first sample :0\nNumber of samples :3\n1\n2\n2\n3\n",
+         {{0, 1}, {1, 2}, {2, 2}},
+         "holds 4 values for 3 samples; the values after sample 3 are not read\n"},
+        // Text lines, key lines and empty lines after the values are no values.
+        {"Sampling interval :1\nNumber of samples :1\n7\n\nEnd of data\nUnit :x\n8\n9\n\n",
+         {{0, 7}},
+         "holds 3 values for 1 samples; the values after sample 1 are not read\n"},
+        {"Sampling interval :1\nNumber of samples :0\n7\n", {}, "holds 1 values for 0 samples; the values after sample 0 are not read\n"},
+        // Without a number of samples the first value line ends the reading.
+        {"Sampling interval :1\n7\n8\n", {}, nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::string path = dir.Write("c.001", c.text);
+        testing::internal::CaptureStderr();
+        const CurveValues curve = ReadChannel(path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.warning != nullptr ? "Warning: channel file " + path + " " + c.warning : "")
+            << c.text;
+        EXPECT_EQ(curve.points, c.points) << c.text;
     }
 }
 

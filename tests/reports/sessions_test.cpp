@@ -440,6 +440,22 @@ TEST_F(Sessions, EveryLsPrePostSelectionCountsTheCurvesOfTheLoadedFile) {
 // ---------------------------------------------------------------------------
 // PAM-View sessions
 
+// Outside texts (the axis names and a curve label) keep every line of the
+// command files readable: their quotes paired, no brace or backslash.
+TEST_F(Sessions, PamviewCommandFilesKeepOutsideTextsInsideTheirQuotes) {
+    Prepare(5);
+    Loadcase &oblique = s_.workspace().loadcases[3];
+    oblique.signals[0].caeCurve->xName = s_.Text("time \"t\" {x}\\");
+    oblique.signals[0].caeCurve->yName = s_.Text("acc \"a\"");
+    oblique.datafiles[0].curves[0].label = s_.Text("test \"1\"");
+    WritePamviewSessions();
+    for (const char *file : {"pamview/lc4_sig1_exp.cmdf", "pamview/lc4_sig1_res.cmdf"}) {
+        SCOPED_TRACE(file);
+        velk_test::ExpectParseableSession(Slurp(file));
+    }
+    EXPECT_NE(Slurp("pamview/lc4_sig1_res.cmdf").find("AXE:\n\"time _t_ _x__\"\nEND\n"), std::string::npos);
+}
+
 TEST_F(Sessions, PamviewCommandFilesOfATwoFileSignal) {
     Prepare(5);
     WritePamviewSessions();

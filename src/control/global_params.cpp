@@ -133,7 +133,7 @@ void ReadYNorm(const char *value, double *yNorm, int32_t *ratingType) {
             return;
         }
     }
-    static const std::string hint =
+    const std::string hint =
         std::string("Y_NORM takes a number, extremum or a rating type: ") + kRatingTypeWords;
     *yNorm = ReadSourceNumberOr(text.c_str(), hint.c_str());
 }

@@ -96,7 +96,7 @@ void ReadRatingType(Signal *signal, const std::string &token, const GlobalParams
         signal->Y_norm = params->Y_NORM;
         return;
     }
-    static const std::string hint =
+    const std::string hint =
         std::string("Column 3 of a signal line takes Y_norm (a number, x or extremum) or, for ISO9790, a rating type: ") +
         kRatingTypeWords;
     signal->Y_norm = ReadSourceNumberOr(token.c_str(), hint.c_str());

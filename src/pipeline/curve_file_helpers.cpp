@@ -130,11 +130,6 @@ std::string ColumnField(const char *line, int first, int last) {
     return std::string(line + begin, end - begin);
 }
 
-void CheckCurveValue(double value, const char *text, const char *after, const char *path, int lineNumber) {
-    if (after == nullptr || !EndsNumberToken(*after)) FailNotANumber(path, lineNumber, NumberField(text).c_str());
-    if (!std::isfinite(value)) FailNotFinite(path, lineNumber, NumberField(text).c_str());
-}
-
 double ReadCurveValue(const char *text, const char *path, int lineNumber) {
     return ReadNumberToken(text, path, lineNumber);
 }

@@ -77,17 +77,11 @@ Curve *AppendCurve(Curve *&curves, int32_t &count);
 // empty field.
 std::string ColumnField(const char *line, int first, int last);
 
-// Judges a value of a curve or corridor file. text is where the value stands
-// (white space before it allowed), after where its number ended, null when no
-// number could be read there. No number, or a number that is no whole token
-// (other characters glued to it: 1.2.3, -2.8D+01, a decimal comma 0,27),
-// ends the run with "Error: line %d of file %s: value '%s' is not a number",
-// nan, inf and overflows with "... is not a finite number", naming the file
-// and the line.
-void CheckCurveValue(double value, const char *text, const char *after, const char *path, int lineNumber);
-
 // A value that must stand at a fixed place, read with strtod rules (ISO-MME
-// lines) as a whole token and judged by CheckCurveValue.
+// lines) as a whole token: no number, or other characters glued to it
+// (1.2.3, -2.8D+01, a decimal comma 0,27), ends the run with "Error: line %d
+// of file %s: value '%s' is not a number", nan, inf and overflows with
+// "... is not a finite number", naming the file and the line.
 double ReadCurveValue(const char *text, const char *path, int lineNumber);
 // The same for a field that holds one value and nothing else (PAM-View
 // columns, Colvane fields), with the clean numbers read in place; the values

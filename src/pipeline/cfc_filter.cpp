@@ -4,7 +4,6 @@
 
 #include "base/message_format.h"
 #include "control/signal_types.h"
-#include "control/unit_expressions.h"
 #include "pipeline/prep_text.h"
 
 namespace {
@@ -105,11 +104,14 @@ int VelkCFCFilter(Datafile *datafile, Signal *signal, Curve *curve) {
         }
     }
 
-    // The coefficients need the step in seconds.
-    if (std::fabs(datafile->timeFactor) > kTimeFactorThreshold) {
-        dt *= datafile->timeFactor;
-    } else if (curve->xUnit != nullptr && curve->xUnit[0] != '\0') {
-        dt *= GetStringUnitsScale(datafile->path, curve->xUnit, kTypeTime);
+    // The coefficients need the step in seconds, taken from the unit by
+    // which the times are converted: the curve's own where it has one (an
+    // ISO-MME file on a millisecond line is still sampled in seconds). An
+    // abscissa that is no time has no unit of time of its own; the line's
+    // is the only clock there is.
+    const double timeScale = signal->abscissaCode == nullptr ? CurveTimeScale(datafile, curve) : datafile->timeFactor;
+    if (std::fabs(timeScale) > kTimeFactorThreshold) {
+        dt *= timeScale;
     } else {
         prep::Warn(VelkFormat("Warning: signal %s from file %s has no time unit, seconds assumed for CFC %d\n",
                                 name, path, cfc));

@@ -163,12 +163,8 @@ void ConvertCurve(Datafile *datafile, const Signal *signal, Curve *curve) {
         Replace(curve->xPamviewUnit, TypeToPamviewUnitString(xType));
         Replace(curve->xName, GetSignalNameByType(xType));
     } else {
-        if (HasText(curve->xUnit)) {
-            xFactor = GetStringUnitsScale(path, curve->xUnit, kTypeTime) / out->scale[kTypeTime];
-        } else {
-            Replace(curve->xPamviewUnit, StrDup("TI"));
-            xFactor = datafile->timeFactor / out->scale[kTypeTime];
-        }
+        xFactor = CurveTimeScale(datafile, curve) / out->scale[kTypeTime];
+        if (!HasText(curve->xUnit)) Replace(curve->xPamviewUnit, StrDup("TI"));
         Replace(curve->xUnit, StrDup(out->unitText[kTypeTime]));
     }
 

@@ -80,6 +80,22 @@ public:
         Write(file, text);
     }
 
+    // A PAM-View file whose times are in ms (Abs_unit ms), values in m/s^2.
+    void PamviewMs(const std::string &file, const std::vector<Channel> &channels) {
+        std::string text;
+        for (const Channel &ch : channels) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%5d%-12.12s%5d\n", ch.samples, "curve", 3);
+            text += line + ("Title " + ch.name + "\nAbs_unit ms\nOrd_unit m/s^2\n");
+            for (int i = 0; i < ch.samples; ++i) {
+                const double ms = (ch.firstSample + i * ch.step) * 1000;
+                std::snprintf(line, sizeof line, "%20.10g%20.10g\n", ms, 9.81 * Triangle(ch.peakG, ms));
+                text += line;
+            }
+        }
+        Write(file, text);
+    }
+
     void Write(const std::string &name, const std::string &text) { WriteFile(work_ / name, text); }
     // A FIFO without a writer: opening it for reading would wait for good.
     void Fifo(const std::string &name) { ASSERT_EQ(mkfifo((work_ / name).c_str(), 0600), 0); }
@@ -432,6 +448,41 @@ TEST(Preparation, CorridorNarrowsTheInterval) {
     const auto f = Fields(rows[0]);
     EXPECT_EQ(f[3], "20.0");
     EXPECT_EQ(f[4], "60.0");
+}
+
+// The CFC filter takes its sampling step from the unit by which the curve's
+// times are converted: the file's own where it has one, else its line's. An
+// ISO-MME test (always in seconds) and a PAM-View simulation in ms
+// (Abs_unit ms) rate alike whatever time unit their lines give, with no
+// sampling warning: on the other clock the test would be filtered as if
+// sampled 1000 times faster and flattened, the simulation 1000 times slower.
+TEST(Preparation, TheFilterRunsOnTheFilesOwnClock) {
+    const struct {
+        const char *test, *simulation;
+    } lines[] = {
+        {"m-kg-s", "m-kg-s"},
+        {"mm-kg-ms", "m-kg-s"},
+        {"m-kg-s", "mm-kg-ms"},
+        {"mm-t-ms", "mm-t-ms"},
+    };
+    std::vector<std::string> rated;
+    for (const auto &line : lines) {
+        Study s;
+        s.IsoMme("T1", {{kHeadX, 100, 0}});
+        s.PamviewMs("sim.pv", {{kHeadX, 90, 0.002}});
+        const auto r = s.Run("VELK", Study::Signal(kHeadX, "x", "x", "x", "NOTSPEC", "C"),
+                             std::string("T1.mme 0 ") + line.test + " n\nsim.pv 0 " + line.simulation + " n\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string messages = s.Read("VELKrate.msg");
+        EXPECT_EQ(messages.find("CFC"), std::string::npos) << line.test << " " << line.simulation << "\n" << messages;
+        const std::string result = s.Read("result_VELKrate.txt");
+        const auto rows = ResultRows(result, kHeadX);
+        ASSERT_EQ(rows.size(), 2u) << result;
+        rated.push_back(rows[0] + "\n" + rows[1] + "\n" + result.substr(result.find("Total Result:")) + messages);
+    }
+    for (size_t k = 1; k < rated.size(); ++k) EXPECT_EQ(rated[k], rated[0]) << lines[k].test << " " << lines[k].simulation;
+    // Not a trivial agreement: the pulses differ, so the filter's work shows in the rating.
+    EXPECT_EQ(rated[0].find("1.0     1.0"), std::string::npos) << rated[0];
 }
 
 }  // namespace

@@ -164,6 +164,17 @@ TEST(VelkCFCFilter, StepInSecondsFromTheFileOrTheCurvesUnit) {
     // Filtering did something: the 3 kHz ripple is gone at CFC 180.
     EXPECT_LT(std::fabs(reference.y[100]), 0.01);
 
+    // A curve's own time unit wins over its line's, as in the conversion of
+    // its times: an ISO-MME channel (in seconds) on a millisecond line, a
+    // PAM-View curve in ms on a second line. Neither is filtered 1000 times
+    // too fast or too slow, nor warned about.
+    const FilterRun ownSeconds = RunFilter(seconds, 180, 0.001, "s");
+    const FilterRun ownMillis = RunFilter(millis, 180, 1.0, "ms");
+    EXPECT_EQ(ownSeconds.messages, "");
+    EXPECT_EQ(ownMillis.messages, "");
+    EXPECT_EQ(ownSeconds.y, reference.y);
+    EXPECT_EQ(ownMillis.y, byUnit.y);
+
     // Without any time unit the millisecond values are taken as seconds: far
     // too coarse for CFC 600 (tan(wd*dt/2) < 0), so the curve stays as it is.
     const FilterRun asSeconds = RunFilter(millis, 600, 0.0, nullptr);

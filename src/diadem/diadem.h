@@ -45,6 +45,7 @@ struct DiademChannel {
     char *extensions[3]; // keys 300 and 301, in the order met
     double *data;        // the count values; null when none were read
     char axis[3];        // "x", "y", or two blanks for a generated time channel
+    int32_t step_factor_given;  // 1 when key 241 was given: a binary channel needs its factor
 };
 
 // The caller's selection for DIAdemRead.

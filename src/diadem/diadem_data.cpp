@@ -133,7 +133,10 @@ DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position) {
     bool tooLong = false;
     int c = 0;
     while ((c = std::getc(file)) != EOF && c != '\n') {
-        if (c < 32 || c > 126) continue;
+        if (c < 32 || c > 126) {
+            DiademCheckLineByte(file, c, position);
+            continue;
+        }
         any = true;
         if (c == ' ' && (kept == 0 || kept == kDataLineLength)) continue;
         if (kept == kDataLineLength) {
@@ -176,6 +179,7 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
     channel->data = NewValues(channel->count);
     char *line = static_cast<char *>(GetMemory_Base(1, kDataLineLength + 1, nullptr, 0));
     DiademLinePosition position;
+    position.path = path;
     DataLine read = DataLine::Read;
     for (int32_t skipped = 0; read != DataLine::End && skipped < channel->first_value; ++skipped) {
         read = ReadDataLine(file, line, &position);
@@ -229,7 +233,7 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
     if (!complete) DropValues(channel);
 }
 
-void ReadBinary(FILE *file, const char *path, long long fileSize, DiademChannel *channel) {
+void ReadBinary(FILE *file, const char *path, const char *headerPath, long long fileSize, DiademChannel *channel) {
     const bool reverse = pHdr->byte_order != nullptr && std::strcmp(pHdr->byte_order, "Low -> High") == 0;
     if (channel->count == 0) return;
     const BinaryType *type = FindBinaryType(channel->data_type);
@@ -239,6 +243,15 @@ void ReadBinary(FILE *file, const char *path, long long fileSize, DiademChannel 
         // file, so a damaged count cannot make the zeros huge.
         if (channel->count > fileSize) channel->count = static_cast<int32_t>(fileSize);
         channel->data = NewValues(channel->count);
+        return;
+    }
+    if (!channel->step_factor_given) {
+        // Without its factor every raw value would be multiplied by 0 and
+        // the channel would be its offset throughout: a flat line that rates
+        // like a measurement. The header is incomplete; no factor is guessed.
+        DiademSendMessage(ExportMessageError, "Error: binary channel \"%s\" of DIAdem file %s has no factor (key 241)",
+                          DiademShown(channel->name), DiademShown(headerPath));
+        channel->count = 0;
         return;
     }
     // Value positions count from 1; a position of 0 or below starts at the first byte.
@@ -287,7 +300,7 @@ bool IsImplicit(const DiademChannel *channel) {
     return channel->channel_type == nullptr || std::strstr(channel->channel_type, "EXPLICIT") == nullptr;
 }
 
-void ReadExplicit(DiademChannel *channel) {
+void ReadExplicit(DiademChannel *channel, const char *headerPath) {
     if (channel->file_name == nullptr) {
         // No data file named: the directory alone is what would be opened.
         DiademSendMessage(ExportMessageError, "File %s does not exist !!", DiademShown(pHdr->directory));
@@ -305,7 +318,7 @@ void ReadExplicit(DiademChannel *channel) {
         } else if (channel->data_type != nullptr && std::strstr(channel->data_type, "ASCII") != nullptr) {
             ReadAscii(file, strg2cstring(path), static_cast<long long>(status.st_size), channel);
         } else {
-            ReadBinary(file, strg2cstring(path), static_cast<long long>(status.st_size), channel);
+            ReadBinary(file, strg2cstring(path), headerPath, static_cast<long long>(status.st_size), channel);
         }
         std::fclose(file);
     }
@@ -323,7 +336,7 @@ int siReadDiadem(const char *path) {
     for (int32_t i = 0; i < pHdr->channel_count; ++i) {
         DiademChannel *channel = &pHdr->channels[i];
         if (IsImplicit(channel)) continue;
-        ReadExplicit(channel);
+        ReadExplicit(channel, path);
         if (channel->data != nullptr && channel->count > longestRead) longestRead = channel->count;
     }
     for (int32_t i = 0; i < pHdr->channel_count; ++i) {

@@ -75,23 +75,30 @@ void StoreInSlot(char **slots, size_t slotCount, const char *value) {
     StoreText(&slots[slot], value);
 }
 
-// Every number key must hold a number: a word, an empty value or a number
-// with anything glued to it would silently become 0 or its head (a start
-// key 240 of "abc" would move a whole time axis to 0). Such a value is an
-// error naming the header and the line; the stored value follows strtod or
-// strtol (no number gives 0).
+// Number keys. Those whose values the reading uses (the count 220, the
+// first value 221, the start or offset 240 and the step or factor 241) must
+// hold a number and nothing else: a word, an empty value or a number with
+// anything glued to it would silently become 0 or its head (a start key 240
+// of "abc" would move a whole time axis to 0). Such a value is an error
+// naming the header and the line. Every other number key is only stored for
+// the callbacks and read as the C library reads it (strtod or strtol, no
+// number giving 0): a header that leaves its minimum empty or writes n/a
+// there is not damaged where it counts.
 bool IsNumber(const char *value, const char *end) {
     if (end != value && DiademNumberEnds(end)) return true;
     SendNotANumber(scanPath, scanLine.number, value);
     return false;
 }
 
-// strtod rules.
-double Number(const char *value) {
-    char *end = nullptr;
-    const double number = std::strtod(value, &end);
-    IsNumber(value, end);
-    return number;
+// strtod rules, for the keys that are only stored.
+double StoredNumber(const char *value) { return std::strtod(value, nullptr); }
+
+// strtol rules held to the 32-bit range, for the keys that are only stored.
+int32_t StoredInteger(const char *value) {
+    const long long number = std::strtoll(value, nullptr, 10);
+    if (number > INT32_MAX) return INT32_MAX;
+    if (number < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(number);
 }
 
 // The start and step that generate an implicit channel's values and scale a
@@ -104,26 +111,54 @@ double ShapingNumber(const char *value) {
     return number;
 }
 
-// strtol rules, held to the 32-bit range.
-int32_t Integer(const char *value) {
+// A decimal real as written: digits, sign, point and exponent only (strtod
+// would also take hexadecimal numbers, inf and nan).
+bool IsDecimalReal(const char *text, const char *end) {
+    return std::strspn(text, " ") + std::strspn(text + std::strspn(text, " "), "0123456789+-.eE") ==
+           static_cast<size_t>(end - text);
+}
+
+// A used integer key: an integer, or a real without a fraction (1001.0 is
+// 1001). A fraction (1001.5) is an error of its own; false after any error,
+// with 0 in *number.
+bool WholeNumber(const char *value, long long *number) {
     char *end = nullptr;
-    const long long number = std::strtoll(value, &end, 10);
-    IsNumber(value, end);
+    *number = std::strtoll(value, &end, 10);
+    if (end != value && DiademNumberEnds(end)) return true;
+    *number = 0;
+    const double real = std::strtod(value, &end);
+    if (end == value || !DiademNumberEnds(end) || !IsDecimalReal(value, end)) {
+        SendNotANumber(scanPath, scanLine.number, value);
+        return false;
+    }
+    if (!std::isfinite(real) || real != std::floor(real)) {
+        SendNotWhole(scanPath, scanLine.number, value);
+        return false;
+    }
+    // Beyond every count and position; the callers hold it to their range.
+    constexpr double kBeyond = 9.2e18;
+    *number = real >= kBeyond ? LLONG_MAX : real <= -kBeyond ? LLONG_MIN : static_cast<long long>(real);
+    return true;
+}
+
+// Key 221, held to the 32-bit range.
+int32_t FirstValue(const char *value) {
+    long long number = 0;
+    WholeNumber(value, &number);
     if (number > INT32_MAX) return INT32_MAX;
     if (number < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(number);
 }
 
-// strtol rules. A negative count, or one beyond the record's range, would
-// size the value array wildly: an error naming the count as written, and the
+// Key 220. A negative count, or one beyond the record's range, would size
+// the value array wildly: an error naming the count as written, and the
 // channel gets no values.
 int32_t Count(const char *value) {
-    char *end = nullptr;
-    const long long number = std::strtoll(value, &end, 10);
-    if (!IsNumber(value, end)) return 0;
+    long long number = 0;
+    if (!WholeNumber(value, &number)) return 0;
     if (number < 0 || number > INT32_MAX) {
         const char *start = value + std::strspn(value, " ");
-        SendInvalidCount(std::string(start, static_cast<const char *>(end)).c_str(), scanPath);
+        SendInvalidCount(std::string(start, std::strcspn(start, " ")).c_str(), scanPath);
         return 0;
     }
     return static_cast<int32_t>(number);
@@ -172,7 +207,7 @@ int uiSavHeaNam(char *line) { StoreText(&pHdr->name, Value(line)); return 0; }
 int uiSavHeaDat(char *line) { StoreText(&pHdr->date, Value(line)); return 0; }
 int uiSavHeaTim(char *line) { StoreText(&pHdr->time, Value(line)); return 0; }
 int uiSavHeaFmt(char *line) { StoreText(&pHdr->format, Value(line)); return 0; }
-int uiSavHeaNoV(char *line) { pHdr->no_value = Number(Value(line)); return 0; }
+int uiSavHeaNoV(char *line) { pHdr->no_value = StoredNumber(Value(line)); return 0; }
 int uiSavHeaHLo(char *line) { StoreText(&pHdr->byte_order, Value(line)); return 0; }
 int uiEndHea(char *) { return 1; }
 
@@ -186,26 +221,30 @@ int uiSavChnCoB(char *line) { StoreText(&OpenChannel()->storage, Value(line)); r
 int uiSavChnTyp(char *line) { StoreText(&OpenChannel()->data_type, Value(line)); return 0; }
 int uiSavChnMsk(char *line) { StoreText(&OpenChannel()->mask, Value(line)); return 0; }
 int uiSavChnCnt(char *line) { OpenChannel()->count = Count(Value(line)); return 0; }
-int uiSavChnPtr(char *line) { OpenChannel()->first_value = Integer(Value(line)); return 0; }
-int uiSavChnOff(char *line) { OpenChannel()->offset = Integer(Value(line)); return 0; }
-int uiSavChnPtL(char *line) { OpenChannel()->key223 = Integer(Value(line)); return 0; }
+int uiSavChnPtr(char *line) { OpenChannel()->first_value = FirstValue(Value(line)); return 0; }
+int uiSavChnOff(char *line) { OpenChannel()->offset = StoredInteger(Value(line)); return 0; }
+int uiSavChnPtL(char *line) { OpenChannel()->key223 = StoredInteger(Value(line)); return 0; }
 int uiSavChnSep(char *line) { StoreText(&OpenChannel()->separator, Value(line)); return 0; }
 int uiSavChnDec(char *line) { StoreText(&OpenChannel()->decimal_char, Value(line)); return 0; }
 int uiSavChnExp(char *line) { StoreText(&OpenChannel()->exponent_char, Value(line)); return 0; }
 int uiSavChnBeg(char *line) { OpenChannel()->start_offset = ShapingNumber(Value(line)); return 0; }
-int uiSavChnStp(char *line) { OpenChannel()->step_factor = ShapingNumber(Value(line)); return 0; }
-int uiSavChnMin(char *line) { OpenChannel()->minimum = Number(Value(line)); return 0; }
-int uiSavChnMax(char *line) { OpenChannel()->maximum = Number(Value(line)); return 0; }
+int uiSavChnStp(char *line) {
+    OpenChannel()->step_factor = ShapingNumber(Value(line));
+    OpenChannel()->step_factor_given = 1;
+    return 0;
+}
+int uiSavChnMin(char *line) { OpenChannel()->minimum = StoredNumber(Value(line)); return 0; }
+int uiSavChnMax(char *line) { OpenChannel()->maximum = StoredNumber(Value(line)); return 0; }
 int uiSavChnNaN(char *line) { StoreText(&OpenChannel()->no_value_flag, Value(line)); return 0; }
 int uiSavChnMon(char *line) { StoreText(&OpenChannel()->monotony, Value(line)); return 0; }
-int uiSavChnNoV(char *line) { OpenChannel()->no_value = Number(Value(line)); return 0; }
+int uiSavChnNoV(char *line) { OpenChannel()->no_value = StoredNumber(Value(line)); return 0; }
 int uiSavChnTxt(char *line) { StoreInSlot(OpenChannel()->texts, 7, Value(line)); return 0; }
 int uiSavChnFlt(char *line) {
-    OpenChannel()->reals[KeyNumber(line) - 270] = Number(Value(line));
+    OpenChannel()->reals[KeyNumber(line) - 270] = StoredNumber(Value(line));
     return 0;
 }
 int uiSavChnInt(char *line) {
-    OpenChannel()->integers[KeyNumber(line) - 280] = Integer(Value(line));
+    OpenChannel()->integers[KeyNumber(line) - 280] = StoredInteger(Value(line));
     return 0;
 }
 int uiSavChnExt(char *line) { StoreInSlot(OpenChannel()->extensions, 3, Value(line)); return 0; }
@@ -342,7 +381,7 @@ FILE *openfile(const char *path) {
 namespace {
 
 // pcReadLine that also tells whether the piece ended its line.
-char *ReadLinePiece(FILE *file, char *buffer, bool *lineEnded) {
+char *ReadLinePiece(FILE *file, char *buffer, bool *lineEnded, DiademLinePosition *position) {
     size_t kept = 0;
     size_t read = 0;
     *lineEnded = false;
@@ -358,7 +397,11 @@ char *ReadLinePiece(FILE *file, char *buffer, bool *lineEnded) {
             *lineEnded = true;
             break;
         }
-        if (c >= 32 && c <= 126) buffer[kept++] = static_cast<char>(c);
+        if (c >= 32 && c <= 126) {
+            buffer[kept++] = static_cast<char>(c);
+        } else {
+            DiademCheckLineByte(file, c, position);
+        }
     }
     buffer[kept] = '\0';
     return buffer;
@@ -366,14 +409,39 @@ char *ReadLinePiece(FILE *file, char *buffer, bool *lineEnded) {
 
 }  // namespace
 
+void DiademCheckLineByte(FILE *file, int c, DiademLinePosition *position) {
+    if (c != '\0' && c != '\r') return;
+    if (c == '\r') {
+        const int next = std::getc(file);
+        if (next == EOF) return;
+        std::ungetc(next, file);
+        if (next == '\n') return;
+    }
+    if (position->faultReported) return;
+    position->faultReported = true;
+    // The line the byte stands in: a piece that began a line has not been counted yet.
+    const long long line = position->number + (position->inLine ? 0 : 1);
+    if (c == '\0') {
+        DiademSendMessage(ExportMessageError, "Error: line %lld of file %s holds a null byte", line,
+                          DiademShown(position->path));
+    } else {
+        // Lone CR line ends would make the whole file one line.
+        DiademSendMessage(ExportMessageError,
+                          "Error: line %lld of file %s holds a carriage return that ends no line: save it with LF or "
+                          "CR LF line ends",
+                          line, DiademShown(position->path));
+    }
+}
+
 char *pcReadLine(FILE *file, char *buffer) {
     bool lineEnded = false;
-    return ReadLinePiece(file, buffer, &lineEnded);
+    DiademLinePosition position;
+    return ReadLinePiece(file, buffer, &lineEnded, &position);
 }
 
 char *pcReadCountedLine(FILE *file, char *buffer, DiademLinePosition *position) {
     bool lineEnded = false;
-    char *piece = ReadLinePiece(file, buffer, &lineEnded);
+    char *piece = ReadLinePiece(file, buffer, &lineEnded, position);
     if (piece == nullptr) return nullptr;
     if (!position->inLine) ++position->number;
     position->inLine = !lineEnded;
@@ -388,6 +456,7 @@ int siScanDiadem(const char *path) {
     }
     scanPath = path;
     scanLine = DiademLinePosition{};
+    scanLine.path = path;
     char *line = static_cast<char *>(GetMemory_Base(1, kDiademLineLength + 1, nullptr, 0));
     if (line == nullptr) {
         DiademSendMessage(ExportMessageError, "DIAdem: insufficient memory\n");

@@ -71,6 +71,11 @@ void SendNotANumber(const char *path, long long line, const char *text) {
                       DiademShown(path), FirstField(text).c_str());
 }
 
+void SendNotWhole(const char *path, long long line, const char *text) {
+    DiademSendMessage(ExportMessageError, "Error: line %lld of file %s: value '%s' is not a whole number", line,
+                      DiademShown(path), FirstField(text).c_str());
+}
+
 void SendNotFinite(const char *path, long long line, const char *text) {
     DiademSendMessage(ExportMessageError, "Error: line %lld of file %s: value '%s' is not a finite number", line,
                       DiademShown(path), FirstField(text).c_str());

@@ -49,7 +49,8 @@ int siScanDiadem(const char *path);
 // never block the read.
 FILE *openfile(const char *path);
 // Reads the next line (printable ASCII only) into a buffer of
-// kDiademLineLength + 1 bytes; null at the end of the file.
+// kDiademLineLength + 1 bytes, under the line rule of DiademCheckLineByte;
+// null at the end of the file.
 char *pcReadLine(FILE *file, char *buffer);
 
 // The number of the file line that the last piece read by
@@ -57,9 +58,20 @@ char *pcReadLine(FILE *file, char *buffer);
 // pcReadLine splits into pieces is still one line.
 struct DiademLinePosition {
     long long number = 0;
-    bool inLine = false;  // the last piece ended before its line end
+    bool inLine = false;          // the last piece ended before its line end
+    const char *path = nullptr;   // the file, for messages about its lines
+    bool faultReported = false;   // a line fault of this file was sent
 };
 char *pcReadCountedLine(FILE *file, char *buffer, DiademLinePosition *position);
+
+// The line rule of every text file, for a byte c just read from file that
+// is not printable: a NUL byte, and a carriage return that is not directly
+// followed by a line feed (nor the file's last byte), are sent as errors
+// naming the line and the file ("holds a null byte", "holds a carriage
+// return that ends no line"), the first such fault of a file only. CR LF
+// line ends pass. The caller drops the byte as before; only a byte looked
+// at behind a CR is pushed back.
+void DiademCheckLineByte(FILE *file, int c, DiademLinePosition *position);
 
 // --- Channel data reader (diadem_data.cpp) ---------------------------------
 
@@ -105,6 +117,9 @@ bool DiademNumberEnds(const char *after);
 // a finite number") with the first blank-separated field of text.
 void SendNotANumber(const char *path, long long line, const char *text);
 void SendNotFinite(const char *path, long long line, const char *text);
+// Sends "Error: line %lld of file %s: value '%s' is not a whole number": a
+// count or a first value written with a fraction.
+void SendNotWhole(const char *path, long long line, const char *text);
 
 // Sends "Error: Invalid number of values %s in DIAdem file %s": a count that
 // is negative, beyond the record's range or larger than the file can justify.

@@ -392,9 +392,13 @@ TEST_F(Reader, SixByteReals) {
 TEST_F(Reader, TheSameBytesAsEveryBinaryType) {
     EXPECT_EQ(ReadAll("words.dat"), 0);
     // A file that ends early gives the values it holds, never zeros in place of the rest.
-    EXPECT_EQ(events, (Events{"error: unsupported format REAL16", "error: unsupported format (null)",
+    // A binary channel without its factor is an error and keeps no values.
+    EXPECT_EQ(events, (Events{"error: Error: binary channel \"R32_NO_FACTOR\" of DIAdem file " + Data("words.dat") +
+                                  " has no factor (key 241)",
+                              "error: unsupported format REAL16", "error: unsupported format (null)",
                               "warn: Warning: channel file " + kDir + "words.bin ends after 4 of 6 values\n", "curve 1",
-                              "curve 2", "curve 3", "curve 4", "curve 5", "curve 6", "curve 7", "curve 8", "curve 9",
+                              "curve 2", "curve 3", "curve 4", "curve 5", "curve 6",
+                              "error: y-Axis of Curve \"R32_NO_FACTOR\" doesn't contain any data", "curve 8", "curve 9",
                               "curve 10", "curve 11", "curve 12"}));
     const std::pair<const char *, Values> expected[] = {
         {"W8", {1, 0, 0, 0, 255, 255, 255, 255}},
@@ -403,7 +407,6 @@ TEST_F(Reader, TheSameBytesAsEveryBinaryType) {
         {"W32", {1, 4294967295.0}},
         {"I32", {1, -1}},
         {"I16_SCALED", {9.5, 9.5}},
-        {"R32_NO_FACTOR", {7.5}},  // no factor key: factor 0, every value is the offset
         {"R16", {0, 0}},
         {"NO_TYPE", {0, 0}},
         {"I16_SHORT_FILE", {1, 0, -1, -1}},
@@ -461,10 +464,8 @@ TEST_F(Reader, MissingEndTags) {
 
 TEST_F(Reader, ChannelKeysSlotsAndLongLines) {
     EXPECT_EQ(ReadAll("keys.dat"), 0);
-    // Number keys that hold no number are errors; the values stored follow strtod and strtol.
-    EXPECT_EQ(events, (Events{"error: Error: line 28 of file " + Data("keys.dat") + ": value 'abc' is not a number",
-                              "error: Error: line 31 of file " + Data("keys.dat") + ": value '12x' is not a number",
-                              "curve 0", "curve 1", "curve 3"}));
+    // Keys that are only stored are read as strtod and strtol read them: abc is 0, 12x is 12.
+    EXPECT_EQ(events, (Events{"curve 0", "curve 1", "curve 3"}));
     ASSERT_EQ(curves.size(), 3u);
     // Only the exact comment "Time" of the unnamed third channel makes a time channel.
     EXPECT_EQ(curves[0].x.display, "Channel 2");
@@ -704,6 +705,169 @@ TEST(ReaderLines, CountedLinesNumberTheFileLinesOfSplitLines) {
     std::fclose(file);
     // 1500 characters come in two pieces of at most 1024, 4000 in four.
     EXPECT_EQ(numbers, (std::vector<long long>{1, 1, 2, 3, 3, 3, 3, 4}));
+}
+
+// Only the keys whose values the reading uses (count 220, first value 221,
+// start or offset 240, step or factor 241) must hold a number and nothing
+// else; a count or first value may be written as a real without a fraction.
+// Every other number key is only stored and read as the C library reads it.
+TEST_F(Reader, OnlyTheKeysThatShapeTheValuesMustHoldNumbers) {
+    struct Case {
+        const char *line;    // the last line of the data channel's section (line 19)
+        std::string error;   // the one error of the read, "" for none
+        Values values;       // the data channel's values
+    };
+    const std::string kNotANumber = "error: Error: line 19 of file HEADER: value '";
+    const Case cases[] = {
+        {"250,", "", {1, 2, 3}},
+        {"251,n/a", "", {1, 2, 3}},
+        {"254,abc", "", {1, 2, 3}},
+        {"222,", "", {1, 2, 3}},
+        {"223,7.5", "", {1, 2, 3}},
+        {"270,x", "", {1, 2, 3}},
+        {"284,12x", "", {1, 2, 3}},
+        {"220,3.0", "", {1, 2, 3}},
+        {"220,2.", "", {1, 2}},
+        {"220,2e0", "", {1, 2}},
+        {"221,2.0", "", {2, 3, 4}},
+        {"220,1001.5", kNotANumber + "1001.5' is not a whole number", {}},
+        {"221,1.5", kNotANumber + "1.5' is not a whole number", {1, 2, 3}},
+        {"220,", kNotANumber + "' is not a number", {}},
+        {"220,n/a", kNotANumber + "n/a' is not a number", {}},
+        {"220,0x3", kNotANumber + "0x3' is not a number", {}},
+        {"220,3.0.0", kNotANumber + "3.0.0' is not a number", {}},
+        {"220,-3.0", "error: Error: Invalid number of values -3.0 in DIAdem file HEADER", {}},
+        {"221,abc", kNotANumber + "abc' is not a number", {1, 2, 3}},
+        {"240,", kNotANumber + "' is not a number", {1, 2, 3}},
+        {"241,0,5", kNotANumber + "0,5' is not a number", {0, 0, 0}},
+        {"240,inf", "error: Error: line 19 of file HEADER: value 'inf' is not a finite number", {}},
+    };
+    velk_test::TempDir dir;
+    dir.Write("y.bin", std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8));
+    for (const Case &c : cases) {
+        Clear();
+        const std::string header = dir.Write(
+            "t.dat", std::string("DIAEXTENDED {@:ENGLISH\n#BEGINGLOBALHEADER\n#ENDGLOBALHEADER\n#BEGINCHANNELHEADER\n"
+                                 "200,Time\n210,IMPLICIT\n220,3\n240,0\n241,1\n#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n"
+                                 "200,Y\n210,EXPLICIT\n211,y.bin\n214,INT16\n220,3\n221,1\n241,1\n") +
+                         c.line + "\n#ENDCHANNELHEADER\n");
+        EXPECT_EQ(DIAdemRead(header.c_str(), &kAll), 0);
+        Events expected;
+        if (!c.error.empty()) {
+            std::string error = c.error;
+            error.replace(error.find("HEADER"), 6, header);
+            expected.push_back(error);
+        }
+        if (c.values.empty() && c.error.find("finite") == std::string::npos) {
+            expected.push_back("error: y-Axis of Curve \"Y\" doesn't contain any data");
+        } else if (c.values.empty()) {
+            expected.push_back("error: Error: value 1 of file " + dir.Path("y.bin") + " is not a finite number");
+            expected.push_back("error: y-Axis of Curve \"Y\" doesn't contain any data");
+        } else {
+            expected.push_back("curve 1");
+        }
+        EXPECT_EQ(events, expected) << c.line;
+        if (!c.values.empty()) {
+            ASSERT_EQ(curves.size(), 1u) << c.line;
+            EXPECT_EQ(curves[0].y.data, c.values) << c.line;
+        }
+    }
+}
+
+// A binary channel's values are raw value × factor (key 241) + offset (key
+// 240). Without the factor every value would be the offset: a flat curve
+// that rates like a measurement. The read names the header, the channel and
+// the key, and the channel keeps no values; an ASCII channel (no factor is
+// applied to its values) and a generated channel (its step) are read as before.
+TEST_F(Reader, ABinaryChannelWithoutItsFactorIsAnError) {
+    velk_test::TempDir dir;
+    dir.Write("y.bin", std::string("\x01\x00\x02\x00\x03\x00", 6));
+    dir.Write("y.asc", "1\n2\n3\n");
+    const std::string header = dir.Write(
+        "t.dat", "DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,3\n240,0.5\n"
+                 "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,BIN\n210,EXPLICIT\n211,y.bin\n214,INT16\n220,3\n240,7\n"
+                 "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,ASC\n210,EXPLICIT\n211,y.asc\n214,ASCII\n220,3\n221,0\n"
+                 "#ENDCHANNELHEADER\n");
+    EXPECT_EQ(DIAdemRead(header.c_str(), &kAll), 0);
+    EXPECT_EQ(events, (Events{"error: Error: binary channel \"BIN\" of DIAdem file " + header + " has no factor (key 241)",
+                              "error: y-Axis of Curve \"BIN\" doesn't contain any data", "curve 2"}));
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].y.data, (Values{1, 2, 3}));
+    EXPECT_EQ(curves[0].x.data, (Values{0.5, 0.5, 0.5}));
+}
+
+// The line rule of every text input: a NUL byte anywhere in a line, and a
+// carriage return that ends no line (lone CR line ends would make a file one
+// line), are errors naming the line and the file, in a header and in an
+// ASCII data file alike. CR LF line ends, and a CR as the file's last byte,
+// read as today.
+TEST_F(Reader, NullBytesAndLoneCarriageReturnsInHeadersAndAsciiData) {
+    using namespace std::string_literals;
+    const std::string kNul = " holds a null byte";
+    const std::string kCr = " holds a carriage return that ends no line: save it with LF or CR LF line ends";
+    struct Case {
+        const char *what;
+        std::string header;
+        std::string data;
+        std::string error;   // "" for none; HEADER and DATA stand for the paths
+        Values values;
+    };
+    const std::string head = "DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,3\n241,1\n"
+                             "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,Y\n210,EXPLICIT\n211,y.asc\n214,ASCII\n";
+    const std::string tail = "220,3\n221,0\n#ENDCHANNELHEADER\n";
+    auto crlf = [](std::string text) {
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, "\r");
+        return text;
+    };
+    const Case cases[] = {
+        {"clean", head + tail, "1\n2\n3\n", "", {1, 2, 3}},
+        {"CR LF everywhere", crlf(head + tail), crlf("1\n2\n3\n"), "", {1, 2, 3}},
+        {"CR as the last byte", head + tail + "\r", "1\n2\n3\r", "", {1, 2, 3}},
+        {"NUL in a header key", head + "220,3\n221,0\0\n#ENDCHANNELHEADER\n"s, "1\n2\n3\n",
+         "Error: line 14 of file HEADER" + kNul, {1, 2, 3}},
+        {"NUL starting a header line", head + "\0" "220,3\n221,0\n#ENDCHANNELHEADER\n"s, "1\n2\n3\n",
+         "Error: line 13 of file HEADER" + kNul, {1, 2, 3}},
+        {"NUL in the magic line", "DIAEXTENDED\0 {@:ENGLISH"s + head.substr(22) + tail, "1\n2\n3\n",
+         "Error: line 1 of file HEADER" + kNul, {1, 2, 3}},
+        {"lone CR line ends in the header", [&] {
+             std::string text = head + tail;
+             for (char &c : text) if (c == '\n') c = '\r';
+             return text;
+         }(), "1\n2\n3\n", "Error: line 1 of file HEADER" + kCr, {}},  // one line: no channel
+        {"lone CR inside a header line", head + "202,m\rs\n" + tail, "1\n2\n3\n",
+         "Error: line 13 of file HEADER" + kCr, {1, 2, 3}},
+        {"NUL in a value", head + tail, "1\n2\0.5\n3\n"s, "Error: line 2 of file DATA" + kNul, {1, 2.5, 3}},
+        {"NUL starting a value line", head + tail, "1\n\0" "2\n3\n"s, "Error: line 2 of file DATA" + kNul,
+         {1, 2, 3}},
+        {"lone CR line ends in the data", head + tail, "1\r2\r3\r", "Error: line 1 of file DATA" + kCr, {}},
+        {"lone CR inside a value line", head + tail, "1\n2\r \n3\n", "Error: line 2 of file DATA" + kCr, {1, 2, 3}},
+    };
+    velk_test::TempDir dir;
+    for (const Case &c : cases) {
+        Clear();
+        const std::string header = dir.Write("t.dat", c.header);
+        const std::string data = dir.Write("y.asc", c.data);
+        EXPECT_EQ(DIAdemRead(header.c_str(), &kAll), 0) << c.what;
+        Events expected;
+        if (!c.error.empty()) {
+            std::string error = c.error;
+            const size_t at = error.find("HEADER");
+            if (at != std::string::npos) error.replace(at, 6, header);
+            else error.replace(error.find("DATA"), 4, data);
+            expected.push_back("error: " + error);
+        }
+        // The library goes on after an error (the rating program's callback ends the run).
+        if (c.what == std::string("lone CR line ends in the header"))
+            expected.push_back("warn: No Time Channel found!!");
+        else if (c.values.empty())
+            expected.push_back("error: y-Axis of Curve \"Y\" doesn't contain any data");
+        else
+            expected.push_back("curve 1");
+        EXPECT_EQ(events, expected) << c.what;
+        if (!c.values.empty() && curves.size() == 1) {
+            EXPECT_EQ(curves[0].y.data, c.values) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -298,6 +300,170 @@ TEST(DamagedNumbers, AHugeImplicitDiademCountRatesAsThePlainOne) {
     const RunResult hugeRun = e2e::Run("/bin/sh", options);
     ASSERT_EQ(hugeRun.exitCode, 0) << hugeRun.err;
     EXPECT_EQ(ReadFile(huge.dir / "result_VELKrate.txt"), ReadFile(plain.dir / "result_VELKrate.txt"));
+}
+
+// One file of a set with the first occurrence of a text replaced.
+Files Edited(Files files, size_t file, const std::string &from, const std::string &to) {
+    std::string &content = files[file].second;
+    const size_t at = content.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) content.replace(at, from.size(), to);
+    return files;
+}
+
+// The line (from 1) on which a text begins in a file's content.
+int LineOf(const std::string &content, const std::string &text) {
+    const size_t at = content.find(text);
+    EXPECT_NE(at, std::string::npos) << text;
+    return 1 + static_cast<int>(std::count(content.begin(), content.begin() + static_cast<long>(at), '\n'));
+}
+
+std::string WithLineEnds(std::string text, const std::string &end) {
+    std::string result;
+    for (char c : text) result += c == '\n' ? end : std::string(1, c);
+    return result;
+}
+
+// The example's simulation as a DIAdem header with ASCII channels, and the
+// lines of the first data channel's section.
+struct DiademSimulation {
+    std::vector<Block> blocks = SimulationBlocks();
+    Files files = Diadem(blocks);
+    std::string count = std::to_string(blocks[0].points.size());
+    std::string firstChannel = "211,fw56_1.asc\n214,ASCII\n220," + count + "\n";
+
+    // The line of the header at which a text begins.
+    int HeaderLine(const std::string &text) const { return LineOf(files[0].second, text); }
+};
+
+// The plain simulation's result file, rated once for the tests below.
+const std::string &PlainDiademResult() {
+    static const std::string result = [] {
+        Study study;
+        study.Write(DiademSimulation().files);
+        const RunResult run = study.Rate();
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return ReadFile(study.dir / "result_VELKrate.txt");
+    }();
+    return result;
+}
+
+struct DiademCase {
+    const char *what;
+    Files files;
+    std::string error;  // the message that ends the run; "" when it rates as the plain simulation
+};
+
+void ExpectDiademCases(const std::vector<DiademCase> &cases) {
+    for (const DiademCase &c : cases) {
+        Study study;
+        study.Write(c.files);
+        const RunResult run = study.Rate();
+        if (c.error.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << c.what << "\n" << run.err;
+            EXPECT_EQ(ReadFile(study.dir / "result_VELKrate.txt"), PlainDiademResult()) << c.what;
+        } else {
+            EXPECT_EQ(run.exitCode, 1) << c.what;
+            EXPECT_EQ(ErrorOf(run), c.error + "\n") << c.what;
+            EXPECT_FALSE(fs::exists(study.dir / "result_VELKrate.txt")) << c.what;
+        }
+    }
+}
+
+// Only the header keys whose values the reading uses (count, first value,
+// start or offset, step or factor) must hold a number and nothing else; a
+// count may be written as a real without a fraction. The minimum and
+// maximum (250, 251) and the other keys that are only stored are read as
+// the C library reads them, so a header that leaves them empty or writes a
+// word there rates as its clean twin.
+TEST(DamagedNumbers, DiademKeysThatShapeNoValueReadAsWrittenAndDamagedUsedKeysEndTheRun) {
+    const DiademSimulation sim;
+    const std::string header = kSimulation;
+    const int countLine = sim.HeaderLine(sim.firstChannel) + 2;
+    DiademSimulation implicit;
+    implicit.files = Diadem(implicit.blocks, implicit.count);
+    const std::vector<DiademCase> cases = {
+        {"empty minimum", Edited(sim.files, 0, sim.firstChannel, sim.firstChannel + "250,\n"), ""},
+        {"word as maximum", Edited(sim.files, 0, sim.firstChannel, sim.firstChannel + "251,n/a\n"), ""},
+        {"word as no-value mark and reals",
+         Edited(sim.files, 0, sim.firstChannel, sim.firstChannel + "254,none\n270,\n283,7x\n"), ""},
+        {"count as an integral real",
+         Edited(sim.files, 0, sim.firstChannel, "211,fw56_1.asc\n214,ASCII\n220," + sim.count + ".0\n"), ""},
+        {"count with a fraction",
+         Edited(sim.files, 0, sim.firstChannel, "211,fw56_1.asc\n214,ASCII\n220," + sim.count + ".5\n"),
+         "Error: line " + std::to_string(countLine) + " of file " + header + ": value '" + sim.count +
+             ".5' is not a whole number"},
+        {"count as a word", Edited(sim.files, 0, sim.firstChannel, "211,fw56_1.asc\n214,ASCII\n220,n/a\n"),
+         "Error: line " + std::to_string(countLine) + " of file " + header + ": value 'n/a' is not a number"},
+        {"empty start of the time channel", Edited(implicit.files, 0, "240,0\n", "240,\n"),
+         "Error: line " + std::to_string(implicit.HeaderLine("240,0\n")) + " of file " + header +
+             ": value '' is not a number"},
+        {"empty step of the time channel", Edited(implicit.files, 0, "241,0.0001\n", "241,\n"),
+         "Error: line " + std::to_string(implicit.HeaderLine("241,0.0001\n")) + " of file " + header +
+             ": value '' is not a number"},
+    };
+    ExpectDiademCases(cases);
+}
+
+// The first channel of the simulation stored as REAL64 values: with its
+// factor (key 241) it rates as the ASCII channel; without it every value
+// would be the offset (a flat zero), so the run ends naming the header, the
+// channel and the key.
+TEST(DamagedNumbers, ABinaryDiademChannelWithoutItsFactorEndsTheRun) {
+    const DiademSimulation sim;
+    std::string values;
+    for (const auto &point : sim.blocks[0].points) {
+        const double value = std::strtod(point.second.c_str(), nullptr);
+        values.append(reinterpret_cast<const char *>(&value), sizeof value);
+    }
+    Files binary = Edited(sim.files, 0, "211,fw56_1.asc\n214,ASCII\n", "211,fw56_1.r64\n214,REAL64\n");
+    binary.emplace_back("simulation/fw56_1.r64", values);
+    const std::vector<DiademCase> cases = {
+        {"with factor and offset", Edited(binary, 0, "214,REAL64\n", "214,REAL64\n240,0\n241,1\n"), ""},
+        {"without factor", Edited(binary, 0, "214,REAL64\n", "214,REAL64\n240,0\n"),
+         "Error: binary channel \"" + sim.blocks[0].name + "\" of DIAdem file " + kSimulation +
+             " has no factor (key 241)"},
+        {"without factor and offset", binary,
+         "Error: binary channel \"" + sim.blocks[0].name + "\" of DIAdem file " + kSimulation +
+             " has no factor (key 241)"},
+    };
+    ExpectDiademCases(cases);
+}
+
+// The line rule of every text input holds for DIAdem headers and ASCII data
+// files: a NUL byte anywhere in a line, or a carriage return that ends no
+// line, ends the run naming the line and the file; CR LF line ends read as
+// LF ones.
+TEST(DamagedNumbers, NullBytesAndLoneCarriageReturnsInDiademFilesEndTheRun) {
+    using namespace std::string_literals;
+    const DiademSimulation sim;
+    const std::string nul = " holds a null byte";
+    const std::string cr = " holds a carriage return that ends no line: save it with LF or CR LF line ends";
+    const std::string data = "simulation/fw56_1.asc";
+    const std::string &values = sim.files[2].second;  // the header, the time values, the first channel's
+    ASSERT_EQ(sim.files[2].first, data);
+    const std::string secondValue = values.substr(values.find('\n') + 1, values.find('\n', values.find('\n') + 1) -
+                                                                              values.find('\n'));
+    Files crlf = sim.files;
+    for (auto &[path, content] : crlf) content = WithLineEnds(content, "\r\n");
+    Files loneHeader = sim.files;
+    loneHeader[0].second = WithLineEnds(loneHeader[0].second, "\r");
+    Files loneData = sim.files;
+    loneData[2].second = WithLineEnds(loneData[2].second, "\r");
+    const std::vector<DiademCase> cases = {
+        {"CR LF everywhere", crlf, ""},
+        {"NUL in a header line", Edited(sim.files, 0, "220," + sim.count, "220,\0"s + sim.count),
+         "Error: line " + std::to_string(sim.HeaderLine("220," + sim.count)) + " of file " + kSimulation + nul},
+        {"NUL starting a header line", Edited(sim.files, 0, "#BEGINCHANNELHEADER\n200," + sim.blocks[1].name,
+                                              "#BEGINCHANNELHEADER\n\0"s + "200," + sim.blocks[1].name),
+         "Error: line " + std::to_string(sim.HeaderLine("200," + sim.blocks[1].name)) + " of file " + kSimulation +
+             nul},
+        {"lone CR line ends in the header", loneHeader, "Error: line 1 of file " + kSimulation + cr},
+        {"NUL in a value", Edited(sim.files, 2, "\n" + secondValue, "\n\0"s + secondValue),
+         "Error: line 2 of file " + data + nul},
+        {"lone CR line ends in a data file", loneData, "Error: line 1 of file " + data + cr},
+    };
+    ExpectDiademCases(cases);
 }
 
 }  // namespace

@@ -301,6 +301,14 @@ TEST(DamagedCurveValuesDeathTest, IsoMmeChannelLines) {
 // DIAdem: the same for ASCII data lines and for every number key of the
 // header, read through the pipeline's hand-off (an error ends the run).
 TEST(DamagedCurveValuesDeathTest, DiademHeaderKeysAndAsciiLines) {
+    using namespace std::string_literals;
+    auto notWhole = [](int line, const char *value) {
+        return "Error: line " + std::to_string(line) + " of file {}: value '" + value + "' is not a whole number\n";
+    };
+    auto loneCr = [](int line) {
+        return "Error: line " + std::to_string(line) +
+               " of file {} holds a carriage return that ends no line: save it with LF or CR LF line ends\n";
+    };
     TempDir dir;
     const std::string header = "DIAEXTENDED {@:ENGLISH\n#BEGINGLOBALHEADER\n111,9.9E34\n#ENDGLOBALHEADER\n"
                                "#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,3\n240,-0.01\n241,0.0001\n"
@@ -311,18 +319,28 @@ TEST(DamagedCurveValuesDeathTest, DiademHeaderKeysAndAsciiLines) {
     const std::string path = dir.Path("t.dat");
     auto read = [&] { return curvetest::ReadWith(ReadDiademCurvesInWorkspace, path); };
     const std::vector<DamagedLine> headerCases = {
-        {3, "111,abc\n", 1, InDamaged(3, "abc")},
         {9, "240,\n", 1, InDamaged(9, "")},
         {9, "240,abc\n", 1, InDamaged(9, "abc")},
         {9, "240,-1D-02\n", 1, InDamaged(9, "-1D-02")},
         {10, "241,0.0001s\n", 1, InDamaged(10, "0.0001s")},
         {8, "220,3x\n", 1, InDamaged(8, "3x")},
-        {18, "221,1.0\n", 1, InDamaged(18, "1.0")},
-        {19, "250,\n", 1, InDamaged(19, "")},
-        {20, "272,1.5.1\n", 1, InDamaged(20, "1.5.1")},
-        {21, "283,-7-\n", 1, InDamaged(21, "-7-")},
+        {8, "220,3.5\n", 1, notWhole(8, "3.5")},
+        {18, "221,1.5\n", 1, notWhole(18, "1.5")},
+        // A count or first value written as a real without a fraction is that integer.
+        {8, "220,3.0\n", 0, ""},
+        {18, "221,1.0\n", 0, ""},
+        // Keys that are only stored for the caller read as the C library reads them.
+        {3, "111,abc\n", 0, ""},
+        {19, "250,\n", 0, ""},
+        {19, "250,n/a\n", 0, ""},
+        {20, "272,1.5.1\n", 0, ""},
+        {21, "283,-7-\n", 0, ""},
         // A blank behind a number stays allowed.
         {9, "240,-0.01 s\n", 0, ""},
+        // The line rule of every text file.
+        {16, "214,ASCII\r\n", 0, ""},
+        {16, "214,AS\0CII\n"s, 1, "Error: line 16 of file {} holds a null byte\n"},
+        {16, "214,ASCII\r \n", 1, loneCr(16)},
     };
     ExpectDamageOutcomes(dir, "t.dat", header, "t.dat", headerCases, read);
 
@@ -332,6 +350,10 @@ TEST(DamagedCurveValuesDeathTest, DiademHeaderKeysAndAsciiLines) {
         {3, "1.2.3\n", 1, InDamaged(3, "1.2.3")},
         {3, "-2.815470D+01\n", 1, InDamaged(3, "-2.815470D+01")},
         {3, "-28.1547" + kPad + "\n", 0, ""},
+        {3, "-28.1547\r\n", 0, ""},
+        {3, "-28.15\0" "47\n"s, 1, "Error: line 3 of file {} holds a null byte\n"},
+        {3, "\0-28.1547\n"s, 1, "Error: line 3 of file {} holds a null byte\n"},
+        {3, "-28.1547\r300\n", 1, loneCr(3)},
         {3, kPad + "-28.1547" + kPad + "\r\n", 0, ""},
         {1, std::string(6000, 'h') + "\n", 0, ""},  // the heading line is not a value
         {3, "-28.1547" + kPad + "9\n", 1, tooLong},

@@ -6,6 +6,21 @@
 
 #include <cerrno>
 
+namespace {
+
+// fdopen, closing the descriptor when it fails.
+FILE *StreamOf(int fd, const char *mode) {
+    FILE *file = ::fdopen(fd, mode);
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+}  // namespace
+
 FILE *OpenInputFile(const char *path, const char *mode) {
     if (path == nullptr) {
         errno = EINVAL;
@@ -29,11 +44,24 @@ FILE *OpenInputFile(const char *path, const char *mode) {
         errno = error;
         return nullptr;
     }
-    FILE *file = ::fdopen(fd, mode);
-    if (file == nullptr) {
-        const int error = errno;
+    return StreamOf(fd, mode);
+}
+
+FILE *OpenInputFileOrPipe(const char *path, const char *mode) {
+    struct stat named {};
+    if (path == nullptr || ::stat(path, &named) != 0 || !S_ISFIFO(named.st_mode)) return OpenInputFile(path, mode);
+    // A FIFO is opened without O_NONBLOCK: opened so, its reads would give
+    // end of file at once while no writer has opened it yet, an empty input
+    // instead of its text. A pipe that already has its writer (a shell's
+    // <(...)) opens at once.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !(S_ISFIFO(opened.st_mode) || S_ISREG(opened.st_mode))) {
+        const int error = S_ISDIR(opened.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         errno = error;
+        return nullptr;
     }
-    return file;
+    return StreamOf(fd, mode);
 }

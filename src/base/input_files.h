@@ -3,6 +3,8 @@
 // a device or a directory named where a file is read would block the run
 // forever or read as an empty or endless file, and is refused before it is
 // read. The caller gives its own open-failure message, as for a missing file.
+// The one exception is the encryption tool's plain input, which it reads once
+// from front to back: a pipe serves it as well as a file does.
 #pragma once
 
 #include <cstdio>
@@ -12,3 +14,10 @@
 // directory, EINVAL for anything else that is not a regular file). Opening
 // never waits for a writer of a FIFO.
 FILE *OpenInputFile(const char *path, const char *mode = "r");
+
+// As OpenInputFile, and a pipe or FIFO (a shell's <(...), /dev/stdin on a
+// pipe) is opened too, for a reader that reads its input once from front to
+// back and needs neither its size nor a second pass. A named FIFO is opened
+// as any reader opens one: the open waits for its writer. A directory, a
+// device or a socket is still refused (errno EISDIR or EINVAL).
+FILE *OpenInputFileOrPipe(const char *path, const char *mode = "r");

@@ -1,8 +1,11 @@
 #include "control/old_results.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +16,24 @@
 #include "control/output_names.h"
 #include "control/records.h"
 #include "control/startup.h"
+
+void HoldWorkingDirectory() {
+    // Close-on-exec: the browser, which outlives the run, and the
+    // post-processor scripts must not keep the folder held.
+    const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    // The descriptor stays open, and the lock with it, until the process ends
+    // (a fatal error included).
+    if (flock(folder, LOCK_EX | LOCK_NB) == 0) return;
+    const int error = errno;
+    close(folder);
+    if (error != EWOULDBLOCK) return;
+    std::error_code ignored;
+    const std::string shown = std::filesystem::current_path(ignored).string();
+    VelkFatal("Error: another VELKrate run is using the folder %s: start this run when it has ended, or in "
+              "another folder",
+              shown.empty() ? "." : shown.c_str());
+}
 
 void RemoveOldResults() {
     const char *resultFile = WS->resultFile;

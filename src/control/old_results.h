@@ -1,6 +1,20 @@
 // Removal of the results of an earlier run before the new ones are written,
-// and the checks that keep it from taking anything the run reads.
+// and the checks that keep it from taking anything the run reads or another
+// run writes.
 #pragma once
+
+// Holds the working directory for this run until the process ends, so that
+// no second run in the same folder removes or mixes this run's outputs: an
+// advisory lock (flock) on the directory itself, which adds no file to it.
+// Called first of all, before "VELKrate.log" and "VELKrate.msg" are emptied.
+// When another run holds the folder, the run ends at once with "Error:
+// another VELKrate run is using the folder %s ..." on stderr only (exit code
+// 1), having written, emptied and removed nothing. Options -o and -h do not
+// change which folder is held: the removed folders, the log and the message
+// file are always the working directory's. Where the folder cannot be locked
+// at all (a file system without locks, a folder that cannot be opened for
+// reading) the run goes on as before, unheld.
+void HoldWorkingDirectory();
 
 // Removes the result file (only a regular file or a link) and the directories
 // images, html, curves, hypergraph, lspost and pamview of the working

@@ -61,6 +61,9 @@ void StartUp(int argc, char *argv[]) {
     InstallAllocationFailureHandler();
     PrepareHeapForLongArrays();
     CreateWorkspace();
+    // Before the log and the message file are emptied: they may be another
+    // run's, still in use.
+    HoldWorkingDirectory();
     WS->logFile = OpenLogFile(kLogFileName);
     WS->messageFile = CreateOutputFile(kMessageFileName);
     const char *installDir = std::getenv("INST_PATH");

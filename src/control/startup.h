@@ -17,7 +17,8 @@ FILE *OpenLogFile(const char *path);
 // message file first), after both are closed.
 void CloseLogAndMessageFiles();
 
-// The workspace, "VELKrate.log" and "VELKrate.msg", INST_PATH, the banner and
+// The workspace, the hold on the working directory (HoldWorkingDirectory),
+// "VELKrate.log" and "VELKrate.msg", INST_PATH, the banner and
 // the command line.
 void StartUp(int argc, char *argv[]);
 

@@ -27,9 +27,9 @@ void DropOutput(FILE *out, const char *name) {
 }
 
 int Encipher(const char *plainName, const char *encryptedName, const char *password, const char *key) {
-    // Only a regular file: a directory would read as empty, a FIFO or a
-    // device would block or never end.
-    FILE *in = OpenInputFile(plainName, "rb");
+    // A regular file or a pipe, read once from front to back: a directory
+    // would read as empty, a device would block or never end.
+    FILE *in = OpenInputFileOrPipe(plainName, "rb");
     if (in == nullptr) {
         Say(std::string("Error: Can't open file ") + plainName + "\n");
         return 21;

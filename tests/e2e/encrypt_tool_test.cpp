@@ -153,18 +153,17 @@ TEST_F(EncryptTool, EncipheredFilesFollowTheLayout) {
 TEST_F(EncryptTool, EncipheringErrors) {
     WriteFile(work / "plain", "some text\n");
     fs::create_directory(work / "dir");
-    ASSERT_EQ(::mkfifo((work / "fifo").c_str(), 0600), 0);
     const struct {
         std::vector<std::string> args;
         int code;
         std::string err;
     } cases[] = {
         {{"-e", "missing", "out", "pw"}, 21, "Error: Can't open file missing\n"},
-        // Only a regular file is read: a directory read as empty, a FIFO
-        // without a writer blocked the tool.
+        // A regular file or a pipe is read: a directory read as empty, a
+        // device never ends.
         {{"-e", "dir", "out", "pw"}, 21, "Error: Can't open file dir\n"},
-        {{"-e", "fifo", "out", "pw"}, 21, "Error: Can't open file fifo\n"},
         {{"-e", "/dev/null", "out", "pw"}, 21, "Error: Can't open file /dev/null\n"},
+        {{"-e", "/dev/zero", "out", "pw"}, 21, "Error: Can't open file /dev/zero\n"},
         // A regular file whose reading fails (at offset 0 of the tool's own
         // memory): the output begun is removed.
         {{"-e", "/proc/self/mem", "out", "pw"}, 21, "Error: Can't open file /proc/self/mem\n"},
@@ -179,6 +178,42 @@ TEST_F(EncryptTool, EncipheringErrors) {
         EXPECT_EQ(ReadFile(work / "plain"), "some text\n");
     }
     EXPECT_FALSE(fs::exists(work / "out"));
+}
+
+// A pipe is read once, front to back, as the file it carries: the shell's
+// <(...) and a named FIFO whose writer is another process give the file that
+// the regular input gives, byte for byte, also for a text longer than a pipe
+// holds at once.
+TEST_F(EncryptTool, EnciphersFromAPipeAsFromTheFile) {
+    std::string text;
+    for (int i = 0; text.size() < 100000; ++i) text += "G_1 0." + std::to_string(i) + "\n";
+    const struct {
+        const char *name;
+        std::string text;
+    } plains[] = {{"short", "K 2\nG_1 0.5\n"}, {"long", text}, {"empty", ""}};
+    for (const auto &plain : plains) {
+        SCOPED_TRACE(plain.name);
+        WriteFile(work / "p.txt", plain.text);
+        ExpectRun(Tool({"-e", "p.txt", "from_file.enc", "pw"}), 0, "", "regular file");
+        const std::string expected = ReadFile(work / "from_file.enc");
+        ASSERT_FALSE(expected.empty());
+
+        const struct {
+            const char *what;
+            std::string script;
+        } pipes[] = {
+            {"<(...)", "exec \"$0\" -e <(cat p.txt) out.enc pw"},
+            {"FIFO", "rm -f fifo && mkfifo fifo && { cat p.txt > fifo & } && exec \"$0\" -e fifo out.enc pw"},
+            {"standard input", "exec \"$0\" -e /dev/stdin out.enc pw < p.txt"},
+            {"a pipe on standard input", "cat p.txt | \"$0\" -e /dev/stdin out.enc pw"},
+        };
+        for (const auto &pipe : pipes) {
+            fs::remove(work / "out.enc");
+            e2e::RunOptions options = Options({"-c", pipe.script, VELKRATE_ENCRYPT_BIN}, inst.path());
+            ExpectRun(e2e::Run("/bin/bash", options), 0, "", pipe.what);
+            EXPECT_EQ(ReadFile(work / "out.enc"), expected) << pipe.what;
+        }
+    }
 }
 
 TEST_F(EncryptTool, DeciphersResultFilesToTheirText) {

@@ -4,15 +4,25 @@
 // quotes is the file under docs/ byte for byte, so the guide cannot drift
 // from the program.
 //
+// Sentences of the guide that quote a message or state a rule are checked
+// against runs of small variants of the samples (one line changed or a file
+// added): the quoted text must stand in the guide and in what the run shows.
+//
 // The guide marks what it quotes with a line of its own right before a
 // fenced block:
 //   File `samples/first-study/study.ctl`:      the block is that whole file
 //   From the result file of `samples/first-study/study.ctl`:
 //                                              every line of the block is a
 //                                              line of that study's result file
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -157,6 +167,289 @@ TEST(UserGuide, EverySampleStudyRatesAsTheGuideShows) {
     }
     for (const auto &[path, list] : shown)
         EXPECT_TRUE(fs::is_regular_file(kDocs / path)) << list.front()->page << ": no sample study " << path;
+}
+
+// Runs of a sample study changed as the guide describes.
+
+// Blanks, tabs and line ends count as one blank: the guide wraps its lines,
+// and messages are quoted without their line structure.
+std::string OneBlank(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+void Replace(const fs::path &file, const std::string &from, const std::string &to) {
+    std::string text = ReadFile(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << file << ": " << from;
+    text.replace(at, from.size(), to);
+    WriteFile(file, text);
+}
+
+// The guide's page (relative to docs/) holds the quote.
+void ExpectQuoted(const std::string &page, const std::string &quote) {
+    EXPECT_NE(OneBlank(ReadFile(kDocs / page)).find(OneBlank(quote)), std::string::npos)
+        << page << " does not quote: " << quote;
+}
+
+struct Variant {
+    fs::path dir;  // the study's folder in a copy of docs/samples
+    RunResult run;
+    std::string Result() const { return ReadFile(dir / "result_VELKrate.txt"); }
+};
+
+// Copies docs/samples, lets change alter the study's folder, and rates there.
+Variant RateVariant(const std::string &study, const std::function<void(const fs::path &)> &change,
+                    const std::vector<std::string> &args, const TempDir &root) {
+    fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
+    Variant variant;
+    variant.dir = root / "samples" / study;
+    if (change) change(variant.dir);
+    variant.run = RunWithInstallation(VELKRATE_BIN, variant.dir, args);
+    return variant;
+}
+
+// A DATAFILES block's lines in place of the sample's whole block.
+std::string WithDatafiles(const std::string &control, const std::string &lines) {
+    const size_t begin = control.find("BEGIN DATAFILES\n");
+    const size_t end = control.find("END DATAFILES\n");
+    if (begin == std::string::npos || end == std::string::npos) return control;
+    return control.substr(0, begin) + "BEGIN DATAFILES\n" + lines + control.substr(end);
+}
+
+// Every quoted message: the run ends (or rates) as the row says, and each
+// quote stands in its page and in the run's standard error or result file.
+TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
+    const struct {
+        const char *page;
+        std::vector<std::string> quotes;
+        const char *study;
+        std::function<void(const fs::path &)> change;
+        std::vector<std::string> args;
+        int exitCode;
+    } rows[] = {
+        // DIAdem: a channel stored as BLOCK is passed over.
+        {"curve-files.md",
+         {"Curve in BLOCK-Format are not supported, skipping some curves", "contains only 0 curves"},
+         "curve-layouts",
+         [](const fs::path &dir) {
+             Replace(dir / "test_b.dat", "214,ASCII", "213,BLOCK\n214,ASCII");
+             WriteFile(dir / "study.ctl", WithDatafiles(ReadFile(dir / "study.ctl"),
+                                                        "test_b.dat 0 m-kg-s n\nsim.dat 0 mm-kg-ms y\n"));
+         },
+         {"study.ctl"},
+         1},
+        // A SIGNALS line that misses a column in the middle.
+        {"signals-and-datafiles.md",
+         {"value 'chest_corridor.dat' is not a number"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "11CHST0000H3DSXB 0.4 x      x     x     x  x  x  x   x   x   x",
+                     "11CHST0000H3DSXB 0.4 x      x     x     x  x  x  x   x   x");
+         },
+         {"study.ctl"},
+         1},
+        // A subloadcase's margin takes 1 or more.
+        {"control-file.md",
+         {"Error: Subloadcase parameter PreT_SLC < 1.000000"},
+         "two-methods",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "WF_SLC 0.6\n", "WF_SLC 0.6\nPreT_SLC 0.1\n"); },
+         {"study.ctl"},
+         1},
+        // A mapping line may name only what its own rule knows: g is not one
+        // of the acceleration rule's spellings.
+        {"units.md",
+         {"Error: unknown acceleration unit: g"},
+         "curve-layouts",
+         [](const fs::path &dir) {
+             Replace(dir / "test_a.001", "Unit                           :g\n",
+                     "Unit                           :gee\n");
+             WriteFile(dir / "map_units.txt", "AC gee, g\n");
+         },
+         {"study.ctl"},
+         1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.quotes.front());
+        TempDir root;
+        const Variant variant = RateVariant(row.study, row.change, row.args, root);
+        EXPECT_EQ(variant.run.exitCode, row.exitCode) << variant.run.err;
+        const std::string shown = OneBlank(variant.run.err + "\n" + variant.Result());
+        for (const std::string &quote : row.quotes) {
+            ExpectQuoted(row.page, quote);
+            EXPECT_NE(shown.find(OneBlank(quote)), std::string::npos) << quote << " not in\n" << variant.run.err;
+        }
+    }
+}
+
+// Inputs that the guide says read as another, cleaner input: both variants
+// rate to the same result file.
+TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
+    // Empty lines (and blank ones) before the first value and after the last.
+    const auto emptyLinesAround = [](const fs::path &dir) {
+        Replace(dir / "test_a.001", "Number of samples              :16\n",
+                "Number of samples              :16\n\n   \n");
+        WriteFile(dir / "test_a.001", ReadFile(dir / "test_a.001") + "\n\n");
+    };
+    // Column 3 of a signal line of the biofidelity sample, written otherwise.
+    const auto writeType = [](const std::string &from, const std::string &type) {
+        return [from, type](const fs::path &dir) { Replace(dir / "study.ctl", " " + from + " ", " " + type + " "); };
+    };
+    const auto gee = [](const std::string &definition) {
+        return [definition](const fs::path &dir) {
+            Replace(dir / "test_a.001", "Unit                           :g\n",
+                    "Unit                           :gee\n");
+            WriteFile(dir / "map_units.txt", "AC gee, " + definition + "\n");
+        };
+    };
+    const struct {
+        const char *page;
+        const char *quote;
+        const char *study;
+        std::function<void(const fs::path &)> variant, twin;
+    } rows[] = {
+        {"curve-files.md", "empty lines (or lines of blanks) before the first value and after the last are skipped",
+         "curve-layouts", emptyLinesAround, nullptr},
+        {"signals-and-datafiles.md", "`peak_low5` is read as `peak_low`", "biofidelity",
+         writeType("peak_high_5", "peak_low5"), writeType("peak_high_5", "peak_low")},
+        {"signals-and-datafiles.md", "`peakish` as `peak`", "biofidelity", writeType("peak", "peakish"), nullptr},
+        {"units.md", "(write `AC gee, 9.81`)", "curve-layouts", gee("9.81"), nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.quote);
+        ExpectQuoted(row.page, row.quote);
+        TempDir first, second;
+        const Variant variant = RateVariant(row.study, row.variant, {"study.ctl"}, first);
+        const Variant twin = RateVariant(row.study, row.twin, {"study.ctl"}, second);
+        ASSERT_EQ(variant.run.exitCode, 0) << variant.run.err;
+        ASSERT_EQ(twin.run.exitCode, 0) << twin.run.err;
+        EXPECT_EQ(variant.Result(), twin.Result());
+    }
+}
+
+// ISO-MME labels come from the reference lines above a channel's line.
+TEST(UserGuide, AnIsoMmeChannelTakesTheReferenceNumberAboveIt) {
+    ExpectQuoted("curve-files.md", "A customer number written below the channel lines labels none of them");
+    const struct {
+        const char *after;  // the line the customer number follows
+        const char *label;
+    } rows[] = {
+        {"Name of channel 001            :11CHST0000H3ACXA\n", "TA"},
+        {"Laboratory test ref. number    :TA\n", "CUST"},
+        {"Laboratory name                :Sled laboratory\n", "CUST"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.after);
+        TempDir root;
+        const Variant variant = RateVariant(
+            "curve-layouts",
+            [&row](const fs::path &dir) {
+                Replace(dir / "test_a.mme", row.after,
+                        std::string(row.after) + "Customer test ref. number      :CUST\n");
+            },
+            {"study.ctl"}, root);
+        ASSERT_EQ(variant.run.exitCode, 0) << variant.run.err;
+        const std::string curves = ReadFile(variant.dir / "curves" / "lc1_sig1_exp.dat");
+        EXPECT_EQ(curves.rfind(std::string("XYDATA, ") + row.label + "\n", 0), 0u) << curves.substr(0, 40);
+    }
+}
+
+// The sign of a shift and the phase allowance of ISO/TS 18571: the same test
+// curve twice, the second time 4 ms later (the DATAFILES time shift), rated
+// by VELK and by ISO/TS 18571 with INT_MIN 0.8 and 0.5.
+TEST(UserGuide, ALateSimulationShowsANegativeShiftAndEpFollowsIntMin) {
+    for (const char *quote : {"shows `m0` `-4.0` and `delta` about `-4.0`", "shows `m0` `-4.0` here too",
+                              "gives Ep `0.8621` instead of `0.6552`, while `eps_p` still shows 0.20"})
+        ExpectQuoted("ratings.md", quote);
+
+    std::string pulse = "XYDATA, 11HEAD0000H3ACXA\n";
+    for (int t = 0; t <= 150; ++t) {
+        const double s = t >= 20 && t <= 80 ? std::sin(M_PI * (t - 20) / 60.0) : 0.0;
+        char line[64];
+        std::snprintf(line, sizeof line, "%6.1f %8.3f\n", static_cast<double>(t), 40 * s * s);
+        pulse += line;
+    }
+    pulse += "ENDATA\n";
+    const std::string loadcases =
+        "BEGIN LOADCASE\nNAM_LC Late_VELK\nDES_LC d\nMETHOD VELK\nWF_LC 0.5\nBEGIN SIGNALS\n"
+        "11HEAD0000H3ACXA 1 x x x x x x x x x x NOTSPEC x x x x 0\nEND SIGNALS\nBEGIN DATAFILES\n"
+        "pulse.dat 0 mm-kg-ms y\npulse.dat 0.004 mm-kg-ms y\nEND DATAFILES\nEND LOADCASE\n"
+        "BEGIN LOADCASE\nNAM_LC Late_ISO\nDES_LC d\nMETHOD ISO18571\nWF_LC 0.5\nBEGIN SIGNALS\n"
+        "11HEAD0000H3ACXA 1 x x x x x x x x x x NOTSPEC x x x x 0\nEND SIGNALS\nBEGIN DATAFILES\n"
+        "pulse.dat 0 mm-kg-ms y\npulse.dat 0.004 mm-kg-ms y\nEND DATAFILES\nEND LOADCASE\n";
+    const struct {
+        const char *intMin;
+        const char *ep;
+    } rows[] = {{"INT_MIN 0.8", "0.6552"}, {"INT_MIN 0.5", "0.8621"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.intMin);
+        TempDir root;
+        const Variant variant = RateVariant(
+            "first-study",
+            [&](const fs::path &dir) {
+                const std::string control = ReadFile(dir / "study.ctl");
+                std::string globals = control.substr(0, control.find("BEGIN LOADCASE"));
+                const size_t at = globals.find("INT_MIN 0.8");
+                ASSERT_NE(at, std::string::npos);
+                globals.replace(at, 11, row.intMin);
+                WriteFile(dir / "study.ctl", globals + loadcases);
+                WriteFile(dir / "pulse.dat", pulse);
+            },
+            {"-p", "study.ctl"}, root);
+        ASSERT_EQ(variant.run.exitCode, 0) << variant.run.err;
+        const std::vector<std::string> rowsOfSignal = ResultRows(variant.Result(), "11HEAD0000H3ACXA");
+        ASSERT_EQ(rowsOfSignal.size(), 4u);
+        const std::vector<std::string> velk = Fields(rowsOfSignal[1]);  // C1 C2 C3 K m0 delta ...
+        ASSERT_GE(velk.size(), 7u);
+        EXPECT_EQ(velk[5], "-4.0");
+        EXPECT_LT(std::fabs(std::stod(velk[6]) + 4.0), 0.1) << velk[6];
+        const std::vector<std::string> parameters = Fields(rowsOfSignal[2]);  // ... eps_p eps_m eps_s
+        ASSERT_EQ(parameters.size(), 14u);
+        EXPECT_EQ(parameters[11], "0.20");
+        const std::vector<std::string> iso = Fields(rowsOfSignal[3]);  // deltaI deltaO Z rho m0 Ep ...
+        ASSERT_GE(iso.size(), 7u);
+        EXPECT_EQ(iso[5], "-4.0");
+        EXPECT_EQ(iso[6], row.ep);
+    }
+}
+
+// With -p no curve files are written unless -a asks for them.
+TEST(UserGuide, OptionPWritesCurveFilesOnlyWithOptionA) {
+    ExpectQuoted("../README.md", "with -p the curve files (`curves/`) come only when option -a is given too");
+    for (const bool a4 : {false, true}) {
+        TempDir root;
+        const Variant variant = RateVariant("first-study", nullptr,
+                                            a4 ? std::vector<std::string>{"-p", "-a", "study.ctl"}
+                                               : std::vector<std::string>{"-p", "study.ctl"},
+                                            root);
+        ASSERT_EQ(variant.run.exitCode, 0) << variant.run.err;
+        EXPECT_NE(ReadFile(variant.dir / "study.ctl").find("EXPORT_CURVES yes"), std::string::npos);
+        EXPECT_EQ(fs::exists(variant.dir / "curves" / "lc1_sig1_exp.dat"), a4);
+    }
+}
+
+// A folder in use by another run: the run there ends at once, as the guide
+// quotes it.
+TEST(UserGuide, ASecondRunInAFolderInUseEndsAsTheGuideSays) {
+    const std::string quote = "Error: another VELKrate run is using the folder";
+    ExpectQuoted("installation.md", quote);
+    TempDir root;
+    fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
+    const fs::path dir = root / "samples" / "first-study";
+    const int held = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const RunResult run = RunWithInstallation(VELKRATE_BIN, dir, {"study.ctl"});
+    close(held);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind(quote + " " + fs::canonical(dir).string() + ":", 0), 0u) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "VELKrate.log"));
 }
 
 }  // namespace

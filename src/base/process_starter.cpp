@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 extern char **environ;
 
@@ -70,6 +73,35 @@ pid_t Reap(pid_t pid, int *status, int flags) {
 }
 
 }  // namespace
+
+bool IsExecutableFile(const char *path) {
+    struct stat status {};
+    return path != nullptr && stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0;
+}
+
+std::string FindProgram(const std::string &word) {
+    if (word.empty()) return "";
+    if (word.find('/') != std::string::npos) return IsExecutableFile(word.c_str()) ? word : "";
+    std::string path;
+    if (const char *variable = std::getenv("PATH")) {
+        path = variable;
+    } else {
+        const size_t size = confstr(_CS_PATH, nullptr, 0);
+        if (size > 0) {
+            std::string fallback(size, '\0');
+            confstr(_CS_PATH, fallback.data(), size);
+            path = fallback.c_str();
+        }
+    }
+    for (size_t start = 0;;) {
+        const size_t colon = path.find(':', start);
+        const std::string entry = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        const std::string candidate = entry.empty() ? "./" + word : entry + "/" + word;
+        if (IsExecutableFile(candidate.c_str())) return candidate;
+        if (colon == std::string::npos) return "";
+        start = colon + 1;
+    }
+}
 
 pid_t StartProcess(const std::vector<std::string> &argv, const ProcessOptions &options, int *error) {
     int failure = EINVAL;

@@ -27,6 +27,16 @@ struct ProcessResult {
     int code = 0;
 };
 
+// A regular file (or a link to one) that this process may execute.
+bool IsExecutableFile(const char *path);
+
+// Where a shell finds the program of a command word: a word with '/' is the
+// path itself; a bare name is looked for in each entry of PATH in turn (an
+// empty entry is the working directory; without PATH, the system's default
+// path), the first executable regular file winning. Empty when the word names
+// no executable regular file.
+std::string FindProgram(const std::string &word);
+
 // Starts argv[0] (a path; the PATH is not searched) with the arguments argv.
 // Returns the child's id, or -1 with *error set to the errno of the failed
 // start (error may be null). The caller waits for the child or leaves it.

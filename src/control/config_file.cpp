@@ -1,8 +1,5 @@
 #include "control/config_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +12,7 @@
 #include "base/memory.h"
 #include "base/message_format.h"
 #include "base/messages.h"
+#include "base/process_starter.h"
 #include "base/text_helpers.h"
 #include "control/records.h"
 
@@ -22,12 +20,6 @@ namespace {
 
 // Colour names are single words of at most 255 characters.
 constexpr size_t kMaxNameLength = 255;
-
-// A regular file (or a link to one) that may be executed.
-bool IsExecutableFile(const char *path) {
-    struct stat status {};
-    return stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0;
-}
 
 float Clamp01(float value) {
     if (value < 0.0f) return 0.0f;
@@ -274,12 +266,31 @@ int ReadConfigFile() {
     for (const char *program : {WS->hyperGraphProgram, WS->lsPrePostProgram, WS->pamViewProgram})
         RequireCshQuotable(program);
     if (WS->postProcessorMode && WS->startBrowser) RequireCshQuotable(WS->browser);
-    // A program that is not there would only be met by the start script, long
-    // after the last results are gone (HyperGraph's script then waits for its
-    // output until the time bound). An empty path is left to the session
-    // writers' "Postprocessor not defined" message.
-    for (const char *program : {WS->hyperGraphProgram, WS->lsPrePostProgram, WS->pamViewProgram})
-        if (program != nullptr && *program != '\0' && !IsExecutableFile(program))
-            VelkFatal("Error: Can't use program path %s: it is not an executable file", program);
     return 0;
+}
+
+const char *PostProcessorProgram(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::kHyperGraph: return WS->hyperGraphProgram;
+        case OutputFormat::kLsPrePost: return WS->lsPrePostProgram;
+        case OutputFormat::kPamView: return WS->pamViewProgram;
+        case OutputFormat::kNone: break;
+    }
+    return nullptr;
+}
+
+void CheckPostProcessorProgram() {
+    // Only the program this run starts counts: the one OUTPUT_FORMAT names,
+    // when the HTML pass runs in post-processor mode.
+    if (!WS->postProcessorMode || WS->noHtml || WS->params == nullptr) return;
+    const char *program = PostProcessorProgram(OutputFormatOf(WS->params->OUTPUT_FORMAT));
+    // An empty path is left to the session writers' "Postprocessor not defined" message.
+    if (program == nullptr || *program == '\0') return;
+    // The start script finds it as csh does. A program that is not there
+    // would only be met by the script, long after the last results are gone
+    // (HyperGraph's script then waits for its output until the time bound).
+    if (!FindProgram(program).empty()) return;
+    if (std::strchr(program, '/') != nullptr)
+        VelkFatal("Error: Can't use program path %s: it is not an executable file", program);
+    VelkFatal("Error: Can't use program %s: it was not found on PATH", program);
 }

@@ -1,6 +1,7 @@
 // VELKrate: rates how well simulation curves agree with test curves.
 // main is the run's order: start-up, configuration and control file, the
 // rating phases, the totals, then the outputs.
+#include "control/config_file.h"
 #include "control/control_file.h"
 #include "control/old_results.h"
 #include "control/records.h"
@@ -18,6 +19,8 @@ int main(int argc, char *argv[]) {
     ReadControlFile();
     // Nothing the run reads may lie where it clears or writes.
     CheckInputsSurviveTheRun();
+    // The post-processor this run starts must be there before anything goes.
+    CheckPostProcessorProgram();
 
     ReadCurveFiles();
     CheckWeights();

@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "base/output_files.h"
 #include "base/process_starter.h"
+#include "control/config_file.h"
 #include "control/output_names.h"
 #include "control/records.h"
 #include "reports/hypergraph_session.h"
@@ -20,20 +21,6 @@
 namespace {
 
 int g_timeLimit = kPostprocessorTimeLimit;
-
-const char *ProgramOf(OutputFormat format) {
-    switch (format) {
-        case OutputFormat::kHyperGraph:
-            return WS->hyperGraphProgram;
-        case OutputFormat::kLsPrePost:
-            return WS->lsPrePostProgram;
-        case OutputFormat::kPamView:
-            return WS->pamViewProgram;
-        case OutputFormat::kNone:
-            break;
-    }
-    return nullptr;
-}
 
 void CreatePvCustom() {
     FILE *file = CreateOutputFile(kPamViewResourceFile);
@@ -82,7 +69,7 @@ bool PreparePostprocessorOutput() {
     if (format == OutputFormat::kNone) return false;
     // A path the scripts cannot carry ends the run before anything is written;
     // a missing one is reported by the session writer.
-    CheckStartScriptTexts(ProgramOf(format));
+    CheckStartScriptTexts(PostProcessorProgram(format));
     switch (format) {
         case OutputFormat::kLsPrePost:
             MakeOutputFolder(OutputFolder::kLsPrePost);

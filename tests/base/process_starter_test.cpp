@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -122,6 +123,48 @@ TEST(ProcessStarter, AMissingWorkingDirectoryIsAFailedStart) {
     EXPECT_EQ(result.outcome, ProcessOutcome::kNotStarted);
     EXPECT_EQ(result.code, ENOENT);
     EXPECT_FALSE(fs::exists(dir / "record"));
+}
+
+// A command word is found as a shell finds it: a bare name in the entries of
+// PATH in turn (an empty one is the working directory), where only an
+// executable regular file counts; a word with '/' is that path itself.
+TEST(ProcessStarter, FindProgramLooksThroughPathAsTheShellDoes) {
+    TempDir dir;
+    for (const char *folder : {"plain", "folder", "run", "run2", "work"}) fs::create_directories(dir / folder);
+    WriteFile(dir / "plain" / "prog", "#!/bin/sh\n");  // not executable
+    fs::create_directories(dir / "folder" / "prog");
+    Script(dir, "run/prog", "");
+    Script(dir, "run2/prog", "");
+    Script(dir, "work/here", "");
+    const std::string plain = (dir / "plain").string(), folder = (dir / "folder").string();
+    const std::string run = (dir / "run").string(), run2 = (dir / "run2").string();
+    const char *oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    const fs::path savedDir = fs::current_path();
+    fs::current_path(dir / "work");
+    const struct {
+        std::string path;  // PATH
+        std::string word;
+        std::string found;
+    } cases[] = {
+        {plain + ":" + folder + ":" + run + ":" + run2, "prog", run + "/prog"},  // the first program wins
+        {plain + ":" + folder, "prog", ""},
+        {run + "::" + plain, "here", "./here"},  // the empty entry
+        {":" + run, "here", "./here"},
+        {run + ":", "here", "./here"},
+        {run, "here", ""},
+        {run, "", ""},
+        {"", run + "/prog", run + "/prog"},  // a path is never looked up
+        {run, "./here", "./here"},
+        {run, plain + "/prog", ""},
+        {run, folder + "/prog", ""},
+    };
+    for (const auto &c : cases) {
+        setenv("PATH", c.path.c_str(), 1);
+        EXPECT_EQ(FindProgram(c.word), c.found) << c.path << " " << c.word;
+    }
+    fs::current_path(savedDir);
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 }  // namespace

@@ -304,19 +304,54 @@ TEST_F(ConfigFileDeathTest, PathsTheStartScriptsCannotCarryEndTheReading) {
     unsetenv("BROWSER");
 }
 
-// A post-processor path that names no executable file would only be met by
-// the start script, after the last results are gone.
-TEST_F(ConfigFileDeathTest, PostProcessorPathsMustNameAProgram) {
-    const std::string blue = "color blue 0 0 1 1\ncurvecolor blue\n";
+// Only the post-processor that the run starts must be there (the start script
+// would meet a missing one after the last results are gone): the one that
+// OUTPUT_FORMAT names, when the HTML pass runs. Reading the file checks none.
+TEST_F(ConfigFileDeathTest, OnlyThePostProcessorTheRunStartsMustBeThere) {
     const std::string plain = (install_ / "plain").string();
     WriteFile(plain, "not a program\n");
     const std::string folder = (install_ / "folder").string();
     std::filesystem::create_directories(folder);
-    for (const std::string &path : {std::string("/opt/nowhere/hgraph"), plain, folder})
-        EXPECT_EXIT(Read(blue + "LSPOST " + Program("ls") + "\nHYPERGRAPH " + path + "\n"),
-                    testing::ExitedWithCode(1),
-                    "^\\.Error: Can't use program path " + path + ": it is not an executable file\n$")
-            << path;
+    const std::string hw = Program("hw");
+    const std::string onPath = "velk-test-program";
+    const char *oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "/usr/bin:/bin";
+    setenv("PATH", (":/usr/bin:/bin:" + (install_ / "path").string()).c_str(), 1);
+    Program("path/" + onPath);
+    const std::string notProgram = ": it is not an executable file\n$";
+    const std::string notFound = ": it was not found on PATH\n$";
+    const struct {
+        std::string lsPost;  // the LSPOST line's program; HYPERGRAPH is hw, an executable file
+        int outputFormat;
+        bool noHtml;
+        std::string refused;  // the end of the message, empty when the program is accepted
+    } cases[] = {
+        {"/opt/nowhere/ls", 2, false, ""},  // HyperGraph is started, LS-PrePost never
+        {"/opt/nowhere/ls", 4, false, " path /opt/nowhere/ls" + notProgram},
+        {"/opt/nowhere/ls", 4, true, ""},   // -p, or OUTPUT_FORMAT without E, H, L, P
+        {"/opt/nowhere/ls", 1, false, ""},  // code 1: neither sessions nor images
+        {plain, 4, false, " path " + plain + notProgram},
+        {folder, 4, false, " path " + folder + notProgram},
+        {"velk-no-such-program", 4, false, " velk-no-such-program" + notFound},
+        {onPath, 4, false, ""},  // the last entry of PATH
+        {"sh", 4, false, ""},
+        {"", 4, false, ""},  // left to the session writer's "Postprocessor not defined"
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lsPost + " " + std::to_string(c.outputFormat));
+        Read("color blue 0 0 1 1\ncurvecolor blue\nHYPERGRAPH " + hw + "\nLSPOST " + c.lsPost + "\n");
+        GlobalParams params{};
+        params.OUTPUT_FORMAT = static_cast<uint8_t>(c.outputFormat);
+        WS->params = &params;
+        WS->noHtml = c.noHtml ? 1 : 0;
+        if (c.refused.empty())
+            CheckPostProcessorProgram();
+        else
+            EXPECT_EXIT(CheckPostProcessorProgram(), testing::ExitedWithCode(1),
+                        "^Error: Can't use program" + c.refused);
+        WS->params = nullptr;
+    }
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(ConfigFileDeathTest, CurveColourListAndFileMustExist) {

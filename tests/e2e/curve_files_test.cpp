@@ -107,4 +107,62 @@ TEST(PostProcessorRun, LsPrePostStandInRunsAndItsLogOutputStays) {
     EXPECT_FALSE(fs::exists(work / "images" / "lc1_sub1_sig1_exp.png"));  // no image pass in post-processor mode
 }
 
+// The post-processor a run starts may be a bare name that PATH finds, as the
+// start script's csh finds it; the programs a run does not start (not named
+// by OUTPUT_FORMAT, or no HTML pass: code 1, a word without E, H, L or P, -p)
+// are never looked for, so missing ones do not matter.
+TEST(PostProcessorRun, ABareNameIsFoundOnPathAndProgramsTheRunDoesNotStartAreNotLookedFor) {
+    const struct {
+        const char *outputFormat;
+        std::vector<std::string> options;
+        bool started;  // the LS-PrePost stand-in ran
+    } cases[] = {
+        {"OUTPUT_FORMAT LSPOST", {}, true},
+        {"OUTPUT_FORMAT LSPOST", {"-p"}, false},
+        {"OUTPUT_FORMAT hypergraph", {"-p"}, false},
+        {"OUTPUT_FORMAT pamview", {"-p"}, false},
+        {"OUTPUT_FORMAT E", {}, false},
+        {"OUTPUT_FORMAT xyz", {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.outputFormat) + (c.options.empty() ? "" : " -p"));
+        TempDir root;
+        const fs::path install = root / "inst";
+        fs::create_directories(install);
+        fs::copy(SourceDir() / "config", install / "config", fs::copy_options::recursive);
+        fs::copy(SourceDir() / "html", install / "html", fs::copy_options::recursive);
+        std::ofstream(install / "config" / "VELKrate.cfg", std::ios::app)
+            << "LSPOST lsprepost\nHYPERGRAPH /opt/nowhere/hw\nPAMVIEW pamview-nowhere\n";
+        const fs::path record = root / "record.txt";
+        const fs::path tools = root / "tools";
+        fs::create_directories(tools);
+        for (const char *name : {"lsprepost", "convert"}) {
+            WriteFile(tools / name, std::string("#!/bin/sh\necho ") + name + " \"$@\" >> '" + record.string() + "'\n");
+            fs::permissions(tools / name, fs::perms::owner_all);
+        }
+
+        const fs::path work = root / "work";
+        fs::copy(kExample, work, fs::copy_options::recursive);
+        WriteFile(work / "study.ctl", ControlWith("OUTPUT_FORMAT hypergraph", c.outputFormat));
+        RunOptions options;
+        options.workDir = work;
+        options.args = c.options;
+        options.args.push_back("study.ctl");
+        options.env = {{"INST_PATH", install.string()},
+                       {"BROWSER", std::nullopt},
+                       {"PATH", tools.string() + ":/usr/bin:/bin"}};
+        const RunResult run = e2e::Run(VELKRATE_BIN, options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+        EXPECT_NE(ReadFile(work / "VELKrate.log").find("VELKrate successful terminated\n"), std::string::npos);
+        if (c.started) {
+            const std::string recorded = ReadFile(record);
+            EXPECT_EQ(recorded.rfind("lsprepost c=lspost/master.cfile\n", 0), 0u) << recorded;
+            EXPECT_NE(recorded.find("convert images/lc1_sub1_sig1_exp.png -resize 390x254"), std::string::npos);
+        } else {
+            EXPECT_FALSE(fs::exists(record));
+        }
+    }
+}
+
 }  // namespace

@@ -140,7 +140,6 @@ TEST(StartOrder, MainPageNameTheReportCannotUseIsRefusedBeforeAnythingIsRemoved)
 
 TEST(StartOrder, ProgramPathTheScriptsCannotRunIsRefusedWhenTheConfigurationIsRead) {
     const std::string quote = " in a start script";
-    const std::string notProgram = ": it is not an executable file";
     const struct {
         std::vector<std::string> configLines;
         std::vector<std::string> options;
@@ -153,11 +152,8 @@ TEST(StartOrder, ProgramPathTheScriptsCannotRunIsRefusedWhenTheConfigurationIsRe
         // The browser of -b goes into the post-processor's scripts, from the file or the variable.
         {{"PAMVIEW /opt/pamview", "BROWSER /opt/o'browser"}, {"-b"}, nullptr, "/opt/o'browser", quote},
         {{"LSPOST /opt/lsprepost"}, {"-b"}, "/usr/bin/bang!", "/usr/bin/bang!", quote},
-        // HyperGraph's script would wait for its pictures until the time bound.
-        {{"HYPERGRAPH /opt/nowhere/hgraph"}, {}, nullptr, "/opt/nowhere/hgraph", notProgram},
-        // Every configured program counts, whichever OUTPUT_FORMAT names.
-        {{"HYPERGRAPH /bin/sh", "PAMVIEW /opt/nowhere/pamview"}, {}, nullptr, "/opt/nowhere/pamview", notProgram},
-        {{"LSPOST /tmp"}, {}, nullptr, "/tmp", notProgram},
+        // Every configured program counts here, whichever OUTPUT_FORMAT names.
+        {{"HYPERGRAPH /opt/hw", "PAMVIEW /opt/bang!/pamview"}, {}, nullptr, "/opt/bang!/pamview", quote},
     };
     for (const auto &c : cases) {
         LastRun last;
@@ -173,15 +169,58 @@ TEST(StartOrder, ProgramPathTheScriptsCannotRunIsRefusedWhenTheConfigurationIsRe
         EXPECT_EQ(ReadFile(last.work / "VELKrate.log"), "Parsing command line arguments\nParsing config file\n");
         EXPECT_EQ(Changes(before, last.Files()), "") << c.shown;
     }
-    // A file without the right to run it is no program either.
-    LastRun last;
-    const fs::path program = last.root / "hgraph";
-    WriteFile(program, "#!/bin/sh\n");
-    fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
-    last.AddConfigLine("HYPERGRAPH " + program.string());
-    const RunResult run = last.Run({"crash_study.ctl"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, kBanner + "..Error: Can't use program path " + program.string() + notProgram + "\n");
+}
+
+// The post-processor that a run starts (the one OUTPUT_FORMAT names, when the
+// HTML pass runs) must be there: a bare name on PATH, as the start script's
+// csh finds it, or a path to an executable file. One that is missing ends the
+// run once the control file is read, before a curve is read and before
+// anything is removed; it never keeps a script waiting for pictures. A run
+// that does not start it (-p) rates with the same configuration.
+TEST(StartOrder, PostProcessorTheRunStartsMustBeThereBeforeAnythingIsRemoved) {
+    const std::string notFound = ": it was not found on PATH";
+    const std::string notProgram = ": it is not an executable file";
+    const struct {
+        std::string configLine;
+        const char *outputFormat;  // the example's OUTPUT_FORMAT line becomes this
+        std::string message;
+    } cases[] = {
+        {"LSPOST lsprepost", "OUTPUT_FORMAT LSPOST", "Error: Can't use program lsprepost" + notFound},
+        // HyperGraph's script would wait for its pictures until the time bound.
+        {"HYPERGRAPH /opt/nowhere/hgraph", "OUTPUT_FORMAT hypergraph",
+         "Error: Can't use program path /opt/nowhere/hgraph" + notProgram},
+        {"PAMVIEW /tmp", "OUTPUT_FORMAT pamview", "Error: Can't use program path /tmp" + notProgram},
+        // A file without the right to run it is no program either, named by its path or found on PATH.
+        {"HYPERGRAPH ./hgraph", "OUTPUT_FORMAT hypergraph", "Error: Can't use program path ./hgraph" + notProgram},
+        {"HYPERGRAPH hgraph", "OUTPUT_FORMAT hypergraph", "Error: Can't use program hgraph" + notFound},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.configLine);
+        LastRun last;
+        last.AddConfigLine(c.configLine);
+        std::string control = last.control;
+        control.replace(control.find("OUTPUT_FORMAT hypergraph"), std::strlen("OUTPUT_FORMAT hypergraph"),
+                        c.outputFormat);
+        WriteFile(last.work / "crash_study.ctl", control);
+        WriteFile(last.work / "hgraph", "#!/bin/sh\n");
+        fs::permissions(last.work / "hgraph", fs::perms::owner_read | fs::perms::owner_write);
+        const std::map<std::string, std::string> before = last.Files();
+        // The working directory is on PATH (the empty entry).
+        const std::vector<std::pair<std::string, std::optional<std::string>>> path = {{"PATH", ":/usr/bin:/bin"}};
+        RunResult run = last.Run({"crash_study.ctl"}, path);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.size() >= c.message.size() + 1 &&
+                    run.err.compare(run.err.size() - c.message.size() - 1, std::string::npos, c.message + "\n") == 0)
+            << run.err;
+        EXPECT_EQ(Changes(before, last.Files()), "");
+        const std::string log = ReadFile(last.work / "VELKrate.log");
+        EXPECT_NE(log.find("Parsing control file\n"), std::string::npos);
+        EXPECT_EQ(log.find("Reading curve files"), std::string::npos);
+
+        run = last.Run({"-p", "crash_study.ctl"}, path);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(ReadFile(last.work / "result_VELKrate.txt"), "last result\n");
+    }
 }
 
 // The files a study reads stay where they are: one that lies in a folder the

@@ -1,5 +1,6 @@
 #include "control/block_reading.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/line_reading.h"
@@ -37,6 +38,58 @@ std::string CutAtSemicolon(const char *value) {
     return semicolon != nullptr ? std::string(value, semicolon) : std::string(value);
 }
 
-void NoAnswerQuit(const std::string &answer, const char *keyword, const char *block) {
-    VelkFatal("Error: no answer for %s (end of input): give %s in the %s block", answer.c_str(), keyword, block);
+void NoAnswerQuit(const RequiredAnswer &question) {
+    VelkFatal("Error: no answer for %s (end of input): give %s in the %s block", question.answer.c_str(),
+              question.keyword, question.block);
+}
+
+namespace {
+
+[[noreturn]] void AnswerQuit(const char *what, const std::string &word, const RequiredAnswer &question) {
+    VelkFatal("Error: answer '%s' for %s is %s: give %s in the %s block", word.c_str(), question.answer.c_str(), what,
+              question.keyword, question.block);
+}
+
+// The next word of standard input (up to white space, which stays unread);
+// the end of the input before it ends the run.
+std::string NextAnswerWord(const RequiredAnswer &question) {
+    int c = std::getchar();
+    while (c != EOF && IsCWhiteSpace(static_cast<char>(c))) c = std::getchar();
+    if (c == EOF) NoAnswerQuit(question);
+    std::string word;
+    while (c != EOF && !IsCWhiteSpace(static_cast<char>(c))) {
+        word += static_cast<char>(c);
+        c = std::getchar();
+    }
+    if (c != EOF) std::ungetc(c, stdin);
+    return word;
+}
+
+// What scanf would leave behind the number goes back into the input, so that
+// the next question reads it as before (the C library keeps any number of
+// characters pushed back; they were read from this stream a moment ago).
+void GiveBack(const std::string &word, int used) {
+    for (size_t i = word.size(); i > static_cast<size_t>(used); --i) std::ungetc(static_cast<unsigned char>(word[i - 1]), stdin);
+}
+
+}  // namespace
+
+double ReadNumberAnswer(const RequiredAnswer &question) {
+    const std::string word = NextAnswerWord(question);
+    double value = 0;
+    int used = 0;
+    if (std::sscanf(word.c_str(), "%lf%n", &value, &used) != 1 || std::isnan(value))
+        AnswerQuit("not a number", word, question);
+    if (!std::isfinite(value)) AnswerQuit("not a finite number", word, question);
+    GiveBack(word, used);
+    return value;
+}
+
+int32_t ReadWholeNumberAnswer(const RequiredAnswer &question) {
+    const std::string word = NextAnswerWord(question);
+    int value = 0;
+    int used = 0;
+    if (std::sscanf(word.c_str(), "%i%n", &value, &used) != 1) AnswerQuit("not a number", word, question);
+    GiveBack(word, used);
+    return value;
 }

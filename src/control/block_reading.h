@@ -1,8 +1,9 @@
 // What the block readers of the control file share: the next line with the
-// run's one line counter, the range check of a parameter, and the end of a
-// question for a number that got no answer.
+// run's one line counter, the range check of a parameter, and the answer to a
+// question for a number that has no default.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,8 +18,32 @@ int CheckParameterAndQuit(const char *block, const char *name, double value, dou
 // The text of a value up to its first ';': what follows is a comment.
 std::string CutAtSemicolon(const char *value);
 
-// Ends the run when a question for a number meets the end of standard input (a
-// batch job): a value nobody gave must not be rated as 0. Names the answer and
-// the keyword that gives it in the control file: "Error: no answer for %s (end
-// of input): give %s in the %s block".
-[[noreturn]] void NoAnswerQuit(const std::string &answer, const char *keyword, const char *block);
+// A question whose field has no default (the GLOBAL_PARAMETERS table, the
+// load-case and subloadcase weights): what the messages call the answer
+// ("G_1", "the weight of loadcase 2"), and the keyword and block that give the
+// value in the control file instead.
+struct RequiredAnswer {
+    std::string answer;
+    const char *keyword;
+    const char *block;
+};
+
+// The answer to such a question, read from standard input as scanf reads it
+// with "%lf" (ReadNumberAnswer) or "%i" (ReadWholeNumberAnswer, decimal, 0x
+// hexadecimal, 0 octal): white space and line ends before it are skipped, the
+// number is taken from the front of the next word ("0.5abc" gives 0.5) and the
+// rest of the word stays in the input for the next read. A value nobody gave
+// must not be rated as 0 or as "not given", so the run ends, naming the answer
+// and the keyword to give:
+//  - at the end of the input (a batch job): "Error: no answer for %s (end of
+//    input): give %s in the %s block";
+//  - when the word does not begin with a number: "Error: answer '%s' for %s
+//    is not a number: give %s in the %s block" (nan counts as none);
+//  - when the number is not finite (inf, 1e999): "Error: answer '%s' for %s
+//    is not a finite number: give %s in the %s block".
+double ReadNumberAnswer(const RequiredAnswer &question);
+int32_t ReadWholeNumberAnswer(const RequiredAnswer &question);
+
+// The end of the input met by such a question that reads otherwise (the
+// OUTPUT_FORMAT letter): the first of the messages above.
+[[noreturn]] void NoAnswerQuit(const RequiredAnswer &question);

@@ -447,19 +447,10 @@ std::string AskWord(const char *prompt) {
     return word;
 }
 
-// A word that answers a question for a number; the end of the input ends the
-// run, naming the answer and its keyword.
-std::string AskNumberWord(const char *prompt, const char *answer, const char *keyword) {
-    Ask(prompt);
-    char word[kFontTextLength + 1];
-    if (std::scanf("%100s", word) != 1) NoAnswerQuit(answer, keyword, kBlock);
-    return word;
-}
-
-void AskNumber(const char *prompt, double *field, const char *answer, const char *keyword) {
-    const std::string word = AskNumberWord(prompt, answer, keyword);
-    BeginsWithNumber(word.c_str(), field);
-}
+// A question for a number whose field has a default: an answer that begins
+// with a number replaces it; another word, or none at the end of the input (a
+// batch job), keeps the default.
+void AskNumber(const char *prompt, double *field) { BeginsWithNumber(AskWord(prompt).c_str(), field); }
 
 void AskTablePrompts(GlobalParams *params, const bool *marks) {
     struct Prompt {
@@ -493,19 +484,19 @@ void AskTablePrompts(GlobalParams *params, const bool *marks) {
         if (marks[i]) continue;
         const Prompt &prompt = prompts[i];
         Ask(prompt.text);
-        // An answer that is no number leaves the field as it was; no answer at all ends the run.
-        int read = 0;
+        // These fields have no default: an answer that is no number, or none
+        // at all, ends the run naming the keyword.
+        const RequiredAnswer question{prompt.keyword, prompt.keyword, kBlock};
         if (prompt.integer != nullptr) {
-            read = std::scanf("%i", prompt.integer);
+            *prompt.integer = ReadWholeNumberAnswer(question);
         } else if (prompt.real != nullptr) {
-            read = std::scanf("%lf", prompt.real);
+            *prompt.real = ReadNumberAnswer(question);
         } else {
             // The program is named by one character.
             char answer[2] = "";
-            read = std::scanf("%c", &answer[0]);
-            if (read == 1) params->OUTPUT_FORMAT = static_cast<uint8_t>(DetermineOutputFmt(answer));
+            if (std::scanf("%c", &answer[0]) != 1) NoAnswerQuit(question);
+            params->OUTPUT_FORMAT = static_cast<uint8_t>(DetermineOutputFmt(answer));
         }
-        if (read == EOF) NoAnswerQuit(prompt.keyword, prompt.keyword, kBlock);
         DiscardRestOfLine();
     }
 }
@@ -520,27 +511,22 @@ void AskWordPrompts(GlobalParams *params, const bool *marks) {
         params->DES_GLO = StrDup(CleanString(word.data()));
     }
     if (!marks[kMarkTimes]) {
-        AskNumber("Specify global t_min:", &params->T_MIN, "T_MIN", "T_MIN/T_MAX");
-        AskNumber("Specify global t_max:", &params->T_MAX, "T_MAX", "T_MIN/T_MAX");
+        AskNumber("Specify global t_min:", &params->T_MIN);
+        AskNumber("Specify global t_max:", &params->T_MAX);
     }
     if (!marks[kMarkInnerOuter]) {
-        AskNumber("Specify global inner corridor scale factor a_0:", &params->a_0, "a_0", "a_0/b_0");
-        AskNumber("Specify global outer corridor scale factor b_0:", &params->b_0, "b_0", "a_0/b_0");
+        AskNumber("Specify global inner corridor scale factor a_0:", &params->a_0);
+        AskNumber("Specify global outer corridor scale factor b_0:", &params->b_0);
     }
     if (!marks[kMarkSigmas]) {
-        AskNumber("Specify global inner corridor standard deviation factor a_sigma:", &params->a_sigma, "a_sigma",
-                  "a_sigma/b_sigma");
-        AskNumber("Specify global outer corridor standard deviation factor b_sigma:", &params->b_sigma, "b_sigma",
-                  "a_sigma/b_sigma");
+        AskNumber("Specify global inner corridor standard deviation factor a_sigma:", &params->a_sigma);
+        AskNumber("Specify global outer corridor standard deviation factor b_sigma:", &params->b_sigma);
     }
     if (!marks[kMarkY_NORM])
-        AskNumber("Specify global reference value for the corridor method Y_norm:", &params->Y_NORM, "Y_NORM",
-                  "Y_NORM");
+        AskNumber("Specify global reference value for the corridor method Y_norm:", &params->Y_NORM);
     if (!marks[kMarkMargins]) {
-        AskNumber("Specify global diagram margin before the evaluation interval PreT_LC:", &params->PreT_LC,
-                  "PreT_LC", "PreT_LC/PostT_LC");
-        AskNumber("Specify global diagram margin after the evaluation interval PostT_LC:", &params->PostT_LC,
-                  "PostT_LC", "PreT_LC/PostT_LC");
+        AskNumber("Specify global diagram margin before the evaluation interval PreT_LC:", &params->PreT_LC);
+        AskNumber("Specify global diagram margin after the evaluation interval PostT_LC:", &params->PostT_LC);
     }
     if (!marks[kMarkIsoName]) {
         if (HasChar(AskWord("Ignore testobject and seat position (character 1-2) in iso names (y/n) ?").c_str(), 'y',
@@ -550,10 +536,10 @@ void AskWordPrompts(GlobalParams *params, const bool *marks) {
             params->maskIsoChars11to12 = 1;
     }
     if (!marks[kMarkB_DELTA_END])
-        // An answer that is no number gives 0, as the question has always taken it.
-        params->B_DELTA_END = std::strtod(
-            AskNumberWord("Enter the margin to shorten the evaluation interval:", "B_DELTA_END", "B_DELTA_END").c_str(),
-            nullptr);
+        // The number the answer begins with; another word, or none at the end
+        // of the input, gives 0, which is also the default.
+        params->B_DELTA_END =
+            std::strtod(AskWord("Enter the margin to shorten the evaluation interval:").c_str(), nullptr);
     if (!marks[kMarkFONT_SMALL]) {
         const std::string word = AskWord("Enter small font size for html reports:");
         std::strcpy(params->FONT_SMALL, word.c_str());

@@ -125,9 +125,8 @@ void ReadSubloadcase(FILE *file, Loadcase *loadcase, int *lineCounter) {
     if (IsUnsetHigh(sub->WF_LC)) {
         std::fputs(VelkFormat("Enter weigth for subloadcase %d (loadcase %d):\n", number, loadcaseNumber).c_str(),
                    stderr);
-        if (std::scanf("%lf", &sub->WF_LC) == EOF)
-            NoAnswerQuit(VelkFormat("the weight of subloadcase %d (loadcase %d)", number, loadcaseNumber), "WF_SLC",
-                         "SUBLOADCASE");
+        sub->WF_LC = ReadNumberAnswer(
+            {VelkFormat("the weight of subloadcase %d (loadcase %d)", number, loadcaseNumber), "WF_SLC", "SUBLOADCASE"});
     }
     if (sub->NAM_LC == nullptr)
         sub->NAM_LC = AskWord(VelkFormat("Enter name for subloadcase %d (loadcase %d):\n", number, loadcaseNumber));
@@ -195,8 +194,7 @@ int ParseLoadcase(FILE *controlFile, Loadcase *loadcase, int *lineCounter) {
     const int number = WS->loadcaseCount + 1;
     if (IsUnsetHigh(loadcase->WF_LC)) {
         std::fputs(VelkFormat("Enter weigth for loadcase %d:\n", number).c_str(), stderr);
-        if (std::scanf("%lf", &loadcase->WF_LC) == EOF)
-            NoAnswerQuit(VelkFormat("the weight of loadcase %d", number), "WF_LC", "LOADCASE");
+        loadcase->WF_LC = ReadNumberAnswer({VelkFormat("the weight of loadcase %d", number), "WF_LC", "LOADCASE"});
     }
     if (loadcase->NAM_LC == nullptr) loadcase->NAM_LC = AskWord(VelkFormat("Enter name for loadcase %d:\n", number));
     if (loadcase->DES_LC == nullptr)

@@ -8,6 +8,7 @@
 // Reads the block after its BEGIN line into loadcase (appended by the driver,
 // not yet counted in Workspace.loadcaseCount), with its SIGNALS, DATAFILES and
 // SUBLOADCASE blocks, and asks for a missing weight, name or description at
-// its end (a weight question that meets the end of standard input ends the
-// run, naming WF_LC or WF_SLC). Every error ends the run. Returns 0.
+// its end (a weight question that meets the end of standard input, or an
+// answer that is no number, ends the run naming WF_LC or WF_SLC). Every error
+// ends the run. Returns 0.
 int ParseLoadcase(FILE *controlFile, Loadcase *loadcase, int *lineCounter);

@@ -383,4 +383,67 @@ TEST(BlockReadingDeathTest, ParameterRangeCheck) {
     WS = nullptr;
 }
 
+// The answer to a question whose field has no default is read as scanf reads
+// it (blank lines skipped, the number at the front of the next word, the rest
+// of the word left for the next read); none, or a word that is no number,
+// ends the run naming the keyword.
+TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
+    Workspace workspace{};
+    WS = &workspace;
+    const RequiredAnswer weight{"the weight of loadcase 2", "WF_LC", "LOADCASE"};
+    const struct {
+        const char *input;
+        double number;
+        const char *next;  // the word the next read gets
+    } numbers[] = {
+        {"0.5\nname\n", 0.5, "name"},
+        {"\n \t\n-2.5e-1 name", -0.25, "name"},
+        {"0.5abc next\n", 0.5, "abc"},
+        {"1ex\n", 1.0, "x"},  // scanf's reading: the e is taken, the x left
+        {"7", 7.0, ""},
+    };
+    for (const auto &c : numbers) {
+        control_test::StdinFrom(c.input);
+        EXPECT_EQ(ReadNumberAnswer(weight), c.number) << c.input;
+        char word[32] = "";
+        if (std::scanf("%31s", word) != 1) word[0] = '\0';
+        EXPECT_STREQ(word, c.next) << c.input;
+    }
+    const struct {
+        const char *input;
+        int number;
+        const char *next;
+    } wholes[] = {{"2\n", 2, ""}, {"0x1A\n", 26, ""}, {"010\n", 8, ""}, {"2.5\n", 2, ".5"}};
+    for (const auto &c : wholes) {
+        control_test::StdinFrom(c.input);
+        EXPECT_EQ(ReadWholeNumberAnswer({"K", "K", "GLOBAL_PARAMETERS"}), c.number) << c.input;
+        char word[32] = "";
+        if (std::scanf("%31s", word) != 1) word[0] = '\0';
+        EXPECT_STREQ(word, c.next) << c.input;
+    }
+
+    const std::string give = ": give WF_LC in the LOADCASE block\n$";
+    const struct {
+        const char *input;
+        std::string message;
+    } refused[] = {
+        {"", "^Error: no answer for the weight of loadcase 2 \\(end of input\\)" + give},
+        {" \n\n", "^Error: no answer for the weight of loadcase 2 \\(end of input\\)" + give},
+        {"O.5\n", "^Error: answer 'O.5' for the weight of loadcase 2 is not a number" + give},
+        {"  abc def\n", "^Error: answer 'abc' for the weight of loadcase 2 is not a number" + give},
+        {"-abc\n", "^Error: answer '-abc' for the weight of loadcase 2 is not a number" + give},
+        {"nan\n", "^Error: answer 'nan' for the weight of loadcase 2 is not a number" + give},
+        {"-inf\n", "^Error: answer '-inf' for the weight of loadcase 2 is not a finite number" + give},
+        {"1e999\n", "^Error: answer '1e999' for the weight of loadcase 2 is not a finite number" + give},
+    };
+    for (const auto &c : refused) {
+        control_test::StdinFrom(c.input);
+        EXPECT_EXIT(ReadNumberAnswer(weight), testing::ExitedWithCode(1), c.message) << c.input;
+    }
+    control_test::StdinFrom("x2\n");
+    EXPECT_EXIT(ReadWholeNumberAnswer({"K", "K", "GLOBAL_PARAMETERS"}), testing::ExitedWithCode(1),
+                "^Error: answer 'x2' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$");
+    WS = nullptr;
+}
+
 }  // namespace

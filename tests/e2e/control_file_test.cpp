@@ -69,7 +69,7 @@ TEST(ControlFileGlobals, PromptsReadTheAnswersAsFormattedReads) {
         "0.1\n0.1\n0.1\n0.1\n"
         "hypergraph\n"
         "model basis x 0.1 0.05 0.5 0 0 extremum 0.1 0.1 y n 0.01 10 12 y\n"
-        "heavy sub-name sub-description lc-description\n";
+        "0.25sub-name sub-description 2 lc-name lc-description\n";
     const auto &r = run.Control(control, answers);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,
@@ -108,7 +108,7 @@ TEST(ControlFileGlobals, PromptsReadTheAnswersAsFormattedReads) {
                   "Enter small font size for html reports:\n"
                   "Enter large font size for html reports:\n"
                   "WF_NORM not defined. Should all weighting factors be normalized (y/n) ?\n"
-                  // A word that is no number leaves the weight unread: the next question gets it.
+                  // A number glued to a word: the weight reads the number, the next question the rest.
                   "Enter weigth for subloadcase 1 (loadcase 1):\n"
                   "Enter name for subloadcase 1 (loadcase 1):\n"
                   "Enter description for subloadcase 1 (loadcase 1):\n"

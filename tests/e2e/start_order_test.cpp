@@ -291,30 +291,44 @@ TEST(StartOrder, InputsWhereTheRunClearsOrWritesAreRefusedBeforeAnythingIsRemove
     }
 }
 
-// A question for a number that meets the end of standard input (a batch job)
-// ends the run naming the keyword to give, instead of rating with 0; answers
-// typed or piped in count as the keywords would.
-TEST(StartOrder, NumberQuestionsWithoutAnAnswerEndTheRunBeforeAnythingIsRemoved) {
+// A question for a value that has no default (the table of global
+// parameters, K to OUTPUT_FORMAT, and the load-case and subloadcase weights)
+// that meets the end of standard input (a batch job), or an answer that is no
+// number, ends the run naming the keyword to give, instead of rating with 0
+// or with a weight left "not given"; answers typed or piped in count as the
+// keywords would.
+TEST(StartOrder, RequiredAnswersMissingOrNoNumberEndTheRunBeforeAnythingIsRemoved) {
     const std::string inFile = "\nIn file crash_study.ctl\n";
     const struct {
         const char *line;  // left out of the control file
+        const char *answers;
         const char *question;
         const char *message;
     } cases[] = {
-        {"G_1 0.5\n", "Enter factor G_1 for the corridor correlation:\n",
+        {"G_1 0.5\n", "", "Enter factor G_1 for the corridor correlation:\n",
          "Error: no answer for G_1 (end of input): give G_1 in the GLOBAL_PARAMETERS block"},
-        {"OUTPUT_FORMAT hypergraph\n", "Enter the program used to create the curve images:\n",
+        {"G_1 0.5\n", "abc\n", "Enter factor G_1 for the corridor correlation:\n",
+         "Error: answer 'abc' for G_1 is not a number: give G_1 in the GLOBAL_PARAMETERS block"},
+        {"G_1 0.5\n", "\n  nan\n", "Enter factor G_1 for the corridor correlation:\n",
+         "Error: answer 'nan' for G_1 is not a number: give G_1 in the GLOBAL_PARAMETERS block"},
+        {"K 2\n", "two\n", "Enter exponent K for the corridor method:\n",
+         "Error: answer 'two' for K is not a number: give K in the GLOBAL_PARAMETERS block"},
+        {"OUTPUT_FORMAT hypergraph\n", "", "Enter the program used to create the curve images:\n",
          "Error: no answer for OUTPUT_FORMAT (end of input): give OUTPUT_FORMAT in the GLOBAL_PARAMETERS block"},
-        {"a_sigma/b_sigma 0.5 1.0\n", "Specify global inner corridor standard deviation factor a_sigma:\n",
-         "Error: no answer for a_sigma (end of input): give a_sigma/b_sigma in the GLOBAL_PARAMETERS block"},
-        {"WF_SLC 0.3\n", "Enter weigth for subloadcase 2 (loadcase 1):\n",
+        {"WF_SLC 0.3\n", "", "Enter weigth for subloadcase 2 (loadcase 1):\n",
          "Error: no answer for the weight of subloadcase 2 (loadcase 1) (end of input): give WF_SLC in the "
          "SUBLOADCASE block"},
-        {"WF_LC 0.3\n", "Enter weigth for loadcase 2:\n",
+        {"WF_SLC 0.3\n", "inf\n", "Enter weigth for subloadcase 2 (loadcase 1):\n",
+         "Error: answer 'inf' for the weight of subloadcase 2 (loadcase 1) is not a finite number: give WF_SLC in "
+         "the SUBLOADCASE block"},
+        {"WF_LC 0.3\n", "", "Enter weigth for loadcase 2:\n",
          "Error: no answer for the weight of loadcase 2 (end of input): give WF_LC in the LOADCASE block"},
+        // A letter O for the zero.
+        {"WF_LC 0.3\n", "O.5\n", "Enter weigth for loadcase 2:\n",
+         "Error: answer 'O.5' for the weight of loadcase 2 is not a number: give WF_LC in the LOADCASE block"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(std::string(c.line) + c.answers);
         LastRun last;
         std::string control = last.control;
         const size_t at = control.find(c.line);
@@ -322,7 +336,7 @@ TEST(StartOrder, NumberQuestionsWithoutAnAnswerEndTheRunBeforeAnythingIsRemoved)
         control.erase(at, std::strlen(c.line));
         WriteFile(last.work / "crash_study.ctl", control);
         const std::map<std::string, std::string> before = last.Files();
-        const RunResult run = last.Run({"crash_study.ctl"});
+        const RunResult run = last.Run({"crash_study.ctl"}, {}, c.answers);
         EXPECT_EQ(run.exitCode, 1);
         const std::string end = std::string(c.question) + c.message + inFile;
         ASSERT_GE(run.err.size(), end.size()) << run.err;
@@ -343,6 +357,80 @@ TEST(StartOrder, NumberQuestionsWithoutAnAnswerEndTheRunBeforeAnythingIsRemoved)
                            "Enter factor G_2 for the cross correlation:\n"),
               std::string::npos);
     EXPECT_EQ(ReadFile(asked.work / "result_VELKrate.txt"), ReadFile(keywords.work / "result_VELKrate.txt"));
+}
+
+// The later global questions have a default (T_MIN/T_MAX automatic, Y_NORM
+// from the extremum, a_sigma/b_sigma, PreT_LC/PostT_LC and B_DELTA_END 0):
+// without an answer (a batch job run with </dev/null) or with a word that is
+// no number the default stays, and the study rates as with the keyword line
+// that gives the default.
+TEST(StartOrder, QuestionsWithADefaultKeepItWithoutANumberForAnAnswer) {
+    const struct {
+        std::vector<std::string> lines;  // left out of the control file
+        std::vector<std::string> same;   // the lines that give the defaults instead
+        const char *answers;
+        const char *question;
+    } cases[] = {
+        {{"T_MIN/T_MAX automatic automatic\n"}, {"T_MIN/T_MAX automatic automatic\n"}, "",
+         "Specify global t_min:\nSpecify global t_max:\n"},
+        {{"T_MIN/T_MAX automatic automatic\n"}, {"T_MIN/T_MAX automatic automatic\n"}, "automatic x\n",
+         "Specify global t_min:\nSpecify global t_max:\n"},
+        {{"Y_NORM extremum\n"}, {"Y_NORM extremum\n"}, "",
+         "Specify global reference value for the corridor method Y_norm:\n"},
+        {{"Y_NORM extremum\n"}, {"Y_NORM extremum\n"}, "extremum\n",
+         "Specify global reference value for the corridor method Y_norm:\n"},
+        {{"a_sigma/b_sigma 0.5 1.0\n"}, {"a_sigma/b_sigma 0 0\n"}, "",
+         "Specify global inner corridor standard deviation factor a_sigma:\n"
+         "Specify global outer corridor standard deviation factor b_sigma:\n"},
+        {{"PreT_LC/PostT_LC 0.1 0.1\n"}, {"PreT_LC/PostT_LC 0 0\n"}, "",
+         "Specify global diagram margin before the evaluation interval PreT_LC:\n"
+         "Specify global diagram margin after the evaluation interval PostT_LC:\n"},
+        {{"B_DELTA_END 0\n"}, {"B_DELTA_END 0\n"}, "", "Enter the margin to shorten the evaluation interval:\n"},
+        {{"B_DELTA_END 0\n"}, {"B_DELTA_END 0\n"}, "none\n", "Enter the margin to shorten the evaluation interval:\n"},
+        // All of them at once, in the order they are asked.
+        {{"T_MIN/T_MAX automatic automatic\n", "a_sigma/b_sigma 0.5 1.0\n", "Y_NORM extremum\n",
+          "PreT_LC/PostT_LC 0.1 0.1\n", "B_DELTA_END 0\n"},
+         {"T_MIN/T_MAX automatic automatic\n", "a_sigma/b_sigma 0 0\n", "Y_NORM extremum\n",
+          "PreT_LC/PostT_LC 0 0\n", "B_DELTA_END 0\n"},
+         "",
+         "Specify global t_min:\nSpecify global t_max:\n"
+         "Specify global inner corridor standard deviation factor a_sigma:\n"
+         "Specify global outer corridor standard deviation factor b_sigma:\n"
+         "Specify global reference value for the corridor method Y_norm:\n"
+         "Specify global diagram margin before the evaluation interval PreT_LC:\n"
+         "Specify global diagram margin after the evaluation interval PostT_LC:\n"
+         "Enter the margin to shorten the evaluation interval:\n"},
+    };
+    // The images of a run: the diagram margins show there, not in the ratings.
+    const auto images = [](const LastRun &run) {
+        std::map<std::string, std::string> files = run.Files();
+        std::erase_if(files, [](const auto &entry) { return entry.first.rfind("images/", 0) != 0; });
+        return files;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines.front() + c.answers);
+        LastRun asked;
+        LastRun keywords;
+        std::string askedControl = asked.control;
+        std::string keywordControl = keywords.control;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const size_t at = askedControl.find(c.lines[i]);
+            ASSERT_NE(at, std::string::npos);
+            askedControl.erase(at, c.lines[i].size());
+            keywordControl.replace(keywordControl.find(c.lines[i]), c.lines[i].size(), c.same[i]);
+        }
+        WriteFile(asked.work / "crash_study.ctl", askedControl);
+        WriteFile(keywords.work / "crash_study.ctl", keywordControl);
+
+        const RunResult run = asked.Run({"crash_study.ctl"}, {}, c.answers);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find(c.question), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+        ASSERT_EQ(keywords.Run({"crash_study.ctl"}).exitCode, 0);
+        EXPECT_EQ(ReadFile(asked.work / "result_VELKrate.txt"), ReadFile(keywords.work / "result_VELKrate.txt"));
+        EXPECT_EQ(images(asked), images(keywords));
+        EXPECT_FALSE(images(asked).empty());
+    }
 }
 
 }  // namespace

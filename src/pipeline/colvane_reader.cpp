@@ -42,34 +42,27 @@ struct Field {
     const char *end;
 };
 
-bool IsHardSeparator(char c) { return c == ';' || c == '/'; }
+bool IsSeparator(char c) { return IsCWhiteSpace(c) || c == ';' || c == '/'; }
 
-// Fields of a data row. White space around the values is padding, so a run
-// of blanks or tabs separates two fields once; ';' and '/' each separate two
-// fields, so two of them with nothing between (1;;3) enclose an empty field
-// that keeps its column instead of letting the later values move left. A
-// separator at the end of the row closes the last field and opens none.
+// Fields of a data row: any run of blanks, tabs, ';' and '/' separates two
+// fields once, wherever it stands, so 1;;3 and 1 ; 3 are the fields 1 and 3,
+// and separators before the first field or after the last open none. A field
+// that is missing from a row is caught by the row's count against its
+// table's first row.
 void SplitRow(const char *row, std::vector<Field> &fields) {
     fields.clear();
     const char *p = row;
-    while (IsCWhiteSpace(*p)) ++p;
-    if (*p == '\0') return;
     for (;;) {
-        const char *begin = p;
-        while (*p != '\0' && !IsCWhiteSpace(*p) && !IsHardSeparator(*p)) ++p;
-        fields.push_back({begin, p});
-        while (IsCWhiteSpace(*p)) ++p;
+        while (IsSeparator(*p)) ++p;
         if (*p == '\0') return;
-        if (IsHardSeparator(*p)) {
-            ++p;
-            while (IsCWhiteSpace(*p)) ++p;
-            if (*p == '\0') return;
-        }
+        const char *begin = p;
+        while (*p != '\0' && !IsSeparator(*p)) ++p;
+        fields.push_back({begin, p});
     }
 }
 
-// The value of one field, a whole number: an empty field ends the run as a
-// word does.
+// The value of one field, a whole number: a word, or a number with
+// characters glued to it, ends the run.
 double FieldValue(const Field &field, std::string &text, const char *path, int lineNumber) {
     text.assign(field.begin, field.end);
     double value = 0;

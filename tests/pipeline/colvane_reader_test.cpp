@@ -57,10 +57,26 @@ TEST(Colvane, RowsLongerThanTheFirstKeepTheirColumns) {
     EXPECT_EQ(curves, expected);
 }
 
+// A run of separators, of any kinds and wherever it stands, separates two
+// fields once: each table reads as its twin written with single blanks.
+TEST(Colvane, ARunOfSeparatorsIsOne) {
+    const std::string head = "#$Legtxt \"a\" \"b\"\n";
+    const std::string twin = "0 1 2\n0.5 3 4\n1 5 6\n";
+    const std::string rows[] = {
+        "0;;1;;2\n0.5;;3;;4\n1;;5;;6\n",
+        "0 ; ; 1 ;; 2\n0.5//3;/4\n1\t;\t5\t/\t6\n",
+        ";0;1;2;\n;;0.5;3;4;;\n/1/5/6/\n",
+        "0\t\t1\t\t2\n0.5  3  4\n1;5;6\n",
+    };
+    TempDir dir, twinDir;  // the same names, so that the labels agree
+    const std::vector<CurveValues> expected = Read(twinDir.Write("t.txt", head + twin));
+    ASSERT_EQ(expected.size(), 2u);
+    for (const std::string &table : rows) EXPECT_EQ(Read(dir.Write("t.txt", head + table)), expected) << table;
+}
+
 // Rows that lack a value end the run at their line: a row shorter than its
-// table's first row (also the last row of a cut file), and an empty field
-// between two separators, which keeps its column and so cannot move the
-// later values left.
+// table's first row (also the last row of a cut file). An empty field between
+// two separators is no field, so a row that has one is short.
 TEST(ColvaneDeathTest, RowsThatLackAValueEndTheRun) {
     const std::string head = "#$Legtxt \"a\" \"b\"\n0 1 2\n";
     const struct {
@@ -69,10 +85,11 @@ TEST(ColvaneDeathTest, RowsThatLackAValueEndTheRun) {
     } cases[] = {
         {"1 3\n2 4 5\n", "Error: line 3 of file %s holds 2 values where the first row of its table holds 3\n"},
         {"1 3 4\n2 4", "Error: line 4 of file %s holds 2 values where the first row of its table holds 3\n"},
-        {"1;;4\n", "Error: line 3 of file %s: value '' is not a number\n"},
-        {"1 ; ; 4\n", "Error: line 3 of file %s: value '' is not a number\n"},
-        {";1;4\n", "Error: line 3 of file %s: value '' is not a number\n"},
+        {"1;;4\n", "Error: line 3 of file %s holds 2 values where the first row of its table holds 3\n"},
+        {"1 ; ; 4\n", "Error: line 3 of file %s holds 2 values where the first row of its table holds 3\n"},
+        {";1;4\n", "Error: line 3 of file %s holds 2 values where the first row of its table holds 3\n"},
         {"1\t3\t4\n2\t\t5\n", "Error: line 4 of file %s holds 2 values where the first row of its table holds 3\n"},
+        {"1 3 4\n2;;;5\n", "Error: line 4 of file %s holds 2 values where the first row of its table holds 3\n"},
         {"1 3 4\n2 4 4.2e", "Error: line 4 of file %s: value '4.2e' is not a number\n"},
     };
     TempDir dir;

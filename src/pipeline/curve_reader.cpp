@@ -127,27 +127,41 @@ bool BeginsWithNumber(const char *begin, const char *end) {
     VelkFatal("Error: line %d of file %s holds a null byte", lineNumber, Shown(path));
 }
 
+// A point line is a time and a value. A third number behind them is most
+// likely a value split by a blank (50.0 3 9.09 for 50.0 39.09), which read
+// as the pair in front would move a point without a word; text there that
+// is no number (a comment) is still passed over.
+void CheckNoThirdValue(const char *rest, const char *end, const char *path, int lineNumber) {
+    if (BeginsWithNumber(rest, end))
+        VelkFatal("Error: line %d of file %s holds more than two values: a point line is time and value", lineNumber,
+                  Shown(path));
+}
+
 // The point of a line inside an XYDATA block or a Curveplot curve. A line
 // that does not begin with a number is text and gives no point (false). A
 // line that does must be a clean pair: two numbers, each a whole token and
-// finite, read as sscanf "%lf %lf" reads them (the clean ones in place); what
-// follows the pair after white space is not read. Anything else there (a
-// word or nothing where the ordinate stands, a number with characters glued
-// to it, a null byte) ends the run with the file and the line.
+// finite, read as sscanf "%lf %lf" reads them (the clean ones in place),
+// with no third number behind them; other text that follows the pair after
+// white space is not read. Anything else there (a word or nothing where the
+// ordinate stands, a number with characters glued to it, a null byte) ends
+// the run with the file and the line.
 bool PointOfLine(const CurveLineView &piece, const char *path, int lineNumber, double *x, double *y) {
     const char *begin = piece.data;
     const char *end = piece.data + piece.length;
     const char *after = nullptr;
     if (CleanTwoNumbers(begin, end, x, y, &after)) {
         if (std::memchr(after, '\0', static_cast<size_t>(end - after)) != nullptr) FailNullByte(path, lineNumber);
+        CheckNoThirdValue(after, end, path, lineNumber);
         return true;
     }
     if (!BeginsWithNumber(begin, end)) return false;
     if (std::memchr(begin, '\0', piece.length) != nullptr) FailNullByte(path, lineNumber);
     const std::string line(begin, end);
     const char *yText = nullptr;
+    const char *rest = nullptr;
     *x = ReadNumberToken(line.c_str(), path, lineNumber, &yText);
-    *y = ReadNumberToken(yText, path, lineNumber);
+    *y = ReadNumberToken(yText, path, lineNumber, &rest);
+    CheckNoThirdValue(rest, line.c_str() + line.size(), path, lineNumber);
     return true;
 }
 

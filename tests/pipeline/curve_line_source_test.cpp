@@ -95,9 +95,8 @@ TEST(CurveReaders, LongPaddedLinesReadAsTheCleanTwin) {
                std::string(19, ' ') + "1" + padding + "\n" + std::string(19, ' ') + "1" + std::string(19, ' ') + "2\n";
     };
     const Case cases[] = {
-        // The tail of a padded point line is no second point.
-        {"a.xy", "XYDATA, c" + pad + "\n1 2" + pad + "3 4\n" + pad + "5 6\nENDATA" + pad + "\n",
-         "XYDATA, c\n1 2 3 4\n5 6\nENDATA\n"},
+        {"a.xy", "XYDATA, c" + pad + "\n1 2" + pad + "\n" + pad + "5 6\nENDATA" + pad + "\n",
+         "XYDATA, c\n1 2\n5 6\nENDATA\n"},
         {"c.cp", "Curveplot\ntitle\nTime" + pad + "\nvalue\n\nc #pts=2" + pad + "\n1 2" + pad + "\n3 4\nendcurve\n",
          "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n1 2\n3 4\nendcurve\n"},
         {"d.pv", pamview(pad), pamview("")},
@@ -110,6 +109,12 @@ TEST(CurveReaders, LongPaddedLinesReadAsTheCleanTwin) {
                   curvetest::ReadWith(ReadCurves, twinDir.Write(c.name, c.clean)))
             << c.name;
     }
+    // The tail of a padded point line is no second point: the line is one
+    // point line with more than two values.
+    const std::string tail = dir.Write("t.xy", "XYDATA, c\n1 2" + pad + "3 4\nENDATA\n");
+    EXPECT_EXIT(curvetest::ReadWith(ReadCurves, tail), testing::ExitedWithCode(1),
+                curvetest::StderrIs("Error: line 2 of file " + tail +
+                                    " holds more than two values: a point line is time and value\n"));
 }
 
 // Each block starts with room for the one before it: blocks longer, shorter

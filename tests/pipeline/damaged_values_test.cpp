@@ -455,6 +455,37 @@ TEST(DamagedCurveValuesDeathTest, PointLinesThatAreNoCleanPair) {
     }
 }
 
+// A point line is a time and a value: a third number behind them (a value
+// split by a blank, 50.0 3 9.09 for 50.0 39.09) would otherwise be dropped
+// and the point read as (50, 3). Blanks, tabs and a carriage return behind
+// the pair, and a comment that begins with no number, read as the clean twin.
+TEST(DamagedCurveValuesDeathTest, PointLinesWithAThirdValue) {
+    TempDir dir;
+    for (const std::string line : {"50.0   3 9.09", "50.0 3 9", "1 2 -3", "1 2 .5", "1\t2\t3\r", "1 2 nan",
+                                   "1 2 3 4", "0x10 2 3", "1 2 +4e-3 word"}) {
+        const PointFiles files = WithPointLine(line);
+        const std::string xy = dir.Write("p.xy", files.xydata), cp = dir.Write("p.cp", files.curveplot);
+        for (const auto &[path, number] : {std::pair{xy, 3}, std::pair{cp, 8}}) {
+            const std::string message = "Error: line " + std::to_string(number) + " of file " + path +
+                                        " holds more than two values: a point line is time and value\n";
+            EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(message)) << path << ": " << line;
+        }
+    }
+}
+
+TEST(DamagedCurveValues, WhatFollowsAPairAndIsNoValueReadsAsTheCleanTwin) {
+    TempDir dir, twinDir;  // the same names, so that the labels agree
+    auto read = [](TempDir &in, const std::string &name, const std::string &text) {
+        return curvetest::ReadWith(ReadCurves, in.Write(name, text));
+    };
+    const PointFiles twin = WithPointLine("1 2");
+    for (const std::string line : {"1 2   ", "1 2\t\r", "1 2 ! peak", "1 2 # 3 4", "1 2 kN", "1 2 -- 3", "1 2 e5"}) {
+        const PointFiles files = WithPointLine(line);
+        EXPECT_EQ(read(dir, "t.xy", files.xydata), read(twinDir, "t.xy", twin.xydata)) << line;
+        EXPECT_EQ(read(dir, "t.cp", files.curveplot), read(twinDir, "t.cp", twin.curveplot)) << line;
+    }
+}
+
 // Lines that do not begin with a number are text: the file reads as its
 // twin without them, bit for bit.
 TEST(DamagedCurveValues, TextLinesInsideBlocksReadAsTheCleanTwin) {
@@ -483,8 +514,9 @@ TEST(DamagedCurveValues, WhatStaysAllowed) {
         for (const CurveValues &curve : curves) result.push_back(curve.points);
         return result;
     };
-    // Text lines in point blocks, and what follows a clean pair after a blank.
-    EXPECT_EQ(points(dir.Write("a.xy", "XYDATA, c\nTime Force\n1 2\n3 4 5,6\n1e300 -1.7e308\nENDATA\n")),
+    // Text lines in point blocks, and text that is no number after a clean
+    // pair and a blank (a comment).
+    EXPECT_EQ(points(dir.Write("a.xy", "XYDATA, c\nTime Force\n1 2\n3 4 ! peak 5\n1e300 -1.7e308\nENDATA\n")),
               (std::vector<Points>{{{1, 2}, {3, 4}, {1e300, -1.7e308}}}));
     // Colvane fields beyond those of the table's first row are not read.
     EXPECT_EQ(points(dir.Write("c.txt", "#$Legtxt \"a\" \"b\"\n0 1 2\n2 4 5 word\n")),

@@ -1,8 +1,12 @@
 #include "pipeline/corridor_files.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/memory.h"
 #include "base/message_format.h"
@@ -26,23 +30,34 @@ void NameLimits(Signal *signal) {
 }
 
 // Corridor files are written in the internal unit system.
-void ConvertToOutputUnits(Signal *signal) {
+struct UnitFactors {
+    double x = 1;
+    double y = 1;
+    double yShift = 0;  // temperatures: offsets to kelvin, not factors
+    bool temperature = false;
+};
+
+UnitFactors CorridorUnitFactors(const Signal *signal) {
     const UnitTable *in = WS->internalUnits;
     const UnitTable *out = WS->outputUnits;
     // The abscissa is time unless the signal names another dimension for it.
     int xType = kTypeTime;
     if (signal->abscissaCode != nullptr) xType = std::strlen(signal->abscissaCode) < 2 ? 0 : GetSignalType(signal->abscissaCode);
-    const double xFactor = in->scale[xType] / out->scale[xType];
+    UnitFactors f;
+    f.x = in->scale[xType] / out->scale[xType];
     const int type = signal->meanCurve != nullptr ? signal->meanCurve->signalType : 0;
-    const bool temperature = type == kTypeTemperature;
-    // Temperature rows hold offsets to kelvin, not factors.
-    const double yFactor = temperature ? 1.0 : in->scale[type] / out->scale[type];
-    const double yShift = temperature ? in->scale[type] - out->scale[type] : 0.0;
+    f.temperature = type == kTypeTemperature;
+    f.y = f.temperature ? 1.0 : in->scale[type] / out->scale[type];
+    f.yShift = f.temperature ? in->scale[type] - out->scale[type] : 0.0;
+    return f;
+}
+
+void ConvertToOutputUnits(Signal *signal, const UnitFactors &f) {
     for (int c = 0; c < signal->corridorFileCurveCount; ++c) {
         Curve *curve = &signal->corridorFileCurves[c];
         for (int k = 0; k < curve->pointCount; ++k) {
-            curve->points[k].x *= xFactor;
-            curve->points[k].y = temperature ? curve->points[k].y + yShift : curve->points[k].y * yFactor;
+            curve->points[k].x *= f.x;
+            curve->points[k].y = f.temperature ? curve->points[k].y + f.yShift : curve->points[k].y * f.y;
         }
     }
 }
@@ -55,9 +70,10 @@ void Widen(Signal *signal, double v) {
         signal->yMax = v;
 }
 
-// Exactly two points: cut after the second (the curve holds at least two).
+// Exactly two points: cut after the second, or a single point followed by
+// (0, 0) (the curve holds at least one).
 void MakeTwoPoints(Curve *curve) {
-    CurvePoint two[2] = {curve->points[0], curve->points[1]};
+    CurvePoint two[2] = {curve->points[0], curve->pointCount > 1 ? curve->points[1] : CurvePoint{0, 0}};
     FreeMemo(curve->points);
     curve->points = GetMemoOf<CurvePoint>(2);
     curve->points[0] = two[0];
@@ -108,14 +124,17 @@ bool ShapeIso9790(Signal *signal) {
                      Shown(signal->corridorFile), Shown(signal->name), typeName);
     }
 
-    // Every limit of these shapes is a line between at least two points. A
-    // shorter one (an empty block, a single point) would be filled up with
-    // (0, 0) into a limit at 0 or a sloping one that the file never held.
+    // A one-sided limit is a level: its first ordinate is all that it reads,
+    // so one point is enough. The limits of a window and of a corridor pair
+    // are lines between at least two points: a single point would be filled
+    // up with (0, 0) into a limit at 0, a time window or a sloping limit that
+    // the file never held. An empty limit holds no level either.
+    const int needed = oneSided ? 1 : 2;
     for (int c = 0; c < n; ++c) {
         const Curve &limit = signal->corridorFileCurves[c];
-        if (limit.pointCount < 2)
-            VelkFatal("Error: Corridor curve %d (%s) in file %s holds %d points; its limit needs at least 2", c + 1,
-                      Shown(limit.name), Shown(signal->corridorFile), limit.pointCount);
+        if (limit.pointCount < needed)
+            VelkFatal("Error: Corridor curve %d (%s) in file %s holds %d points; its limit needs at least %d", c + 1,
+                      Shown(limit.name), Shown(signal->corridorFile), limit.pointCount, needed);
     }
 
     if (oneSided) {
@@ -229,6 +248,86 @@ void FitIntervalIntoCorridor(Signal *signal) {
     }
 }
 
+// The step of the last decimal that the curve's values were written with:
+// the fewest decimals with which every value that is not 0 reads back as
+// itself (0.036 and -0.002 give 0.001, 12.5 gives 0.1, 80 gives 1). Values
+// that need more than 17 decimals, and a curve of zeros only, tell nothing
+// (0 then).
+double WrittenResolution(const Curve &curve) {
+    constexpr int kMostDecimals = 17;
+    int decimals = -1;
+    char text[400];
+    for (int k = 0; k < curve.pointCount; ++k) {
+        const double y = curve.points[k].y;
+        if (y == 0 || !std::isfinite(y) || std::fabs(y) > 1e300) continue;
+        for (int d = decimals < 0 ? 0 : decimals; d <= kMostDecimals; ++d) {
+            std::snprintf(text, sizeof text, "%.*f", d, y);
+            if (std::strtod(text, nullptr) == y) {
+                decimals = d;
+                break;
+            }
+        }
+    }
+    return decimals < 0 ? 0 : std::pow(10.0, -decimals);
+}
+
+// One rule between two of the four limits: `first` must not lie above
+// (or below) `second`.
+struct LimitRule {
+    int first;
+    int second;
+    bool firstBelow;  // the rule: first <= second; else first >= second
+};
+constexpr LimitRule kLimitRules[] = {
+    {0, 1, true},   // inner lower below inner upper
+    {2, 3, true},   // outer lower below outer upper
+    {0, 2, false},  // inner lower not below outer lower
+    {1, 3, true},   // inner upper not above outer upper
+};
+const char *const kLimitRoles[4] = {"inner lower limit", "inner upper limit", "outer lower limit",
+                                    "outer upper limit"};
+
+// The four curves are taken in their order; a file that gives them in
+// another (the upper before the lower, the outer pair before the inner)
+// would be rated against a corridor turned inside out, without a word. So
+// over the rated interval a lower limit must not lie above its upper one,
+// nor an inner limit outside its outer one. Touching is allowed, and so is a
+// crossing within the digits written (a point of one limit rounded onto the
+// line of the other) or within a millionth of the values (numbers written
+// with seven digits). The limits are lines between their points, so the
+// largest crossing lies at a point of one of the two curves or at an end of
+// the interval; only places where both curves are defined count, and the
+// first crossing in time is named.
+void CheckLimitOrder(const Signal *signal, const double (&resolution)[4], const UnitFactors &factors) {
+    const double t0 = signal->t_min, t1 = signal->t_max;
+    if (!(t0 <= t1)) return;
+    const double yScale = std::fabs(factors.y);
+    std::vector<double> places;
+    for (const LimitRule &rule : kLimitRules) {
+        const Curve &a = signal->corridorFileCurves[rule.first];
+        const Curve &b = signal->corridorFileCurves[rule.second];
+        places.assign({t0, t1});
+        for (const Curve *c : {&a, &b})
+            for (int k = 0; k < c->pointCount; ++k)
+                if (c->points[k].x >= t0 && c->points[k].x <= t1) places.push_back(c->points[k].x);
+        std::sort(places.begin(), places.end());  // the message names the first crossing
+        const double digits = std::fmax(resolution[rule.first], resolution[rule.second]) * yScale;
+        for (const double x : places) {
+            double ya = 0, yb = 0;
+            if (GetVelkYValue(&a, x, &ya) == 0 || GetVelkYValue(&b, x, &yb) == 0) continue;
+            const double tolerance = digits + 1e-6 * std::fmax(std::fabs(ya), std::fabs(yb));
+            const double crossing = rule.firstBelow ? ya - yb : yb - ya;
+            if (!(crossing > tolerance)) continue;
+            VelkFatal("Error: Corridor file %s: the %s (curve %d, %s) lies %s the %s (curve %d, %s) at time %g; its "
+                      "four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this "
+                      "order",
+                      Shown(signal->corridorFile), kLimitRoles[rule.first], rule.first + 1, Shown(a.name),
+                      rule.firstBelow ? "above" : "below", kLimitRoles[rule.second], rule.second + 1, Shown(b.name),
+                      x / factors.x);
+        }
+    }
+}
+
 }  // namespace
 
 int ReadLoadcaseCorridorfiles(Loadcase *loadcase) {
@@ -241,7 +340,7 @@ int ReadLoadcaseCorridorfiles(Loadcase *loadcase) {
         if (loadcase->METHOD == kMethodIso9790) {
             // Shaped from values in output units, like the interval and the
             // ordinate range that the shapes take in.
-            ConvertToOutputUnits(signal);
+            ConvertToOutputUnits(signal, CorridorUnitFactors(signal));
             if (ShapeIso9790(signal)) NameLimits(signal);
             continue;
         }
@@ -249,8 +348,17 @@ int ReadLoadcaseCorridorfiles(Loadcase *loadcase) {
             VelkFatal("Error: Corridor file %s contains %d != 4 curves", Shown(signal->corridorFile),
                          signal->corridorFileCurveCount);
         NameLimits(signal);
-        ConvertToOutputUnits(signal);
-        if (loadcase->METHOD != kMethodIso18571) FitIntervalIntoCorridor(signal);
+        if (loadcase->METHOD == kMethodIso18571) {
+            ConvertToOutputUnits(signal, CorridorUnitFactors(signal));
+            continue;
+        }
+        // The digits that the file wrote, taken before the conversion blurs them.
+        double resolution[4];
+        for (int k = 0; k < 4; ++k) resolution[k] = WrittenResolution(signal->corridorFileCurves[k]);
+        const UnitFactors factors = CorridorUnitFactors(signal);
+        ConvertToOutputUnits(signal, factors);
+        FitIntervalIntoCorridor(signal);
+        CheckLimitOrder(signal, resolution, factors);
     }
     return 0;
 }

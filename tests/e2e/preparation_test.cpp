@@ -403,21 +403,21 @@ TEST(PreparationErrors, CorridorFiles) {
              return TwoFiles(s, Study::Signal(kHeadX, "x", "x", "x", "c.dat"));
          },
          "Error: Can't open file c.dat.\n"},
-        // Filled up with (0, 0), these became a limit at 0 and a sloping one.
+        // Filled up with (0, 0), these became a limit at 0 and a time window.
         {"ISO 9790 limit from an empty block",
          [&](Study &s) {
              s.Write("c.dat", "XYDATA, level\nENDATA\n");
              s.IsoMme("T1", {{kHeadX, 100, 0}});
              return s.Run("ISO9790", Study::Signal(kHeadX, "peak_high", "x", "x", "c.dat"), "T1.mme 0 m-kg-s n\n");
          },
-         "Error: Corridor curve 1 (level) in file c.dat holds 0 points; its limit needs at least 2\n"},
-        {"ISO 9790 limit of one point",
+         "Error: Corridor curve 1 (level) in file c.dat holds 0 points; its limit needs at least 1\n"},
+        {"ISO 9790 peak window of one-point limits",
          [&](Study &s) {
-             s.Write("c.dat", "XYDATA, level\n0.01 5\nENDATA\n");
+             s.Write("c.dat", "XYDATA, low\n0.01 5\nENDATA\nXYDATA, high\n0.01 9\nENDATA\n");
              s.IsoMme("T1", {{kHeadX, 100, 0}});
-             return s.Run("ISO9790", Study::Signal(kHeadX, "peak_high", "x", "x", "c.dat"), "T1.mme 0 m-kg-s n\n");
+             return s.Run("ISO9790", Study::Signal(kHeadX, "peak", "x", "x", "c.dat"), "T1.mme 0 m-kg-s n\n");
          },
-         "Error: Corridor curve 1 (level) in file c.dat holds 1 points; its limit needs at least 2\n"},
+         "Error: Corridor curve 1 (low) in file c.dat holds 1 points; its limit needs at least 2\n"},
     };
     for (const FatalCase &c : cases) {
         Study s;

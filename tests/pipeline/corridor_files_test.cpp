@@ -69,6 +69,25 @@ TEST(ReadLoadcaseCorridorfiles, Iso9790OneSidedLimitBecomesALevel) {
     EXPECT_EQ(s.yMax, 80);
 }
 
+// A one-sided limit reads only its level, so a single point is as good as
+// the two of its twin: both become the same level line over the interval.
+TEST(ReadLoadcaseCorridorfiles, Iso9790OnePointLevelIsItsTwoPointTwin) {
+    for (int type : {kRatingPeakLow5, kRatingPeakLow, kRatingPeakHigh5, kRatingPeakHigh}) {
+        std::vector<Polyline> shaped;
+        for (const Polyline &limit : {Polyline{{0.001, 25}}, Polyline{{0.001, 25}, {0.002, 25}}}) {
+            World w;
+            Loadcase *lc = WithCorridor(w, kMethodIso9790, type, {{"limit", limit}});
+            ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0) << type;
+            const Signal &s = lc->signals[0];
+            ASSERT_EQ(s.corridorFileCurveCount, 1);
+            EXPECT_EQ(s.yMax, 60);  // 25 lies inside the range
+            shaped.push_back(PointsOf(s.corridorFileCurves[0]));
+        }
+        EXPECT_THAT(shaped[0], IsPolyline(Polyline{{0, 25}, {9, 25}})) << type;
+        EXPECT_THAT(shaped[1], IsPolyline(shaped[0])) << type;
+    }
+}
+
 TEST(ReadLoadcaseCorridorfiles, Iso9790TimeWindowSpansTheDiagram) {
     for (bool flat : {false, true}) {
         World w;
@@ -160,21 +179,93 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, Failures) {
          "Error: Number of corridor curves (1) in file %s doesn't match signal (11HEAD0000H3MAXA) rating method (peak)\n"},
         {kMethodVelk, kRatingCorridor, {{"1", late}, {"2", late}, {"3", late}, {"4", late}},
          "Error: Start time of corridor 1 in file %s t_start = 12.000000 > t_min = 0.000000\n\n"},
-        // A limit of fewer points than its shape needs (an empty block, a
-        // single point) was filled up with (0, 0) into a limit at 0 or a
-        // sloping one.
+        // A limit of fewer points than its shape needs (an empty block; a
+        // single point of a window or a corridor pair) would be filled up
+        // with (0, 0) into a limit at 0, a time window or a sloping limit.
         {kMethodIso9790, kRatingPeakHigh, {{"level", {}}},
-         "Error: Corridor curve 1 (level) in file %s holds 0 points; its limit needs at least 2\n"},
-        {kMethodIso9790, kRatingPeakLow5, {{"level", {{0.001, 5}}}},
-         "Error: Corridor curve 1 (level) in file %s holds 1 points; its limit needs at least 2\n"},
+         "Error: Corridor curve 1 (level) in file %s holds 0 points; its limit needs at least 1\n"},
+        {kMethodIso9790, kRatingPeakLow5, {{"level", {}}},
+         "Error: Corridor curve 1 (level) in file %s holds 0 points; its limit needs at least 1\n"},
         {kMethodIso9790, kRatingPeak, {{"lo", {{0.002, 10}, {0.004, 12}}}, {"hi", {{0.001, 30}}}},
          "Error: Corridor curve 2 (hi) in file %s holds 1 points; its limit needs at least 2\n"},
+        {kMethodIso9790, kRatingPeak, {{"lo", {{0.002, 10}}}, {"hi", {{0.001, 30}, {0.003, 30}}}},
+         "Error: Corridor curve 1 (lo) in file %s holds 1 points; its limit needs at least 2\n"},
         {kMethodIso9790, kRatingCorridor, {{"lo", {}}, {"hi", {{0, 1}, {0.004, 6}}}},
          "Error: Corridor curve 1 (lo) in file %s holds 0 points; its limit needs at least 2\n"},
+        {kMethodIso9790, kRatingCorridor, {{"lo", {{0, 0}, {0.004, 4}}}, {"hi", {{0.004, 6}}}},
+         "Error: Corridor curve 2 (hi) in file %s holds 1 points; its limit needs at least 2\n"},
     };
     for (const Case &c : cases) {
         Loadcase *lc = WithCorridor(w, c.method, c.ratingType, c.curves);
         std::string message = c.message;
+        message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
+        EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message)) << message;
+    }
+}
+
+// The four limits of a VELK corridor file (abscissas in s, 0 to 10 ms),
+// inner +-1 and outer +-3 around a peak of 5 at 5 ms.
+const Polyline kInnerLow = {{0, -1}, {0.005, 4}, {0.01, -1}};
+const Polyline kInnerUpp = {{0, 1}, {0.005, 6}, {0.01, 1}};
+const Polyline kOuterLow = {{0, -3}, {0.005, 2}, {0.01, -3}};
+const Polyline kOuterUpp = {{0, 3}, {0.005, 8}, {0.01, 3}};
+
+// Well-formed VELK corridor files keep reading: limits that touch, a lower
+// and upper limit of one value, a point rounded onto the line of the other
+// limit within the digits it is written with, and a crossing that lies
+// beyond the rated interval (which ends at 9 ms).
+TEST(ReadLoadcaseCorridorfiles, VelkLimitsInTheirOrderAreRead) {
+    const std::vector<std::vector<NamedCurve>> files = {
+        {{"il", kInnerLow}, {"iu", kInnerUpp}, {"ol", kOuterLow}, {"ou", kOuterUpp}},
+        {{"il", kInnerLow}, {"iu", kInnerUpp}, {"ol", kInnerLow}, {"ou", kInnerUpp}},
+        {{"il", kInnerLow}, {"iu", kInnerLow}, {"ol", kOuterLow}, {"ou", kOuterUpp}},
+        // The inner upper limit passes 3.5615 at 2.5 ms; the outer one is
+        // written there as 3.5, to one decimal.
+        {{"il", kInnerLow},
+         {"iu", {{0, 1}, {0.005, 6.123}, {0.01, 1}}},
+         {"ol", kOuterLow},
+         {"ou", {{0, 3}, {0.0025, 3.5}, {0.005, 8}, {0.01, 3}}}},
+        // The inner upper limit rises above the outer one after 9.5 ms only.
+        {{"il", kInnerLow},
+         {"iu", {{0, 1}, {0.005, 6}, {0.0095, 1.5}, {0.01, 3.5}}},
+         {"ol", kOuterLow},
+         {"ou", kOuterUpp}},
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        World w;
+        Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, files[i]);
+        ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0) << i;
+        EXPECT_EQ(Labels(lc->signals[0]), kLimitNames);
+    }
+}
+
+// Four curves in another order would rate against a corridor turned inside
+// out: the run ends naming the file and the two curves.
+TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitsOutOfOrderEndTheRun) {
+    const char *const tail =
+        "; its four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order\n";
+    const struct {
+        std::vector<NamedCurve> curves;
+        std::string message;  // %s: the corridor file
+    } cases[] = {
+        {{{"iu", kInnerUpp}, {"il", kInnerLow}, {"ou", kOuterUpp}, {"ol", kOuterLow}},
+         "Error: Corridor file %s: the inner lower limit (curve 1, iu) lies above the inner upper limit (curve 2, il) "
+         "at time 0"},
+        {{{"ol", kOuterLow}, {"ou", kOuterUpp}, {"il", kInnerLow}, {"iu", kInnerUpp}},
+         "Error: Corridor file %s: the inner lower limit (curve 1, ol) lies below the outer lower limit (curve 3, il) "
+         "at time 0"},
+        {{{"il", kInnerLow}, {"iu", kInnerUpp}, {"ou", kOuterUpp}, {"ol", kOuterLow}},
+         "Error: Corridor file %s: the outer lower limit (curve 3, ou) lies above the outer upper limit (curve 4, ol) "
+         "at time 0"},
+        // Crossing at the peak only, by more than the digits written (8: a unit).
+        {{{"il", kInnerLow}, {"iu", {{0, 1}, {0.005, 9.5}, {0.01, 1}}}, {"ol", kOuterLow}, {"ou", kOuterUpp}},
+         "Error: Corridor file %s: the inner upper limit (curve 2, iu) lies above the outer upper limit (curve 4, ou) "
+         "at time 0.005"},
+    };
+    for (const auto &c : cases) {
+        World w;
+        Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, c.curves);
+        std::string message = c.message + tail;
         message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
         EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message)) << message;
     }

@@ -1,0 +1,155 @@
+// The guide's sample studies with one file changed: a layout that the
+// readers accept rates exactly as the clean sample (its result file byte for
+// byte), and a damaged line or file ends the run with its exact message,
+// naming the file. One-point ISO 9790 level limits, Colvane rows with runs of
+// separators, XYDATA and Curveplot point lines with a third number, and VELK
+// corridor files whose four curves are out of order.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const fs::path kSamples = SourceDir() / "docs" / "samples";
+
+struct Row {
+    const char *what;
+    const char *sample;   // a folder of docs/samples
+    const char *file;     // the file of that sample that the row replaces
+    std::string text;     // its new content
+    std::string message;  // the end of standard error; empty: rates as the clean sample
+};
+
+struct Outcome {
+    RunResult run;
+    std::string result;  // the result file, when there is one
+};
+
+Outcome RateSample(const std::string &sample, const char *file = nullptr, const std::string &text = "") {
+    TempDir dir;
+    fs::copy(kSamples / sample, dir.path(), fs::copy_options::recursive);
+    if (file != nullptr) WriteFile(dir / file, text);
+    Outcome outcome{RunVelkrate(dir, {"study.ctl"}), ""};
+    if (fs::exists(dir / "result_VELKrate.txt")) outcome.result = ReadFile(dir / "result_VELKrate.txt");
+    return outcome;
+}
+
+// The sample's file with one text replaced (which must be there).
+std::string Changed(const std::string &sample, const char *file, const std::string &from, const std::string &to) {
+    std::string text = ReadFile(kSamples / sample / file);
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << sample << "/" << file << ": " << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Every row of the Colvane sample written with the given separator.
+std::string ColvaneWith(const std::string &separator) {
+    std::string text = ReadFile(kSamples / "curve-layouts" / "test_e.txt");
+    std::string out;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find('\n', begin);
+        std::string line = text.substr(begin, end - begin);
+        const size_t blank = line.find(' ');
+        if (line[0] != '#' && blank != std::string::npos) line.replace(blank, 1, separator);
+        out += line + "\n";
+        begin = end + 1;
+    }
+    return out;
+}
+
+// The first study's VELK corridor file with its four blocks in another order.
+std::string ChestCorridorInOrder(const std::vector<int> &order) {
+    const std::string text = ReadFile(kSamples / "first-study" / "chest_corridor.dat");
+    std::vector<std::string> blocks;
+    for (size_t begin = 0; begin < text.size();) {
+        const size_t end = text.find("ENDATA\n", begin) + 7;
+        blocks.push_back(text.substr(begin, end - begin));
+        begin = end;
+    }
+    EXPECT_EQ(blocks.size(), 4u);
+    std::string out;
+    for (int k : order) out += blocks[static_cast<size_t>(k)];
+    return out;
+}
+
+const std::string kOrder =
+    "; its four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order\n";
+
+TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
+    const Row rows[] = {
+        // A one-sided ISO 9790 limit is a level: one point gives it.
+        {"one-point level", "biofidelity", "t1_acceleration.dat", "XYDATA, highest peak\n 0.0  60.0\nENDATA\n", ""},
+        {"empty level", "biofidelity", "t1_acceleration.dat", "XYDATA, highest peak\nENDATA\n",
+         "Error: Corridor curve 1 (highest peak) in file t1_acceleration.dat holds 0 points; its limit needs at "
+         "least 1\n"},
+        {"one-point peak window", "biofidelity", "rib_deflection.dat",
+         "XYDATA, lowest peak\n 0.0  30.0\nENDATA\nXYDATA, highest peak\n 0.0  45.0\nENDATA\n",
+         "Error: Corridor curve 1 (lowest peak) in file rib_deflection.dat holds 1 points; its limit needs at least "
+         "2\n"},
+        {"one-point corridor pair", "biofidelity", "pendulum_force.dat",
+         Changed("biofidelity", "pendulum_force.dat", "XYDATA, upper limit\n 0.0  0.5\n10.0  3.0\n20.0  5.5\n30.0  3.8\n",
+                 "XYDATA, upper limit\n"),
+         "Error: Corridor curve 2 (upper limit) in file pendulum_force.dat holds 1 points; its limit needs at least "
+         "2\n"},
+        // Colvane: a run of separators is one.
+        {"t;;y rows", "curve-layouts", "test_e.txt", ColvaneWith(";;"), ""},
+        {"t ; / y rows", "curve-layouts", "test_e.txt", ColvaneWith(" ; / "), ""},
+        {"a missing value", "curve-layouts", "test_e.txt",
+         Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n50;;\n"),
+         "Error: line 8 of file test_e.txt holds 1 values where the first row of its table holds 2\n"},
+        // XYDATA and Curveplot: a point line is a time and a value.
+        {"XYDATA third number", "curve-layouts", "sim.dat", Changed("curve-layouts", "sim.dat", " 50.0   39.09", " 50.0   3 9.09"),
+         "Error: line 7 of file sim.dat holds more than two values: a point line is time and value\n"},
+        {"Curveplot third number", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 37 .91\n"),
+         "Error: line 12 of file test_c.cur holds more than two values: a point line is time and value\n"},
+        {"XYDATA trailing blanks and CR", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09\n", " 50.0   39.09  \t\r\n"), ""},
+        // VELK corridor files: the four curves in their order.
+        {"lower and upper swapped", "first-study", "chest_corridor.dat", ChestCorridorInOrder({1, 0, 3, 2}),
+         "Error: Corridor file chest_corridor.dat: the inner lower limit (curve 1, inner upper limit) lies above the "
+         "inner upper limit (curve 2, inner lower limit) at time 0.011" + kOrder},
+        {"inner and outer swapped", "first-study", "chest_corridor.dat", ChestCorridorInOrder({2, 3, 0, 1}),
+         "Error: Corridor file chest_corridor.dat: the inner lower limit (curve 1, outer lower limit) lies below the "
+         "outer lower limit (curve 3, inner lower limit) at time 0.011" + kOrder},
+        {"outer pair swapped", "first-study", "chest_corridor.dat", ChestCorridorInOrder({0, 1, 3, 2}),
+         "Error: Corridor file chest_corridor.dat: the outer lower limit (curve 3, outer upper limit) lies above the "
+         "outer upper limit (curve 4, outer lower limit) at time 0.011" + kOrder},
+        {"inner limits touching the outer", "first-study", "chest_corridor.dat", ChestCorridorInOrder({0, 1, 0, 1}),
+         "-"},
+    };
+    std::map<std::string, Outcome> clean;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!clean.count(row.sample)) {
+            clean[row.sample] = RateSample(row.sample);
+            ASSERT_EQ(clean[row.sample].run.exitCode, 0) << clean[row.sample].run.err;
+        }
+        const Outcome changed = RateSample(row.sample, row.file, row.text);
+        if (row.message.empty()) {
+            EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
+            EXPECT_EQ(changed.result, clean[row.sample].result);
+        } else if (row.message == "-") {  // rates, with ratings of its own
+            EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
+            EXPECT_FALSE(changed.result.empty());
+        } else {
+            EXPECT_EQ(changed.run.exitCode, 1);
+            ASSERT_GE(changed.run.err.size(), row.message.size()) << changed.run.err;
+            EXPECT_EQ(changed.run.err.substr(changed.run.err.size() - row.message.size()), row.message)
+                << changed.run.err;
+            EXPECT_TRUE(changed.result.empty());
+        }
+    }
+}
+
+}  // namespace

@@ -190,44 +190,49 @@ int WritePNG(const char *path, int32_t width, int32_t height) {
     return EncodePngJob(job);
 }
 
-void CreateLoadcaseMesaImages(Workspace *ws, Loadcase *lc, int32_t lcIndex, int32_t subIndex, int32_t signalIndex) {
+bool ComposePicture(Workspace *ws, Loadcase *lc, int32_t signalIndex, Picture picture) {
+    if (picture == Picture::kRes && lc->METHOD == kMethodIso9790) return false;
     Signal *signal = &lc->signals[signalIndex];
     Diagram *diagram = OS->diagram;
-
-    const SignalPlace place = SignalPlace::FromIndices(lcIndex, subIndex, signalIndex);
-
-    FillPicture(ws, lc, signalIndex, Picture::kExp);
-    SetDiagramAxisRange(diagram, lc, signal, signal->meanCurve);
-    SetAxisTitles(signal->caeCurve);
-    DrawAndWrite(ws, true, ImagePath(place, Picture::kExp, ImageSize::kBig).c_str());
-    DrawAndWrite(ws, false, ImagePath(place, Picture::kExp, ImageSize::kSmall).c_str());
-    ReleasePicture(diagram);
-    if (lc->METHOD == kMethodIso9790) return;
-
-    FillPicture(ws, lc, signalIndex, Picture::kRes);
-    const Curve *bound = signal->meanCurve;
+    FillPicture(ws, lc, signalIndex, picture);
+    if (picture == Picture::kExp) {
+        // The tests' mean bounds the time axis, so their pre-trigger part is
+        // shown even where the simulation starts later.
+        SetDiagramAxisRange(diagram, lc, signal, signal->meanCurve);
+        SetAxisTitles(signal->caeCurve);
+        return true;
+    }
+    if (lc->METHOD != kMethodIso18571) {
+        SetDiagramAxisRange(diagram, lc, signal, signal->meanCurve);  // the titles stay those of "exp"
+        return true;
+    }
+    // The warped curves are drawn over their point numbers: the interval is
+    // 1 … the warped test's point count while the ranges are computed.
+    FreeMemo(diagram->xAxes[0].title);
+    FreeMemo(diagram->yAxes[0].title);
+    diagram->xAxes[0].title = StrDup("");
+    diagram->yAxes[0].title = StrDup("Warpage");
     const double tMin = signal->t_min;
     const double tMax = signal->t_max;
-    if (lc->METHOD == kMethodIso18571) {
-        FreeMemo(diagram->xAxes[0].title);
-        FreeMemo(diagram->yAxes[0].title);
-        diagram->xAxes[0].title = StrDup("");
-        diagram->yAxes[0].title = StrDup("Warpage");
-        signal->t_min = 1.0;
-        // A warped curve of no points keeps t_max and, as a missing bounding
-        // curve, the ranges of the "exp" picture.
-        if (signal->warpedTest != nullptr && signal->warpedTest->pointCount > 0) {
-            signal->t_max = signal->warpedTest->pointCount;
-        }
-        bound = signal->warpedTest;
+    signal->t_min = 1.0;
+    // A warped curve of no points keeps t_max and, as a missing bounding
+    // curve, the ranges of the "exp" picture.
+    if (signal->warpedTest != nullptr && signal->warpedTest->pointCount > 0) {
+        signal->t_max = signal->warpedTest->pointCount;
     }
-    SetDiagramAxisRange(diagram, lc, signal, bound);
-    DrawAndWrite(ws, true, ImagePath(place, Picture::kRes, ImageSize::kBig).c_str());
-    DrawAndWrite(ws, false, ImagePath(place, Picture::kRes, ImageSize::kSmall).c_str());
-    ReleasePicture(diagram);
-    if (lc->METHOD == kMethodIso18571) {
-        signal->t_min = tMin;
-        signal->t_max = tMax;
+    SetDiagramAxisRange(diagram, lc, signal, signal->warpedTest);
+    signal->t_min = tMin;
+    signal->t_max = tMax;
+    return true;
+}
+
+void CreateLoadcaseMesaImages(Workspace *ws, Loadcase *lc, int32_t lcIndex, int32_t subIndex, int32_t signalIndex) {
+    const SignalPlace place = SignalPlace::FromIndices(lcIndex, subIndex, signalIndex);
+    for (Picture picture : {Picture::kExp, Picture::kRes}) {
+        if (!ComposePicture(ws, lc, signalIndex, picture)) return;
+        DrawAndWrite(ws, true, ImagePath(place, picture, ImageSize::kBig).c_str());
+        DrawAndWrite(ws, false, ImagePath(place, picture, ImageSize::kSmall).c_str());
+        ReleasePicture(OS->diagram);
     }
 }
 

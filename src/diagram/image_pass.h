@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "control/output_names.h"  // Picture
 #include "control/records.h"
 
 // The pass's state (image_state.h): created by OpenImageContext, null before.
@@ -15,6 +16,16 @@ extern OsMesaState *OS;
 // written (each has said why), the pass still draws the others and then ends
 // the run with "Error: %d of %d image files could not be written" (exit 1).
 void VelkMesaImages();
+
+// Puts one picture of the signal together in OS's diagram, before anything is
+// drawn: its curve entries with their colours, x shifts and legends
+// (FillPicture), its axis titles, and its axis ranges and tick labels from the
+// curve that bounds its time axis (the tests' mean; the warped test curve for
+// the ISO/TS 18571 "res" picture), which also store the picture's y extent in
+// signal->yMin and signal->yMax. False, with nothing filled, for a picture
+// that the method does not draw (ISO 9790 has no "res"). The caller draws it
+// and then empties it with ReleasePicture.
+bool ComposePicture(Workspace *ws, Loadcase *lc, int32_t signalIndex, Picture picture);
 
 // All images of one signal; subIndex -1 for a load case with signals of its own.
 void CreateLoadcaseMesaImages(Workspace *ws, Loadcase *lc, int32_t lcIndex, int32_t subIndex, int32_t signalIndex);

@@ -97,6 +97,34 @@ char *AskWord(const std::string &prompt) {
     return StrDup(CleanString(word));
 }
 
+// The checks of a block that need its whole text: its METHOD (a subloadcase's
+// taken from its load case only at its end), its name (perhaps given after
+// the lines it names, or asked for) and its weight, perhaps asked for.
+void CheckBlockEnd(const Loadcase *record, const Loadcase *parent) {
+    // A negative weight would lift its siblings' share above their own
+    // ratings, as a negative signal weight would.
+    if (record->WF_LC < 0.0) {
+        const std::string where =
+            parent == nullptr ? VelkFormat("Error: WF_LC = %f < 0.0, loadcase %s", record->WF_LC, Shown(record->NAM_LC))
+                              : VelkFormat("Error: WF_SLC = %f < 0.0, subloadcase %s, loadcase %s", record->WF_LC,
+                                           Shown(record->NAM_LC), Shown(parent->NAM_LC));
+        VelkPrintError((record->weightLine > 0 ? where + VelkFormat(", line %d", record->weightLine)
+                                               : where + " (answer to the weight question)")
+                           .c_str());
+    }
+    CheckSignalsForMethod(record);
+    // The rating takes a load case's own signals and never looks at its
+    // subloadcases: say so rather than leave them out of the results unseen.
+    if (parent == nullptr && record->signalCount > 0 && record->subloadcaseCount > 0) {
+        std::string names;
+        for (int i = 0; i < record->subloadcaseCount; ++i)
+            names += (i > 0 ? ", " : "") + std::string(Shown(record->subloadcases[i].NAM_LC));
+        VelkPrintMessage(("Warning: loadcase " + std::string(Shown(record->NAM_LC)) +
+                          " has signals of its own; its subloadcases are not rated: " + names + "\n")
+                             .c_str());
+    }
+}
+
 // Reads the lines of one block into record until its END line or the end of
 // the file. Only the load-case block knows SUBLOADCASE blocks.
 void ReadBlock(FILE *file, Loadcase *record, int *lineCounter, const BlockWords &words, Loadcase *parent);
@@ -135,6 +163,7 @@ void ReadSubloadcase(FILE *file, Loadcase *loadcase, int *lineCounter) {
             AskWord(VelkFormat("Enter description for subloadcase %d (loadcase %d):\n", number, loadcaseNumber));
     // The load case's METHOD as it stands now; a later METHOD line does not reach back.
     if (sub->METHOD == kNotGiven) sub->METHOD = loadcase->METHOD;
+    CheckBlockEnd(sub, loadcase);
     ++loadcase->subloadcaseCount;
 }
 
@@ -152,6 +181,7 @@ void ReadBlock(FILE *file, Loadcase *record, int *lineCounter, const BlockWords 
             const char *value = after(words.weight);
             if (*value != '\0') ++value;
             record->WF_LC = ReadSourceNumber(value);
+            record->weightLine = *lineCounter;
             if (isSubloadcase) CheckParameterAndQuit(words.block, words.weight, record->WF_LC, 0, kOpenUpperBound);
         } else if (StartsWith(kw, words.name)) {
             SetText(&record->NAM_LC, after(words.name));
@@ -199,5 +229,6 @@ int ParseLoadcase(FILE *controlFile, Loadcase *loadcase, int *lineCounter) {
     if (loadcase->NAM_LC == nullptr) loadcase->NAM_LC = AskWord(VelkFormat("Enter name for loadcase %d:\n", number));
     if (loadcase->DES_LC == nullptr)
         loadcase->DES_LC = AskWord(VelkFormat("Enter description for loadcase %d:\n", number));
+    CheckBlockEnd(loadcase, nullptr);
     return 0;
 }

@@ -24,6 +24,15 @@ int DimensionType(const char *line) {
     return GetSignalType(line);
 }
 
+// A digit, or a sign or point before one: the start of a number, not of a
+// unit name.
+bool BeginsWithNumber(const char *text) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (*text == '+' || *text == '-') ++text;
+    if (*text == '.') ++text;
+    return digit(*text);
+}
+
 // The file in the working directory, else the one in the config directory.
 FILE *OpenMappingFile(const char *name) {
     if (FILE *file = std::fopen(name, "r")) return file;
@@ -54,13 +63,20 @@ void ReadUnitMappings(FILE *file) {
             VelkPrintError(
                 VelkFormat("Error: empty unit in mapping definition in line %d of 'map_units.txt' !", lineNumber)
                     .c_str());
-        // A factor that is no finite number (nan, inf, 1e999) would scale
-        // every curve in that unit into nonsense.
-        char *end = nullptr;
-        const double factor = std::strtod(definition, &end);
-        if (end != definition && !std::isfinite(factor) &&
-            (*end == '\0' || std::strchr("0123456789+-.", *definition) != nullptr))
-            FailNotFinite("map_units.txt", lineNumber, definition);
+        // A definition that begins with a number is a factor, read as a whole
+        // token as in curve files: "9,81" (a decimal comma) or "9.81m" would
+        // otherwise scale by 9, and a factor that is no finite number (1e999)
+        // every curve in that unit into nonsense. Other words (inch, nano)
+        // name a unit, except a bare nan or inf.
+        if (BeginsWithNumber(definition)) {
+            ReadNumberToken(definition, "map_units.txt", lineNumber);
+        } else {
+            char *end = nullptr;
+            const double factor = std::strtod(definition, &end);
+            if (end != definition && !std::isfinite(factor) &&
+                (*end == '\0' || std::strchr("+-.", *definition) != nullptr))
+                FailNotFinite("map_units.txt", lineNumber, definition);
+        }
         UnitMapping *row = AppendElement(WS->unitMappings, WS->unitMappingCount);
         row->unitText = StrDup(unitText);
         row->definition = StrDup(definition);

@@ -129,6 +129,12 @@ struct Signal {
     int32_t smallSignalOf;
     double auxWidth;
     int32_t cfcClass;
+    // Where the SIGNALS line stood, for checks that can judge it only once
+    // the method or the curves are known: its control-file line, and the
+    // ISO 9790 rating-type word of column 3 (a literal; null for a number,
+    // x or extremum).
+    int32_t controlLine;
+    const char *ratingWord;
 };
 
 struct Datafile {
@@ -166,6 +172,7 @@ struct Loadcase {
     double PostT_LC;
     double MinOrd_LC;
     double MaxOrd_LC;
+    int32_t weightLine;      // control-file line of WF_LC / WF_SLC; 0 when the weight was asked for
 };
 
 struct UnitTable {

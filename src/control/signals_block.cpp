@@ -54,12 +54,15 @@ double IntervalBound(const std::string &token, double automatic, double global, 
     return ReadSourceNumber(token.c_str());
 }
 
-// A phase limit: a token that does not begin with a number leaves it unset.
+// A phase limit: x (as in every other column) or automatic leaves it unset
+// for the global fraction; anything else must be a number. Any other word
+// is refused: a line that lacks a column before these two moves the filter
+// letter or the corridor file here, and read as "unset" it would rate the
+// signal with the wrong phase limits and without its filter.
 double PhaseLimit(const std::string &token, double unset, const char *name) {
-    char *end = nullptr;
-    std::strtod(token.c_str(), &end);
-    if (end == token.c_str()) return unset;
-    const double value = ReadSourceNumber(token.c_str());
+    if (HasX(token) || token.rfind("auto", 0) == 0) return unset;
+    const double value = ReadSourceNumberOr(
+        token.c_str(), "Columns 16 and 17 of a signal line (D_MIN, D_MAX) take a number, x or automatic");
     CheckParameterAndQuit("Signal", name, value, 0, 1);
     return value;
 }
@@ -84,10 +87,14 @@ void ReadRatingType(Signal *signal, const std::string &token, const GlobalParams
         signal->Y_norm = kUnset;
         return;
     }
-    if (Contains(token, "corridor")) return;
+    if (Contains(token, "corridor")) {
+        signal->ratingWord = "corridor";
+        return;
+    }
     for (const auto &w : words) {
         if (Contains(token, w.word)) {
             signal->ratingType = w.type;
+            signal->ratingWord = w.word;
             return;
         }
     }
@@ -242,6 +249,10 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
     const SignalLine at{tok[kChannelCode].c_str(), loadcase->NAM_LC, line};
 
     signal->name = StrDup(at.name);
+    signal->controlLine = line;
+    // A negative weight would lift its siblings' share above their own
+    // ratings: weights 1.5 and -0.5 rate above 1 with a sum of 1.
+    if (signal->WF < 0.0) SignalError("Error: WF = %f < 0.0, signal %s, loadcase %s, line %d", signal->WF, at);
     signal->ratingType = kRatingCorridor;
     ReadRatingType(signal, tok[kNormalisation], params);
     ReadIntervalBounds(signal, tok, params, at);
@@ -261,6 +272,23 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
 }
 
 }  // namespace
+
+void CheckSignalsForMethod(const Loadcase *loadcase) {
+    // ISO 9790 rates against its corridor files and never sizes anything by Y_norm.
+    if (loadcase->METHOD != kMethodVelk && loadcase->METHOD != kMethodIso18571) return;
+    for (int i = 0; i < loadcase->signalCount; ++i) {
+        const Signal *signal = &loadcase->signals[i];
+        // A rating-type word leaves Y_norm at 0: the corridor would shrink to
+        // the reference curve and the thresholds would start the interval at
+        // the first point.
+        if (signal->ratingWord != nullptr)
+            VelkFatal("Error: Y_norm %s is a rating type of METHOD ISO9790, signal %s, loadcase %s, line %d",
+                      signal->ratingWord, Shown(signal->name), Shown(loadcase->NAM_LC), signal->controlLine);
+        if (signal->Y_norm <= 0.0)
+            VelkFatal("Error: Y_norm = %f <= 0.0, signal %s, loadcase %s, line %d", signal->Y_norm,
+                      Shown(signal->name), Shown(loadcase->NAM_LC), signal->controlLine);
+    }
+}
 
 int ReadSignals(FILE *controlFile, Loadcase *loadcase, int *lineCounter) {
     char line[kLineBufferSize];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "base/message_format.h"
 #include "base/messages.h"
@@ -32,11 +33,41 @@ int DimensionType(const char *name) {
     return GetSignalType(code);
 }
 
+// A group of factors that sums to 0 where the rating uses it gives every
+// signal it touches 0 without a word. Judged here, after the curves were read,
+// because DIM_WEIGHTS (by the curve's dimension) and the small-signal rule
+// replace a signal's factors there. G_1 and G_2 weigh C1 and C2 in every
+// method but ISO/TS 18571, which sets its own, and a VELK case with a single
+// data file, which takes C1 alone; gv, gg and gp weigh the parts of the VELK
+// cross-correlation rating, which counts only where G_2 is above 0.
+void CheckFactorGroups(const Loadcase *loadcase) {
+    if (loadcase->METHOD == kMethodIso18571) return;
+    if (loadcase->METHOD == kMethodVelk && loadcase->datafileCount < 2) return;
+    const GlobalParams *params = WS->params;
+    for (int i = 0; i < loadcase->signalCount; ++i) {
+        const Signal *signal = &loadcase->signals[i];
+        const std::string at = VelkFormat(", signal %s, loadcase %s, line %d", Shown(signal->name),
+                                          Shown(loadcase->NAM_LC), signal->controlLine);
+        if (signal->g_1 + signal->g_2 <= 0.0) {
+            std::string message = "Error: G_1 + G_2 = 0" + at;
+            if (params->G_1 + params->G_2 <= 0.0) message += "\n(G_1 and G_2 of GLOBAL_PARAMETERS are both 0)";
+            VelkPrintError(message.c_str());
+        }
+        if (loadcase->METHOD == kMethodVelk && signal->g_2 > 0.0 && signal->g_V + signal->g_G + signal->g_P <= 0.0) {
+            std::string message = "Error: gv + gg + gp = 0 with G_2 > 0" + at;
+            if (params->G_V + params->G_G + params->G_P <= 0.0)
+                message += "\n(G_V, G_G and G_P of GLOBAL_PARAMETERS are all 0)";
+            VelkPrintError(message.c_str());
+        }
+    }
+}
+
 }  // namespace
 
 int CheckLoadcaseData(Loadcase *loadcase) {
     double sum = 0;
     if (loadcase->signalCount > 0) {
+        CheckFactorGroups(loadcase);
         const UnitTable *units = WS->outputUnits;
         for (int i = 0; i < loadcase->signalCount; ++i) {
             Signal *signal = &loadcase->signals[i];

@@ -72,6 +72,10 @@ TEST(UnitMappingsDeathTest, MissingCommaAndEmptyPartsNameTheLine) {
         {"\n\nDS mm ,  \n", "^Error: empty unit in mapping definition in line 3 of 'map_units.txt' !\n$"},
         {"DS mm, " + std::string(4100, '1') + "\n",
          "^Error: line 1 of file map_units.txt is longer than 4095 characters\n$"},
+        // A factor is a whole number token: a decimal comma or a glued unit
+        // would otherwise be read as the number in front of it.
+        {"AC gee, 9,81\n", "^Error: line 1 of file map_units.txt: value '9,81' is not a number\n$"},
+        {"# c\nDS inch, -.0254m\n", "^Error: line 2 of file map_units.txt: value '-.0254m' is not a number\n$"},
     };
     for (const auto &c : cases) {
         FreshWorkspace();

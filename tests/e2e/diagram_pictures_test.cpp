@@ -5,7 +5,6 @@
 // (tests/diagram/picture_composition_test.cpp checks the records of every
 // picture against hand-worked values.)
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,49 +13,12 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "png_reading.h"
 
 namespace {
 
 using e2e::ReadFile;
 using e2e::WriteFile;
-
-struct Rgb {
-    int r, g, b;
-};
-
-// A decoded 8-bit RGB PNG, rows top first.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::vector<unsigned char>> rows;
-    Rgb At(int x, int y) const {
-        const auto &row = rows[static_cast<size_t>(y)];
-        return {row[static_cast<size_t>(3 * x)], row[static_cast<size_t>(3 * x + 1)], row[static_cast<size_t>(3 * x + 2)]};
-    }
-};
-
-bool ReadPng(const std::string &path, Image *image) {
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    const bool rgb8 = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8;
-    image->width = static_cast<int>(png_get_image_width(png, info));
-    image->height = static_cast<int>(png_get_image_height(png, info));
-    image->rows.assign(static_cast<size_t>(image->height), std::vector<unsigned char>(png_get_rowbytes(png, info)));
-    for (auto &row : image->rows) png_read_row(png, row.data(), nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return rgb8;
-}
 
 // Colours of the installation's VELKrate.cfg, as 8-bit components (a float
 // component times 255 may round either way).
@@ -76,12 +38,12 @@ struct Columns {
     int left = 0;
     int right = 0;
 };
-Columns PlotColumns(const Image &image) {
+Columns PlotColumns(const PngImage &image) {
     Columns best;
-    for (int y = 0; y < image.height; ++y) {
+    for (int y = 0; y < static_cast<int>(image.height); ++y) {
         int start = -1;
-        for (int x = 0; x <= image.width; ++x) {
-            const bool black = x < image.width && Is(image.At(x, y), kBlack);
+        for (int x = 0; x <= static_cast<int>(image.width); ++x) {
+            const bool black = x < static_cast<int>(image.width) && Is(image.At(x, y), kBlack);
             if (black && start < 0) start = x;
             if (!black && start >= 0) {
                 if (x - 1 - start > best.right - best.left) best = {start, x - 1};
@@ -94,8 +56,8 @@ Columns PlotColumns(const Image &image) {
 
 // The column of a curve's highest point inside the plot: the middle of its
 // topmost pixels of that colour (-1 when the colour is not there).
-double PeakColumn(const Image &image, const Columns &plot, Rgb colour) {
-    for (int y = 0; y < image.height; ++y) {
+double PeakColumn(const PngImage &image, const Columns &plot, Rgb colour) {
+    for (int y = 0; y < static_cast<int>(image.height); ++y) {
         int count = 0;
         double sum = 0;
         for (int x = plot.left + 1; x < plot.right; ++x) {
@@ -108,9 +70,9 @@ double PeakColumn(const Image &image, const Columns &plot, Rgb colour) {
 
 // The leftmost column inside the plot with any curve pixel (neither the
 // background nor the foreground of frame, grid and markers).
-int FirstCurveColumn(const Image &image, const Columns &plot) {
+int FirstCurveColumn(const PngImage &image, const Columns &plot) {
     for (int x = plot.left + 1; x < plot.right; ++x) {
-        for (int y = 0; y < image.height; ++y) {
+        for (int y = 0; y < static_cast<int>(image.height); ++y) {
             const Rgb p = image.At(x, y);
             if (!Is(p, kWhite) && !Is(p, kBlack)) return x;
         }
@@ -158,10 +120,10 @@ TEST(DiagramPictures, ReferenceDrawnOntoTheSimulationAndTheTestsShownFromTheirSt
     const e2e::RunResult run = e2e::RunVelkrate(work, {"ctl.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    Image res;
-    ASSERT_TRUE(ReadPng((work / "images" / "big_lc1_sig1_res.png").string(), &res));
+    const PngImage res = ReadPng((work / "images" / "big_lc1_sig1_res.png").string());
+    ASSERT_TRUE(res.IsRgb8());
     const Columns resPlot = PlotColumns(res);
-    ASSERT_GT(resPlot.right - resPlot.left, res.width / 2);
+    ASSERT_GT(resPlot.right - resPlot.left, static_cast<int>(res.width) / 2);
     const double pxPerMs = (resPlot.right - resPlot.left) / 100.0;  // the axis -30 … 70
     const double simulationPeak = PeakColumn(res, resPlot, kSimulation);
     const double referencePeak = PeakColumn(res, resPlot, kReference);
@@ -174,10 +136,10 @@ TEST(DiagramPictures, ReferenceDrawnOntoTheSimulationAndTheTestsShownFromTheirSt
     EXPECT_NEAR(referencePeak, simulationPeak, 0.5 * pxPerMs);
     EXPECT_NEAR(simulationPeak - meanPeak, 3 * pxPerMs, 0.5 * pxPerMs);
 
-    Image exp;
-    ASSERT_TRUE(ReadPng((work / "images" / "big_lc1_sig1_exp.png").string(), &exp));
+    const PngImage exp = ReadPng((work / "images" / "big_lc1_sig1_exp.png").string());
+    ASSERT_TRUE(exp.IsRgb8());
     const Columns expPlot = PlotColumns(exp);
-    ASSERT_GT(expPlot.right - expPlot.left, exp.width / 2);
+    ASSERT_GT(expPlot.right - expPlot.left, static_cast<int>(exp.width) / 2);
     // The curves begin at -25 ms, 5 ms into the axis -30 … 70 (a twentieth of
     // the plot), not cut off at its left edge.
     const int first = FirstCurveColumn(exp, expPlot);

@@ -6,6 +6,9 @@
 
 #include <cerrno>
 
+#include "base/message_format.h"
+#include "base/messages.h"
+
 namespace {
 
 // fdopen, closing the descriptor when it fails.
@@ -64,4 +67,11 @@ FILE *OpenInputFileOrPipe(const char *path, const char *mode) {
         return nullptr;
     }
     return StreamOf(fd, mode);
+}
+
+FILE *OpenInputFileIfPresent(const char *path, const char *mode, const char *failMessage) {
+    FILE *file = OpenInputFile(path, mode);
+    if (file != nullptr || errno == ENOENT) return file;
+    if (failMessage != nullptr) VelkPrintError(failMessage);
+    VelkFatal("Error: Can't read %s: it is there, but it is no regular file that can be read", Shown(path));
 }

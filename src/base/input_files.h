@@ -21,3 +21,12 @@ FILE *OpenInputFile(const char *path, const char *mode = "r");
 // as any reader opens one: the open waits for its writer. A directory, a
 // device or a socket is still refused (errno EISDIR or EINVAL).
 FILE *OpenInputFileOrPipe(const char *path, const char *mode = "r");
+
+// OpenInputFile for a file that may be absent, such as a working-directory
+// copy that replaces an installation file: null only when path does not
+// exist. A file of that name that is there but cannot be read (a directory, a
+// FIFO, no read permission) ends the run, with failMessage when given, else
+// with "Error: Can't read %s: it is there, but it is no regular file that can
+// be read": passing over it would read another file than the one the user put
+// there, or none, without a word.
+FILE *OpenInputFileIfPresent(const char *path, const char *mode = "r", const char *failMessage = nullptr);

@@ -1,6 +1,17 @@
-// Files written on Windows end their lines with a carriage return before the
-// line feed. The carriage return is no part of the line: left in, it would
-// end up in keywords, names and paths ("Unknown keyword \r").
+// Line ends, and the rule every reader of text lines applies to each line it
+// reads. Files written on Windows end their lines with a carriage return
+// before the line feed. The carriage return is no part of the line: left in,
+// it would end up in keywords, names and paths ("Unknown keyword \r").
+//
+// Two bytes cannot stand in a line at all. A null byte ends every C string
+// read from the line: at its start the line looks empty and is skipped, in a
+// value it cuts the value ("39\0.39" would be 39). A carriage return that
+// ends no line (a file saved with lone carriage returns as line ends) would
+// make the whole file one line, every row after the first a comment or a part
+// of one value. Both end the run, naming the file and the line; the only
+// carriage returns a line may hold are the one before its line feed and, on
+// the last line of a file without a last line feed, the file's very last
+// byte, which is that line's line end.
 #pragma once
 
 #include <cstddef>
@@ -14,4 +25,28 @@ inline size_t DropCarriageReturn(char *line, size_t length) {
         return length - 1;
     }
     return length;
+}
+
+enum class LineFault { kNone, kNullByte, kStrayCarriageReturn };
+
+// The fault of one line as read: its bytes line[0, length), its line end
+// included (none on a last line without one). A carriage return as the last
+// byte ends the line when lastCrEndsLine says so: the reader knows that a
+// line feed or the end of the file follows it (a reader that hands out lines
+// whole knows it always; one that hands out pieces of a long line looks at
+// the next byte).
+LineFault FindLineFault(const char *line, size_t length, bool lastCrEndsLine = true);
+
+// Ends the run with the message of fault (not kNone) for line lineNumber of
+// file fileName:
+// "Error: line %d of file %s holds a null byte" or
+// "Error: line %d of file %s holds a carriage return that ends no line: save
+// it with LF or CR LF line ends".
+[[noreturn]] void FailLineFault(LineFault fault, int lineNumber, const char *fileName);
+
+// FindLineFault, and FailLineFault when the line has a fault.
+inline void CheckLineBytes(const char *line, size_t length, int lineNumber, const char *fileName,
+                           bool lastCrEndsLine = true) {
+    const LineFault fault = FindLineFault(line, length, lastCrEndsLine);
+    if (fault != LineFault::kNone) FailLineFault(fault, lineNumber, fileName);
 }

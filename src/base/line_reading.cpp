@@ -1,5 +1,6 @@
 #include "base/line_reading.h"
 
+#include "base/line_ends.h"
 #include "base/message_format.h"
 #include "base/text_helpers.h"
 
@@ -9,11 +10,15 @@ bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName
     while ((c = std::getc(file)) != EOF) {
         if (c == '\r') {
             // A Windows line end: the carriage return before the line feed is
-            // no part of the line (nor of its length).
+            // no part of the line (nor of its length); nor is one that is the
+            // file's very last byte, the last line's line end. Any other stays
+            // in the line, and the line rule below refuses it.
             const int next = std::getc(file);
             if (next == '\n')
                 c = '\n';
-            else if (next != EOF)
+            else if (next == EOF)
+                break;
+            else
                 std::ungetc(next, file);
         }
         if (length == kMaxLineLength && c != '\n')
@@ -23,6 +28,7 @@ bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName
         if (c == '\n') break;
     }
     buffer[length] = '\0';
+    CheckLineBytes(buffer, static_cast<size_t>(length), lineNumber, fileName);
     return length > 0;
 }
 

@@ -10,8 +10,10 @@ inline constexpr int kMaxLineLength = 4095;
 inline constexpr int kLineBufferSize = kMaxLineLength + 2;
 
 // Reads the next line, line end included, into buffer (kLineBufferSize bytes).
-// False at the end of the file. A longer line ends the run with a message that
-// names lineNumber and fileName.
+// False at the end of the file. A longer line, and a line that holds a null
+// byte or a carriage return that ends no line (line_ends.h), ends the run with
+// a message that names lineNumber and fileName. The carriage return of a CR LF
+// line end, and one that is the file's last byte, are dropped.
 bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName);
 
 // The first character after leading blanks (the space character only).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/csh_quote.h"
+#include "base/input_files.h"
 #include "base/line_reading.h"
 #include "base/memory.h"
 #include "base/message_format.h"
@@ -223,7 +224,7 @@ int ReadConfigFile() {
     config->pointsize_large = 8;
 
     const std::string path = VelkFormat("%s/config/%s", WS->installDir, "VELKrate.cfg");
-    FILE *file = std::fopen(path.c_str(), "r");
+    FILE *file = OpenInputFile(path.c_str());
     if (file == nullptr)
         VelkFatal("Error: Can't open velk config file 'VELKrate.cfg' !\n"
                   "Tried %s; INST_PATH (or option -i) names the installation directory, which holds config/.",

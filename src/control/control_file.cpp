@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/input_files.h"
 #include "base/line_reading.h"
 #include "base/memory.h"
 #include "base/message_format.h"
@@ -13,7 +14,7 @@
 #include "control/records.h"
 
 void ReadControlFile() {
-    FILE *file = std::fopen(WS->controlFile, "r");
+    FILE *file = OpenInputFile(WS->controlFile);
     if (file == nullptr) VelkFatal("Error: Can't open control file %s", WS->controlFile);
     WS->currentFile = WS->controlFile;
     WriteToLogFile("Parsing control file\n");

@@ -222,7 +222,7 @@ void OpenParamFile(BlockState *state, const char *value) {
     WS->paramFileName = StrDup(path);
     WS->paramFile = OpenInputFile(path, "rb");
     if (WS->paramFile == nullptr) VelkPrintError("Error: Can't open crypted parameter file !");
-    if (VelkReadKeyFile(WS->installDir, &state->keys) != 0)
+    if (VelkReadKeyFile(OpenInputFile(VelkKeyFilePath(WS->installDir).c_str(), "rb"), &state->keys) != 0)
         VelkFatal("Error: Can't read key file %s", VelkKeyFilePath(WS->installDir).c_str());
     if (!VelkDecryptHeader(WS->paramFile, state->keys.inputKey))
         VelkPrintError("Error: Crypted parameter file has wrong format !");
@@ -248,6 +248,10 @@ bool NextLine(BlockState *state, char *line) {
         if (length >= kMaxLineLength + 1 && line[length - 1] != '\n')
             VelkFatal("Error: line %d of file %s is longer than 4095 characters",
                                       *state->lineCounter + 1, state->paramPath.c_str());
+        // A whole line now: one without its line feed is the text's last, and
+        // a carriage return as its last byte is its line end.
+        CheckLineBytes(line, static_cast<size_t>(length), *state->lineCounter + 1, state->paramPath.c_str());
+        if (line[length - 1] == '\r') line[--length] = '\0';
         WS->paramText = VelkCatString(WS->paramText, line, &WS->paramTextUsed, &WS->paramTextCapacity);
         ++*state->lineCounter;
         SetNumberSource(state->paramPath.c_str(), *state->lineCounter);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/input_files.h"
 #include "base/line_reading.h"
 #include "base/memory.h"
 #include "base/message_format.h"
@@ -33,11 +34,7 @@ bool BeginsWithNumber(const char *text) {
     return digit(*text);
 }
 
-// The file in the working directory, else the one in the config directory.
-FILE *OpenMappingFile(const char *name) {
-    if (FILE *file = std::fopen(name, "r")) return file;
-    return std::fopen(VelkFormat("%s/config/%s", WS->installDir, name).c_str(), "r");
-}
+std::string InstalledPath(const char *name) { return VelkFormat("%s/config/%s", WS->installDir, name); }
 
 }  // namespace
 
@@ -108,15 +105,26 @@ void ReadNameMappings(FILE *file) {
     }
 }
 
+// Each file is read from the working directory, else from the config
+// directory. A copy in the working directory that is there but cannot be read
+// ends the run: the installation's file would count in its place without a
+// word. So does a name-mapping file of the installation that is there but
+// cannot be read, where a missing one is passed over: its renamings would be
+// lost without a word. A units-mapping file that cannot be opened is named
+// in a warning.
 void ReadMappingFiles() {
-    if (FILE *file = OpenMappingFile("map_units.txt")) {
+    FILE *units = OpenInputFileIfPresent("map_units.txt");
+    if (units == nullptr) units = OpenInputFile(InstalledPath("map_units.txt").c_str());
+    if (FILE *file = units) {
         WriteToLogFile("Parsing units mapping file\n");
         ReadUnitMappings(file);
         std::fclose(file);
     } else {
         VelkPrintMessage("Warning: Can't open VELKrate units mapping file 'map_units.txt' !");
     }
-    if (FILE *file = OpenMappingFile("name_mapping.txt")) {
+    FILE *file = OpenInputFileIfPresent("name_mapping.txt");
+    if (file == nullptr) file = OpenInputFileIfPresent(InstalledPath("name_mapping.txt").c_str());
+    if (file != nullptr) {
         WriteToLogFile("Reading signal name mapping file\n");
         ReadNameMappings(file);
         std::fclose(file);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/input_files.h"
 #include "base/memory.h"
 #include "base/message_format.h"
 #include "base/messages.h"
@@ -18,15 +19,18 @@
 namespace {
 
 FILE *OpenInConfigDir(const char *name) {
-    return std::fopen(VelkFormat("%s/config/%s", WS->installDir, name).c_str(), "r");
+    return OpenInputFile(VelkFormat("%s/config/%s", WS->installDir, name).c_str());
 }
 
 void ReadUnitTables() {
     WS->internalUnits = GetMemoOf<UnitTable>();
-    FILE *internal = std::fopen("internal_units.txt", "r");
+    // A working-directory copy replaces the installation's table; one that is
+    // there but cannot be read (a directory of that name) must not let the
+    // installation's table count silently in its place.
+    const char *internalMissing = "Error: Can't open VELKrate internal units file 'internal_units.txt' !";
+    FILE *internal = OpenInputFileIfPresent("internal_units.txt", "r", internalMissing);
     if (internal == nullptr) internal = OpenInConfigDir("internal_units.txt");
-    if (internal == nullptr)
-        VelkPrintError("Error: Can't open VELKrate internal units file 'internal_units.txt' !");
+    if (internal == nullptr) VelkPrintError(internalMissing);
     WriteToLogFile("Parsing internal units file\n");
     ParseUnitsFile(internal, WS->internalUnits, "internal_units.txt");
 

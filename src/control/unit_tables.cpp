@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/line_ends.h"
+#include "base/line_reading.h"
 #include "base/message_format.h"
 #include "base/messages.h"
 #include "control/signal_types.h"
@@ -47,11 +47,11 @@ bool IsComputed(int type) {
 }  // namespace
 
 int ParseUnitsFile(FILE *file, UnitTable *table, const char *name) {
-    // A line longer than the buffer is read in pieces, each handled as a line.
-    char line[4096];
+    // Lines are read whole, as in the other control-side files: read in
+    // pieces, the tail of a long comment would count as a row of its own.
+    char line[kLineBufferSize];
     int lineNumber = 0;
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        DropCarriageReturn(line, std::strlen(line));
+    while (ReadTextLine(file, line, lineNumber + 1, name)) {
         ++lineNumber;
         if (line[0] == '#') continue;
         if (char *comment = std::strchr(line, '#')) *comment = '\0';

@@ -34,20 +34,21 @@ std::string VelkKeyFilePath(const char *installDir) {
     return std::string(installDir != nullptr ? installDir : "") + "/config/VELKrate.keys";
 }
 
-int VelkReadKeyFile(const char *installDir, VelkKeys *keys) {
+int VelkReadKeyFile(FILE *file, VelkKeys *keys) {
     std::memset(keys, 0, sizeof *keys);
-    if (installDir == nullptr) return -1;
-    FILE *file = std::fopen(VelkKeyFilePath(installDir).c_str(), "rb");
     if (file == nullptr) return -1;
 
     // The file is tiny; anything much longer than two key lines is not a key file.
     char buffer[128];
     const size_t size = std::fread(buffer, 1, sizeof buffer, file);
     const bool tooLong = size == sizeof buffer;
+    const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
-    if (tooLong) return -1;
+    if (tooLong || readFailed) return -1;
 
     std::string text(buffer, size);
+    // A carriage return as the file's last byte is its last line's line end.
+    if (!text.empty() && text.back() == '\r') text.pop_back();
     bool inputSeen = false, resultSeen = false;
     VelkKeys parsed{};
     size_t pos = 0;
@@ -55,7 +56,7 @@ int VelkReadKeyFile(const char *installDir, VelkKeys *keys) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (end < text.size() && !line.empty() && line.back() == '\r') line.pop_back();
         if (!ParseKeyLine(line, "INPUT_KEY", parsed.inputKey, &inputSeen) &&
             !ParseKeyLine(line, "RESULT_KEY", parsed.resultKey, &resultSeen))
             return -1;

@@ -143,7 +143,8 @@ int main(int argc, char **argv) {
 
     const char *installDir = std::getenv("INST_PATH");
     VelkKeys keys;
-    if (VelkReadKeyFile(installDir, &keys) != 0) {
+    FILE *keyFile = installDir != nullptr ? OpenInputFile(VelkKeyFilePath(installDir).c_str(), "rb") : nullptr;
+    if (VelkReadKeyFile(keyFile, &keys) != 0) {
         Say(std::string("Error: Can't read key file ") +
             (installDir != nullptr ? VelkKeyFilePath(installDir) : std::string("INST_PATH")) + "\n");
         return 3;

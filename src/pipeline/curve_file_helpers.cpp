@@ -9,23 +9,35 @@
 #include <cstring>
 #include <vector>
 
+#include "base/line_ends.h"
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/number_checks.h"
 #include "base/text_helpers.h"
 #include "pipeline/clean_numbers.h"
 
-bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize]) {
-    if (std::fgets(buffer, kCurveLineSize, file) != nullptr) return true;
-    buffer[0] = '\0';
-    return false;
-}
-
-bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], CurveLinePosition &position) {
-    if (!ReadCurveLine(file, buffer)) return false;
+bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], const char *path, CurveLinePosition &position) {
+    // fgets cannot tell a null byte from the end of the piece, so the piece is
+    // read a byte at a time; these files are a few kilobytes.
+    size_t length = 0;
+    int c = 0;
+    while (length < kCurveLineSize - 1 && (c = getc_unlocked(file)) != EOF) {
+        buffer[length++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buffer[length] = '\0';
+    if (length == 0) return false;
     if (!position.inLine) ++position.number;
-    const size_t length = std::strlen(buffer);
-    position.inLine = length > 0 && buffer[length - 1] != '\n';
+    position.inLine = buffer[length - 1] != '\n';
+    // A carriage return that ends the piece is a line end when a line feed or
+    // the end of the file follows it.
+    bool lastCrEndsLine = true;
+    if (buffer[length - 1] == '\r') {
+        const int next = getc_unlocked(file);
+        lastCrEndsLine = next == '\n' || next == EOF;
+        if (next != EOF) ungetc(next, file);
+    }
+    CheckLineBytes(buffer, length, position.number, path, lastCrEndsLine);
     return true;
 }
 
@@ -42,10 +54,7 @@ bool CurveLineView::StartsWith(const char *keyword, size_t keywordLength) const 
     return length >= keywordLength && std::memcmp(data, keyword, keywordLength) == 0;
 }
 
-void CurveLineView::TextTo(std::string &text) const {
-    const void *nul = std::memchr(data, '\0', length);
-    text.assign(data, nul != nullptr ? static_cast<size_t>(static_cast<const char *>(nul) - data) : length);
-}
+void CurveLineView::TextTo(std::string &text) const { text.assign(data, length); }
 
 CurveLineSource::CurveLineSource(FILE *file, const char *path)
     : file_(file),
@@ -102,6 +111,7 @@ bool CurveLineSource::Next(CurveLineView &line, CurveLinePosition &position) {
     line = {buffer_ + begin_, length};
     begin_ += length;
     ++position.number;
+    CheckLineBytes(line.data, line.length, position.number, path_);
     position.inLine = false;
     return true;
 }

@@ -14,10 +14,9 @@
 // ISO-MME main files and channel lists are read line by line into a buffer
 // of this size; a longer line arrives in pieces there. The other curve
 // readers and ISO-MME channel files read whole lines through CurveLineSource.
+// Both hold every line to the line rule of base/line_ends.h: a null byte or a
+// carriage return that ends no line ends the run, naming the file and the line.
 inline constexpr int kCurveLineSize = 4096;
-
-// Reads the next line (or piece of a line) into buffer; false at the end of the file.
-bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize]);
 
 // The number of the line that the last piece read belongs to, counted from 1,
 // for messages about a value of that line.
@@ -26,8 +25,9 @@ struct CurveLinePosition {
     bool inLine = false;  // the last piece ended before its line end
 };
 
-// ReadCurveLine that also counts the lines.
-bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], CurveLinePosition &position);
+// Reads the next line (or piece of a line) of the file at path into buffer
+// and counts the lines; false at the end of the file.
+bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], const char *path, CurveLinePosition &position);
 
 // One whole line of a CurveLineSource, in the source's buffer: its bytes and
 // its line end (none on a last line without one), not terminated.
@@ -35,17 +35,18 @@ struct CurveLineView {
     const char *data;
     size_t length;
     bool StartsWith(const char *keyword, size_t keywordLength) const;
-    // The line as a C string holds it: up to a null byte in it.
+    // The line as a text (it holds no null byte: the source refuses one).
     void TextTo(std::string &text) const;
 };
 
 // The lines of a file from its current position, whole however long they
-// are (a value padded with thousands of blanks is one line, never two), read
+// are (a value padded with thousands of blanks is one line, never two), each
+// held to the line rule (a null byte or a stray carriage return ends the run), read
 // a large block at a time: no copy of the line and no stdio call per line.
 // The buffer grows to the longest line, so memory stays bounded by the file.
 class CurveLineSource {
 public:
-    // path names the file in the message about a line too long to hold.
+    // path names the file in the messages about a line.
     CurveLineSource(FILE *file, const char *path);
     ~CurveLineSource();
     CurveLineSource(const CurveLineSource &) = delete;

@@ -123,10 +123,6 @@ bool BeginsWithNumber(const char *begin, const char *end) {
     return stop != token.c_str() && *stop == '\0';
 }
 
-[[noreturn]] void FailNullByte(const char *path, int lineNumber) {
-    VelkFatal("Error: line %d of file %s holds a null byte", lineNumber, Shown(path));
-}
-
 // A point line is a time and a value. A third number behind them is most
 // likely a value split by a blank (50.0 3 9.09 for 50.0 39.09), which read
 // as the pair in front would move a point without a word; text there that
@@ -143,19 +139,18 @@ void CheckNoThirdValue(const char *rest, const char *end, const char *path, int 
 // finite, read as sscanf "%lf %lf" reads them (the clean ones in place),
 // with no third number behind them; other text that follows the pair after
 // white space is not read. Anything else there (a word or nothing where the
-// ordinate stands, a number with characters glued to it, a null byte) ends
-// the run with the file and the line.
+// ordinate stands, a number with characters glued to it) ends the run with
+// the file and the line; a null byte never reaches here, the line source
+// refuses it.
 bool PointOfLine(const CurveLineView &piece, const char *path, int lineNumber, double *x, double *y) {
     const char *begin = piece.data;
     const char *end = piece.data + piece.length;
     const char *after = nullptr;
     if (CleanTwoNumbers(begin, end, x, y, &after)) {
-        if (std::memchr(after, '\0', static_cast<size_t>(end - after)) != nullptr) FailNullByte(path, lineNumber);
         CheckNoThirdValue(after, end, path, lineNumber);
         return true;
     }
     if (!BeginsWithNumber(begin, end)) return false;
-    if (std::memchr(begin, '\0', piece.length) != nullptr) FailNullByte(path, lineNumber);
     const std::string line(begin, end);
     const char *yText = nullptr;
     const char *rest = nullptr;

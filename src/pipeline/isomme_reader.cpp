@@ -57,10 +57,12 @@ void ReadChannelFile(const std::string &fileName, const char *name, const char *
     curve->label = StrDup(label);
 }
 
-// Reads one .chn list of the channel directory.
-void ReadChannelList(FILE *list, const std::string &directory, const char *reference, Curve *&curves, int32_t &count) {
+// Reads one .chn list of the channel directory, the file at listPath.
+void ReadChannelList(FILE *list, const char *listPath, const std::string &directory, const char *reference,
+                     Curve *&curves, int32_t &count) {
     char line[kCurveLineSize];
-    while (ReadCurveLine(list, line)) {
+    CurveLinePosition position;
+    while (ReadCurveLine(list, line, listPath, position)) {
         if (IsEmptyString(line) || std::strstr(line, "Name of channel") == nullptr) continue;
         char *colon = std::strrchr(line, ':');
         if (colon == nullptr) continue;
@@ -116,9 +118,10 @@ int ReadIsoChannelFromDir(const char *path, const char *referenceNumber, Curve *
         const char *name = entry->d_name;
         if (std::strncmp(name, referenceNumber, referenceLength) != 0) continue;
         if (std::strstr(name, ".chn") == nullptr && std::strstr(name, ".CHN") == nullptr) continue;
-        FILE *list = OpenInputFile((directory + name).c_str());
+        const std::string listPath = directory + name;
+        FILE *list = OpenInputFile(listPath.c_str());
         if (list == nullptr) continue;
-        ReadChannelList(list, directory, referenceNumber, result, resultCount);
+        ReadChannelList(list, listPath.c_str(), directory, referenceNumber, result, resultCount);
         std::fclose(list);
     }
     closedir(listing);
@@ -154,7 +157,8 @@ int Read_ISOMME(FILE *file, const char *path, Curve **curves, int32_t *count) {
     } kEditions[] = {{"1.5", 15}, {"1.4", 14}, {"1.3", 13}, {"1.2", 12}, {"1.1", 11}, {"1.0", 10}};
 
     char line[kCurveLineSize];
-    while (ReadCurveLine(file, line)) {
+    CurveLinePosition position;
+    while (ReadCurveLine(file, line, path, position)) {
         if (IsEmptyString(line)) continue;
         if (std::strstr(line, "Name of channel") != nullptr) {
             char *colon = std::strrchr(line, ':');

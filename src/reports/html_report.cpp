@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/input_files.h"
 #include "base/message_format.h"
 #include "base/messages.h"
 #include "base/output_files.h"
@@ -24,7 +25,7 @@ std::string TemplatePath(const char *name) { return VelkFormat("%s/html/%s", OrE
 // A template other than the main page's; the ones already open are closed first.
 FILE *OpenTemplate(const char *name, std::vector<FILE *> &open) {
     const std::string path = TemplatePath(name);
-    FILE *tpl = std::fopen(path.c_str(), "r");
+    FILE *tpl = OpenInputFile(path.c_str());
     if (tpl == nullptr) {
         for (FILE *f : open) std::fclose(f);
         HtmlFileError(VelkFormat("Template file %s can't be opened", path.c_str()));
@@ -44,7 +45,7 @@ bool IsIso18571(const Loadcase &lc) { return lc.METHOD == kMethodIso18571; }
 void WriteMainPage() {
     WriteToLogFile("Writing HTML main page\n");
     const std::string tplPath = TemplatePath("mainTPL.html");
-    FILE *tpl = std::fopen(tplPath.c_str(), "r");
+    FILE *tpl = OpenInputFile(tplPath.c_str());
     if (tpl == nullptr) {
         VelkPrintMessage("Template file can't be opened: ");
         VelkPrintError(tplPath.c_str());
@@ -212,7 +213,7 @@ void MakeHtmlDirectories() {
 
 void CopyHtmlSortScript() {
     const std::string source = TemplatePath(kSortScriptName);
-    FILE *in = std::fopen(source.c_str(), "rb");
+    FILE *in = OpenInputFile(source.c_str(), "rb");
     if (in == nullptr) return;
     // A copy that cannot be created is skipped like a missing script; one
     // cut short by a failed write ends the run like any page.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/input_files.h"
 #include "base/message_format.h"
 #include "base/messages.h"
 #include "base/output_files.h"
@@ -125,7 +126,7 @@ void WriteHtmlPrintPage() {
     const std::vector<std::string> pages = HtmlReportPages();
     for (size_t i = 0; i < pages.size(); ++i) {
         const std::string path = InFolder(OutputFolder::kHtml, pages[i]);
-        FILE *page = std::fopen(path.c_str(), "r");
+        FILE *page = OpenInputFile(path.c_str());
         if (page == nullptr) {
             std::fclose(print);
             HtmlFileError(VelkFormat("Error: File %s can't be opened", path.c_str()));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/input_files.h"
 #include "base/memory.h"
 #include "base/message_format.h"
 #include "base/messages.h"
@@ -174,7 +175,7 @@ void WriteGlobalParameters(Writer &out, const GlobalParams &p) {
 // installation's result key and the parameter file's password.
 void WriteEncryptedCopy(const char *copy) {
     VelkKeys keys;
-    if (VelkReadKeyFile(WS->installDir, &keys) != 0) {
+    if (VelkReadKeyFile(OpenInputFile(VelkKeyFilePath(WS->installDir).c_str(), "rb"), &keys) != 0) {
         VelkPrintMessage("Error: Can't read key file ");
         VelkPrintError(VelkKeyFilePath(WS->installDir).c_str());
     }

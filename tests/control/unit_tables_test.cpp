@@ -40,7 +40,7 @@ TEST(UnitTables, LinesCommentsAndScales) {
         "CU ; mA\n"
         "VO ;   kV  V\n"
         "CH ; mC\n"
-        "HU ;\t%\r \r\n"
+        "HU ;\t%\r\n"
         "AN xx; deg");  // whatever stands before the ';' is ignored; no final line end
     const struct {
         int type;
@@ -55,7 +55,7 @@ TEST(UnitTables, LinesCommentsAndScales) {
         {CU, "mA", 0.001},
         {VO, "kV", 1000},
         {CH, "mC", 1},                       // charge rows are not scaled
-        {HU, "\t%\r", 1},                    // tabs and carriage returns inside the line stay in the text
+        {HU, "\t%", 1},                      // a tab inside the line stays in the text
         {AN, "deg", M_PI / 180},
         {1, "", 1},                          // a type without a line
     };
@@ -89,9 +89,11 @@ TEST(UnitTablesDeathTest, MalformedLinesEndTheRun) {
         {"  DS ; mm\n", "output_units.txt", "Signal type in: '  DS ; mm\n' unknown\nin file output_units.txt\n"},
         {"XX ; m\n", "internal_units.txt", "Signal type in: 'XX ; m\n' unknown\nin file internal_units.txt\n"},
         {"DS ; ft\n", "output_units.txt", "Error: unknown length unit: ft, file: output_units.txt\n"},
-        // A Windows line end is a line end; a carriage return elsewhere belongs to the text.
+        // A Windows line end is a line end; a carriage return elsewhere ends the run.
         {"DS ; mm\r\nTI ; s\r\nDS ; ft\r\n", "output_units.txt", "Error: unknown length unit: ft, file: output_units.txt\n"},
-        {"DS ; mm\r \n", "output_units.txt", "Error: unknown length unit: mm\r, file: output_units.txt\n"},
+        {"TI ; s\nDS ; mm\r \n", "output_units.txt",
+         "Error: line 2 of file output_units.txt holds a carriage return that ends no line: save it with LF or CR LF "
+         "line ends\n"},
         {"VE ; kph\n", "output_units.txt", "Error: unknown Velocity unit: kph, file: output_units.txt\n"},
         {"CU ; uA\n", "output_units.txt", "Error: unknown current unit: uA, file: output_units.txt\n"},
         {"TE ; \xB0" "C\n", "output_units.txt",
@@ -103,6 +105,18 @@ TEST(UnitTablesDeathTest, MalformedLinesEndTheRun) {
     for (const FatalCase &c : cases) {
         EXPECT_EXIT(Parse(c.content, c.name), testing::ExitedWithCode(1), Exactly(c.stderrText)) << c.content;
     }
+    // A null byte anywhere in a line ends the run: at its start the line
+    // would read as empty, in a unit it would cut the unit.
+    using namespace std::string_literals;
+    const std::string nullRows[] = {"TI ; s\n\0DS ; mm\n"s, "DS ; m\0m\n"s};
+    EXPECT_EXIT(Parse(nullRows[0]), testing::ExitedWithCode(1),
+                Exactly("Error: line 2 of file output_units.txt holds a null byte\n"));
+    EXPECT_EXIT(Parse(nullRows[1], "internal_units.txt"), testing::ExitedWithCode(1),
+                Exactly("Error: line 1 of file internal_units.txt holds a null byte\n"));
+    // A line is read whole: the tail of a long comment is no row of its own.
+    EXPECT_EXIT(Parse("# " + std::string(4093, 'c') + "\n#" + std::string(4094, 'c') + "TI ; s\n"),
+                testing::ExitedWithCode(1),
+                Exactly("Error: line 2 of file output_units.txt is longer than 4095 characters\n"));
     // A unit text that does not fit a row is rejected, not cut.
     EXPECT_EXIT(Parse(longDistance), testing::ExitedWithCode(1),
                 Exactly("Error: unknown length unit: " + longUnit + ", file: output_units.txt\n"));

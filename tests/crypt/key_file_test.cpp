@@ -7,10 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // An installation directory with config/VELKrate.keys holding the given text.
 class KeyInstallation {
@@ -30,15 +32,22 @@ private:
     fs::path dir_;
 };
 
+// The key file of installation dir, opened as the programs open it (they
+// open it only when it is a regular file; null stands for one that is not).
+int ReadKeys(const char *dir, VelkKeys *keys) {
+    return VelkReadKeyFile(dir != nullptr ? std::fopen(VelkKeyFilePath(dir).c_str(), "rb") : nullptr, keys);
+}
+
 TEST(KeyFile, ReadsBothKeysInEitherOrder) {
     const std::string texts[] = {
         "INPUT_KEY abcdefgh\nRESULT_KEY !~12#$%&\n",
         "RESULT_KEY !~12#$%&\r\nINPUT_KEY abcdefgh",
+        "RESULT_KEY !~12#$%&\r\nINPUT_KEY abcdefgh\r",  // the file's last byte ends its last line
     };
     for (const std::string &text : texts) {
         KeyInstallation inst(text);
         VelkKeys keys;
-        ASSERT_EQ(VelkReadKeyFile(inst.path(), &keys), 0) << text;
+        ASSERT_EQ(ReadKeys(inst.path(), &keys), 0) << text;
         EXPECT_STREQ(keys.inputKey, "abcdefgh");
         EXPECT_STREQ(keys.resultKey, "!~12#$%&");
     }
@@ -61,12 +70,23 @@ TEST(KeyFile, MalformedFilesAreRejected) {
         "INPUT_KEYS abcdefg\nRESULT_KEY 12345678\n",
         "INPUT_KEY abcdefgh\nRESULT_KEY abcdefgh\n",             // the same key twice
         "INPUT_KEY abcdefgh\nRESULT_KEY `bcdefgi\n",             // same for DES: only parity bits differ
+        "INPUT_KEY abcdefgh\rRESULT_KEY 12345678\r",             // lone carriage returns as line ends
+        "INPUT_KEY abcdefgh\r\r\nRESULT_KEY 12345678\n",         // a carriage return that ends no line
+        "INPUT_KEY abcdefgh\nRESULT_KEY 12345678\r\r",           // the same before the last one
     };
-    for (const char *text : texts) {
+    // Texts with a null byte in them, at the start of a line or in a key.
+    const std::string nullTexts[] = {
+        "INPUT_KEY abcdefgh\n\0RESULT_KEY 12345678\n"s,
+        "INPUT_KEY abcd\0fgh\nRESULT_KEY 12345678\n"s,
+        "INPUT_KEY abcdefgh\nRESULT_KEY 12345678\n\0"s,
+    };
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    all.insert(all.end(), std::begin(nullTexts), std::end(nullTexts));
+    for (const std::string &text : all) {
         KeyInstallation inst(text);
         VelkKeys keys;
         std::memset(&keys, 'z', sizeof keys);
-        EXPECT_EQ(VelkReadKeyFile(inst.path(), &keys), -1) << text;
+        EXPECT_EQ(ReadKeys(inst.path(), &keys), -1) << text;
         EXPECT_STREQ(keys.inputKey, "") << text;
         EXPECT_STREQ(keys.resultKey, "") << text;
     }
@@ -74,14 +94,14 @@ TEST(KeyFile, MalformedFilesAreRejected) {
 
 TEST(KeyFile, MissingFileOrDirectoryIsAnError) {
     VelkKeys keys;
-    EXPECT_EQ(VelkReadKeyFile(nullptr, &keys), -1);
-    EXPECT_EQ(VelkReadKeyFile("/nonexistent/velk", &keys), -1);
+    EXPECT_EQ(ReadKeys(nullptr, &keys), -1);
+    EXPECT_EQ(ReadKeys("/nonexistent/velk", &keys), -1);
     EXPECT_EQ(VelkKeyFilePath("/opt/velk"), "/opt/velk/config/VELKrate.keys");
 }
 
 TEST(KeyFile, ShippedKeysAreValidAndApart) {
     VelkKeys keys;
-    ASSERT_EQ(VelkReadKeyFile(VELK_SOURCE_DIR, &keys), 0);
+    ASSERT_EQ(ReadKeys(VELK_SOURCE_DIR, &keys), 0);
     int differingHighBits = 0;
     for (int i = 0; i < 8; i++)
         if ((keys.inputKey[i] | 1) != (keys.resultKey[i] | 1)) differingHighBits++;

@@ -169,9 +169,11 @@ TEST(DriverControlFile, TopLevelLines) {
         {"\n   # not a comment\n", "Error: Unknown keyword # not a comment\n in line 2\nIn file ctl.txt\n"},
         {"# only blanks follow\n    \n\n", "Error: No loadcase defined in control file ctl.txt\n"},
         {"\t\n", "Error: Unknown keyword \t\n in line 1\nIn file ctl.txt\n"},
-        // A Windows line end is a line end; a carriage return elsewhere is no blank.
+        // A Windows line end is a line end; a carriage return elsewhere ends the run.
         {"\r\n", "Error: No loadcase defined in control file ctl.txt\n"},
-        {"\r \n", "Error: Unknown keyword \r \n in line 1\nIn file ctl.txt\n"},
+        {"\r \n",
+         "Error: line 1 of file ctl.txt holds a carriage return that ends no line: save it with LF or CR LF line "
+         "ends\nIn file ctl.txt\n"},
         {"  begin LOADCASE\n", "Error: Unknown keyword begin LOADCASE\n in line 1\nIn file ctl.txt\n"},
         // The load cases copy the global margins, so the parameters must come first.
         {"# c\n  BEGIN LOADCASE\nEND LOADCASE\n",

@@ -1,7 +1,9 @@
 // The buffered line source of the curve readers gives every line whole,
 // however long, with its line end and its line number: long lines across
-// block edges and past the buffer, null bytes, missing line ends. A line is
-// never split, so a value padded with blanks reads as its clean twin.
+// block edges and past the buffer, missing line ends. A line is never split,
+// so a value padded with blanks reads as its clean twin. A null byte or a
+// carriage return that ends no line ends the run at its line, wherever it
+// stands in the buffer.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -60,8 +62,8 @@ TEST(CurveLineSource, WholeLinesWithTheirNumbers) {
         string(4094, 'x') + "\n" + string(4095, 'y') + "\n" + string(4096, 'z') + "\nend\n",
         string(8190, 'v') + "\nz\n" + string(8191, 'w') + "\n",
         string(9000, 'u'),
-        "ab" + nul + "cd\nef\n",
-        nul + "\n" + nul + "x",
+        "1 2\r",  // the file's last byte ends the last line
+        "a\r\n" + string(300000, 'c') + "\r\nb\r",
         // Lines longer than the source's block, one of them the last.
         "1\n" + string(600000, ' ') + "2\n3\n" + string(1100000, 'q'),
     };
@@ -69,17 +71,60 @@ TEST(CurveLineSource, WholeLinesWithTheirNumbers) {
     for (size_t i = 0; i < contents.size(); ++i)
         ExpectWholeLines(dir.Write("case" + std::to_string(i), contents[i]), contents[i], "case " + std::to_string(i));
 
-    // Far more than one block, with long lines and null bytes across the
-    // block edges.
+    // Far more than one block, with long lines and CR LF line ends across
+    // the block edges.
     std::mt19937 random(9790);
     string big;
     while (big.size() < 900000) {
         const unsigned kind = random() % 50;
         const size_t length = kind == 0 ? 4000 + random() % 5000 : random() % 40;
-        for (size_t k = 0; k < length; ++k) big += kind == 1 && k == length / 2 ? '\0' : static_cast<char>('0' + random() % 10);
-        if (random() % 100 != 0) big += '\n';
+        for (size_t k = 0; k < length; ++k) big += static_cast<char>('0' + random() % 10);
+        if (random() % 100 != 0) big += kind == 1 ? "\r\n" : "\n";
     }
     ExpectWholeLines(dir.Write("big", big), big, "big");
+}
+
+// Reads every line of the file at path through a CurveLineSource.
+void ReadAllLines(const std::string &path) {
+    FILE *file = std::fopen(path.c_str(), "rb");
+    CurveLineSource source(file, path.c_str());
+    CurveLinePosition position;
+    CurveLineView view{};
+    while (source.Next(view, position)) {
+    }
+    std::fclose(file);
+}
+
+// The line rule holds wherever the byte stands: at the start of a line, in
+// it, at its end, and in a line that crosses the edge of a block or that is
+// longer than the first block.
+TEST(CurveLineSourceDeathTest, NullBytesAndStrayCarriageReturnsEndTheRunAtTheirLine) {
+    using std::string;
+    const string nul(1, '\0');
+    const string far(300000, 'f');  // past the first block
+    const struct {
+        string text;
+        int line;
+        bool nullByte;
+    } cases[] = {
+        {nul + "1 2\n", 1, true},
+        {"1 2\n3" + nul + "4\n", 2, true},
+        {"1 2\n3 4" + nul, 2, true},
+        {"1 2\n" + far + nul + "\n", 2, true},
+        {"1 2\n" + string(262140, 'e') + "\n" + nul + "x\n", 3, true},
+        {"1 2\r3 4\r", 1, false},  // lone carriage returns as line ends
+        {"1 2\r\n3 4\r\r\n", 2, false},
+        {"1 2\n" + far + "\r" + "x\n", 2, false},
+    };
+    TempDir dir;
+    for (const auto &c : cases) {
+        const std::string path = dir.Write("damaged", c.text);
+        const std::string message =
+            "Error: line " + std::to_string(c.line) + " of file " + path +
+            (c.nullByte ? " holds a null byte\n"
+                        : " holds a carriage return that ends no line: save it with LF or CR LF line ends\n");
+        EXPECT_EXIT(ReadAllLines(path), testing::ExitedWithCode(1), testing::Eq(message)) << c.line;
+    }
 }
 
 // A point, a block keyword or a PAM-View count line padded with blanks past

@@ -441,6 +441,7 @@ TEST(DamagedCurveValuesDeathTest, PointLinesThatAreNoCleanPair) {
         {"5" + nul + " 6", nullptr},   // a null byte in the line
         {"7 8" + nul + "junk", nullptr},
         {"9 10 " + nul, nullptr},
+        {nul + "1 2", nullptr},        // at its start the line would read as an empty text line
     };
     TempDir dir;
     for (const auto &c : cases) {
@@ -489,7 +490,6 @@ TEST(DamagedCurveValues, WhatFollowsAPairAndIsNoValueReadsAsTheCleanTwin) {
 // Lines that do not begin with a number are text: the file reads as its
 // twin without them, bit for bit.
 TEST(DamagedCurveValues, TextLinesInsideBlocksReadAsTheCleanTwin) {
-    const std::string nul(1, '\0');
     TempDir dir, twinDir;  // the same names, so that the labels agree
     auto read = [](TempDir &in, const std::string &name, const std::string &text) {
         return curvetest::ReadWith(ReadCurves, in.Write(name, text));
@@ -499,7 +499,7 @@ TEST(DamagedCurveValues, TextLinesInsideBlocksReadAsTheCleanTwin) {
     for (const std::string &line : {std::string("Time Force"), std::string("- 1"), std::string("-- end of part"),
                                     std::string("Nancy 1 2"), std::string("Information 3"), std::string(""),
                                     std::string("   \t"), std::string("#1 2"), std::string("e5 1"),
-                                    std::string("XYDATA, second"), nul + "1 2"}) {
+                                    std::string("XYDATA, second")}) {
         const PointFiles files = WithPointLine(line);
         EXPECT_EQ(read(dir, "t.xy", files.xydata), read(twinDir, "t.xy", clean)) << line;
         EXPECT_EQ(read(dir, "t.cp", files.curveplot), read(twinDir, "t.cp", cleanPlot)) << line;

@@ -1,0 +1,28 @@
+#include "base/line_ends.h"
+
+#include <cstring>
+
+#include "base/message_format.h"
+
+LineFault FindLineFault(const char *line, size_t length, bool lastCrEndsLine) {
+    // Two scans of the whole line, so that a good line costs two memchr calls
+    // and nothing per byte.
+    if (std::memchr(line, '\0', length) != nullptr) return LineFault::kNullByte;
+    const char *end = line + length;
+    const char *from = line;
+    while (const void *found = std::memchr(from, '\r', static_cast<size_t>(end - from))) {
+        const char *cr = static_cast<const char *>(found);
+        if (cr + 1 == end) return lastCrEndsLine ? LineFault::kNone : LineFault::kStrayCarriageReturn;
+        if (cr[1] != '\n') return LineFault::kStrayCarriageReturn;
+        from = cr + 2;
+    }
+    return LineFault::kNone;
+}
+
+void FailLineFault(LineFault fault, int lineNumber, const char *fileName) {
+    if (fault == LineFault::kNullByte)
+        VelkFatal("Error: line %d of file %s holds a null byte", lineNumber, Shown(fileName));
+    VelkFatal("Error: line %d of file %s holds a carriage return that ends no line: save it with LF or CR LF "
+              "line ends",
+              lineNumber, Shown(fileName));
+}

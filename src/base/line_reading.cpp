@@ -11,15 +11,16 @@ bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName
         if (c == '\r') {
             // A Windows line end: the carriage return before the line feed is
             // no part of the line (nor of its length); nor is one that is the
-            // file's very last byte, the last line's line end. Any other stays
-            // in the line, and the line rule below refuses it.
+            // file's very last byte, the last line's line end. Any other ends
+            // the run here, before a file with lone carriage returns as line
+            // ends runs into the length bound as one long line.
             const int next = std::getc(file);
             if (next == '\n')
                 c = '\n';
             else if (next == EOF)
                 break;
             else
-                std::ungetc(next, file);
+                FailLineFault(LineFault::kStrayCarriageReturn, lineNumber, fileName);
         }
         if (length == kMaxLineLength && c != '\n')
             VelkFatal("Error: line %d of file %s is longer than 4095 characters", lineNumber,

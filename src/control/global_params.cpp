@@ -245,12 +245,12 @@ bool NextLine(BlockState *state, char *line) {
                                      static_cast<size_t>(kLineBufferSize));
         if (length == 0) return false;
         length = static_cast<int>(DropCarriageReturn(line, static_cast<size_t>(length)));
+        CheckLineBytes(line, static_cast<size_t>(length), *state->lineCounter + 1, state->paramPath.c_str());
         if (length >= kMaxLineLength + 1 && line[length - 1] != '\n')
             VelkFatal("Error: line %d of file %s is longer than 4095 characters",
                                       *state->lineCounter + 1, state->paramPath.c_str());
         // A whole line now: one without its line feed is the text's last, and
         // a carriage return as its last byte is its line end.
-        CheckLineBytes(line, static_cast<size_t>(length), *state->lineCounter + 1, state->paramPath.c_str());
         if (line[length - 1] == '\r') line[--length] = '\0';
         WS->paramText = VelkCatString(WS->paramText, line, &WS->paramTextUsed, &WS->paramTextCapacity);
         ++*state->lineCounter;

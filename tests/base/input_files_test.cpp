@@ -126,4 +126,24 @@ TEST(OpenInputFileOrPipe, ReadsPipesAndFifosWholeAndStillRefusesTheRest) {
     }
 }
 
+// A file that may be absent: null when it is, the file when it is a regular
+// one; anything else of that name ends the run, with the caller's message or
+// the general one.
+TEST(OpenInputFileIfPresentDeathTest, OnlyAMissingFileIsPassedOver) {
+    TempDir dir;
+    const std::string plain = dir.Path("plain.txt");
+    WriteFile(plain, "x\n");
+    FILE *file = OpenInputFileIfPresent(plain.c_str());
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(OpenInputFileIfPresent(dir.Path("missing").c_str()), nullptr);
+    const std::string folder = dir.Path("folder");
+    fs::create_directory(folder);
+    EXPECT_EXIT(OpenInputFileIfPresent(folder.c_str()), testing::ExitedWithCode(1),
+                testing::Eq("Error: Can't read " + folder +
+                            ": it is there, but it is no regular file that can be read\n"));
+    EXPECT_EXIT(OpenInputFileIfPresent(folder.c_str(), "r", "Error: Can't open it !"), testing::ExitedWithCode(1),
+                testing::Eq(std::string("Error: Can't open it !\n")));
+}
+
 }  // namespace

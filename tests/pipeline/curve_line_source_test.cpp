@@ -127,6 +127,48 @@ TEST(CurveLineSourceDeathTest, NullBytesAndStrayCarriageReturnsEndTheRunAtTheirL
     }
 }
 
+// The pieces of ReadCurveLine (ISO-MME main files and channel lists) keep
+// the line rule across their edges: a carriage return that ends a piece is a
+// line end when a line feed or the end of the file follows it.
+void ReadAllPieces(const std::string &path, int *lines) {
+    FILE *file = std::fopen(path.c_str(), "rb");
+    char buffer[kCurveLineSize];
+    CurveLinePosition position;
+    while (ReadCurveLine(file, buffer, path.c_str(), position)) {
+    }
+    std::fclose(file);
+    *lines = position.number;
+}
+
+TEST(ReadCurveLineDeathTest, PiecesKeepTheLineRuleAcrossTheirEdges) {
+    using std::string;
+    TempDir dir;
+    int lines = 0;
+    ReadAllPieces(dir.Write("good", string(4094, 'a') + "\r\nb\r\n" + string(5000, 'c') + "\nd\r"), &lines);
+    EXPECT_EQ(lines, 4);
+    const string stray = " holds a carriage return that ends no line: save it with LF or CR LF line ends\n";
+    const struct {
+        string text;
+        string message;  // after the path
+    } cases[] = {
+        {string(4094, 'a') + "\rb\n", "Error: line 1 of file PATH" + stray},
+        {"a\n" + string(5000, 'b') + "\r\n", ""},
+        {"a\n" + string(5000, 'b') + string(1, '\0') + "\n", "Error: line 2 of file PATH holds a null byte\n"},
+        {"a\rb\rc\r", "Error: line 1 of file PATH" + stray},
+    };
+    for (const auto &c : cases) {
+        const string path = dir.Write("damaged", c.text);
+        if (c.message.empty()) {
+            ReadAllPieces(path, &lines);
+            EXPECT_EQ(lines, 2);
+            continue;
+        }
+        string message = c.message;
+        message.replace(message.find("PATH"), 4, path);
+        EXPECT_EXIT(ReadAllPieces(path, &lines), testing::ExitedWithCode(1), testing::Eq(message));
+    }
+}
+
 // A point, a block keyword or a PAM-View count line padded with blanks past
 // 4095 characters reads as its clean twin: the line is never split into two.
 TEST(CurveReaders, LongPaddedLinesReadAsTheCleanTwin) {

@@ -68,6 +68,7 @@ CurveLineSource::~CurveLineSource() { FreeMemo(buffer_); }
 // it (a line longer than the buffer), and reads on to its end.
 void CurveLineSource::Fill(int lineNumber) {
     const size_t rest = end_ - begin_;
+    bytesScanned_ = false;
     if (begin_ > 0) {
         std::memmove(buffer_, buffer_ + begin_, rest);
         begin_ = 0;
@@ -109,9 +110,20 @@ bool CurveLineSource::Next(CurveLineView &line, CurveLinePosition &position) {
         Fill(position.number + 1);
     }
     line = {buffer_ + begin_, length};
-    begin_ += length;
     ++position.number;
-    CheckLineBytes(line.data, line.length, position.number, path_);
+    // The line rule, at the cost of two compares for a line that holds
+    // neither byte; a line that holds one (a CR LF line end, or a fault) is
+    // judged whole.
+    const size_t lineEnd = begin_ + length;
+    auto next = [this](char c, size_t from) {
+        const void *found = std::memchr(buffer_ + from, c, end_ - from);
+        return found != nullptr ? static_cast<size_t>(static_cast<const char *>(found) - buffer_) : end_;
+    };
+    if (!bytesScanned_ || nextNull_ < begin_) nextNull_ = next('\0', begin_);
+    if (!bytesScanned_ || nextCr_ < begin_) nextCr_ = next('\r', begin_);
+    bytesScanned_ = true;
+    if (nextNull_ < lineEnd || nextCr_ < lineEnd) CheckLineBytes(line.data, line.length, position.number, path_);
+    begin_ = lineEnd;
     position.inLine = false;
     return true;
 }

@@ -65,6 +65,12 @@ private:
     size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
     size_t end_ = 0;
     bool atEnd_ = false;
+    // Where the next null byte and carriage return stand in the unread bytes
+    // (end_ when there is none), found once per block rather than once per
+    // line; stale after Fill or once a line has passed them.
+    size_t nextNull_ = 0;
+    size_t nextCr_ = 0;
+    bool bytesScanned_ = false;
 };
 
 // The base name of a path (after its last '/') up to its first '.', as a new text.

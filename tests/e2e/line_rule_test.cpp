@@ -63,6 +63,7 @@ struct Row {
     size_t offset;
     std::string shownName;  // the file as the message names it
     std::string after;      // what stderr holds after the message ("In file ..." of the control file)
+    int linesBefore = 0;    // lines counted before the file's first (an enciphered parameter file's)
 };
 
 // Damages the file and gives the line the message names.
@@ -149,6 +150,10 @@ std::vector<Row> Rows() {
          "VELKrate.cfg", ""},
         {"configuration file", "first-study", "config/VELKrate.cfg", true, Damage::kLoneCr, "", 0, "VELKrate.cfg",
          ""},
+        // The deciphered lines of an enciphered parameter file, counted on
+        // from its PARAM_FILE line (line 7 of the control file).
+        {"parameter value", "enciphered", "params.txt", false, Damage::kNullByte, "K_V 2", 4, "params.enc", inCtl, 7},
+        {"parameter file", "enciphered", "params.txt", false, Damage::kLoneCr, "", 0, "params.enc", inCtl, 7},
     };
     return rows;
 }
@@ -162,7 +167,14 @@ TEST(LineRule, NullBytesAndStrayCarriageReturnsEndTheRunNamingFileAndLine) {
         WriteFile(work / "map_units.txt", ReadFile(SourceDir() / "config" / "map_units.txt"));
         WriteFile(work / "name_mapping.txt", "$ chest deflection under another name\n11CHST0000H3DSXB;CHEST_DEFL\n");
         const fs::path damaged = (row.inInstallation ? install.path() : work.path()) / row.file;
-        const int line = Apply(row, damaged);
+        const int line = row.linesBefore + Apply(row, damaged);
+        if (row.file == "params.txt") {
+            RunOptions tool;
+            tool.workDir = work.path();
+            tool.args = {"-e", "params.txt", "params.enc", "sled-2024"};
+            tool.env = {{"INST_PATH", install.path().string()}};
+            ASSERT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 0);
+        }
         const RunResult run = RunStudy(work.path(), install.path());
         EXPECT_EQ(run.exitCode, 1);
         const std::string message = "Error: line " + std::to_string(line) + " of file " + row.shownName +
@@ -210,6 +222,7 @@ TEST(LineRule, ADirectoryInPlaceOfAFileIsAFileThatCannotBeOpened) {
         std::string directory;  // made a directory: in the working directory, or in the installation copy
         bool inInstallation;
         std::string message;    // the end of stderr
+        std::string sample = "biofidelity";
     } cases[] = {
         {"internal units", "internal_units.txt", false,
          "Error: Can't open VELKrate internal units file 'internal_units.txt' !\n"},
@@ -226,12 +239,21 @@ TEST(LineRule, ADirectoryInPlaceOfAFileIsAFileThatCannotBeOpened) {
         {"main template", "html/mainTPL.html", true, "Template file can't be opened: INSTALL/html/mainTPL.html\n"},
         {"signal template", "html/signalTPL.html", true,
          "Template file INSTALL/html/signalTPL.html can't be opened"},
+        {"key file", "config/VELKrate.keys", true,
+         "Error: Can't read key file INSTALL/config/VELKrate.keys\nIn file study.ctl\n", "enciphered"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir work, install;
-        CopySample("biofidelity", work.path());
+        CopySample(c.sample, work.path());
         CopyInstallation(install.path());
+        if (c.sample == "enciphered") {
+            RunOptions tool;
+            tool.workDir = work.path();
+            tool.args = {"-e", "params.txt", "params.enc", "sled-2024"};
+            tool.env = {{"INST_PATH", install.path().string()}};
+            ASSERT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 0);
+        }
         const fs::path path = (c.inInstallation ? install.path() : work.path()) / c.directory;
         fs::remove(path);
         fs::create_directory(path);

@@ -128,6 +128,10 @@ bool BeginsWithNumber(const char *begin, const char *end) {
 // as the pair in front would move a point without a word; text there that
 // is no number (a comment) is still passed over.
 void CheckNoThirdValue(const char *rest, const char *end, const char *path, int lineNumber) {
+    // Nearly every point line ends right behind its pair: only its line end
+    // (or blanks before it) is left, and that is all there is to judge.
+    while (rest < end && IsCWhiteSpace(*rest)) ++rest;
+    if (rest == end) return;
     if (BeginsWithNumber(rest, end))
         VelkFatal("Error: line %d of file %s holds more than two values: a point line is time and value", lineNumber,
                   Shown(path));

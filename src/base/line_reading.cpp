@@ -1,5 +1,7 @@
 #include "base/line_reading.h"
 
+#include <cstring>
+
 #include "base/line_ends.h"
 #include "base/message_format.h"
 #include "base/text_helpers.h"
@@ -29,7 +31,9 @@ bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName
         if (c == '\n') break;
     }
     buffer[length] = '\0';
-    CheckLineBytes(buffer, static_cast<size_t>(length), lineNumber, fileName);
+    // Every carriage return was judged above; only a null byte is left to find.
+    if (std::memchr(buffer, '\0', static_cast<size_t>(length)) != nullptr)
+        FailLineFault(LineFault::kNullByte, lineNumber, fileName);
     return length > 0;
 }
 

@@ -9,7 +9,8 @@
 // question of the prompt table, K to OUTPUT_FORMAT, that meets the end of
 // standard input or an answer that is no number ends the run naming the
 // keyword to give; the later questions keep the default then), checks every
-// value and fills the DIM_WEIGHTS columns of the output unit table. lineCounter is the run's one line counter; deciphered lines count
-// too. An encrypted parameter file is left open in Workspace.paramFile for the
-// driver to close. Every error ends the run. Returns 0.
+// value and fills the DIM_WEIGHTS columns of the output unit table.
+// lineCounter is the run's one line counter; deciphered lines count too. An
+// encrypted parameter file is left open in Workspace.paramFile for the driver
+// to close. Every error ends the run. Returns 0.
 int ReadGlobalParams(FILE *controlFile, int *lineCounter);

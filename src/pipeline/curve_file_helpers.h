@@ -41,8 +41,9 @@ struct CurveLineView {
 
 // The lines of a file from its current position, whole however long they
 // are (a value padded with thousands of blanks is one line, never two), each
-// held to the line rule (a null byte or a stray carriage return ends the run), read
-// a large block at a time: no copy of the line and no stdio call per line.
+// held to the line rule (a null byte or a stray carriage return ends the
+// run), read a large block at a time: no copy of the line and no stdio call
+// per line.
 // The buffer grows to the longest line, so memory stays bounded by the file.
 class CurveLineSource {
 public:

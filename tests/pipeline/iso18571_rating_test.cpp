@@ -136,6 +136,25 @@ TEST(Iso18571Rating, MagnitudeAndSlopeScores) {
     }
 }
 
+TEST(Iso18571Rating, SlopesAreSmoothedOverNinePoints) {
+    // The test is the line y = i over 21 points (every slope 1, smoothed 1,
+    // so the slope reference sum is 21); the simulation is the same line with
+    // point 10 raised by d = 94.5, and INT_MIN 1 keeps the zero shift.
+    // Slopes of the simulation minus those of the test: +d/2 = 47.25 at point
+    // 9, -d/2 at point 11, 0 elsewhere. Smoothed over 9 points (h = 4), a
+    // point sees both or neither of them except points 5, 6 (only point 9:
+    // 47.25 / 9 = 5.25) and 14, 15 (only point 11: -5.25). Slope error
+    // e = 4 x 5.25 / 21 = 1, so Es = (2 - 1) / 2 = 0.5. Over 7 points it would
+    // be 4 x 47.25 / 7 / 21 = 1.2857 and Es = 0.357.
+    const std::vector<double> test = Values(21, [](int i) { return static_cast<double>(i); });
+    std::vector<double> simulation = test;
+    simulation[10] += 94.5;
+    IsoCase c(test, simulation, 20, 1.0);
+    c.Rate();
+    EXPECT_EQ(c.signal().m0, 0);
+    EXPECT_EQ(c.signal().V, 0.5);  // every term above is exact in binary
+}
+
 TEST(Iso18571Rating, ErrorScoresAndZeroReferenceSums) {
     const struct {
         double difference, reference, limit, score;

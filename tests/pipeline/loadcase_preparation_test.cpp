@@ -271,6 +271,15 @@ TEST(CommonTimeStep, SmallestWholeDivisionNotBelowTheLargestStep) {
     EXPECT_DOUBLE_EQ(CommonTimeStep(0.1, 0.0003, s, lc), 0.1 / 333);
     EXPECT_DOUBLE_EQ(CommonTimeStep(0.1, 0.00025, s, lc), 0.00025);
     EXPECT_DOUBLE_EQ(CommonTimeStep(1.0, 1.0 / 999.99999995, s, lc), 0.001);
+    // A ratio whose fraction is .5 or more still loses its fraction: 10 kHz
+    // curves (largest step 0.1 ms) on an interval of 100.56 ms give
+    // r = 100.56 / 0.1 = 1005.6, N = 1005 (not 1006) and the step
+    // 100.56 / 1005 = 0.10005970... ms, shown as 0.1001; rounding would give
+    // 100.56 / 1006 = 0.09996024 ms, below the largest step.
+    EXPECT_DOUBLE_EQ(CommonTimeStep(100.56, 0.1, s, lc), 100.56 / 1005);
+    EXPECT_NEAR(CommonTimeStep(100.56, 0.1, s, lc), 0.1000597, 1e-7);  // 7 digits of the hand division
+    // r = 7.5 exactly: N = 7, step 75 / 7 = 10.714...
+    EXPECT_DOUBLE_EQ(CommonTimeStep(75, 10, s, lc), 75.0 / 7);
     EXPECT_EXIT(CommonTimeStep(0.1, 0.0, s, lc), testing::ExitedWithCode(1),
                 testing::EndsWith("Error: Can't determine a time step for signal 11HEAD0000H3ACXA, loadcase LC1\n"));
     EXPECT_EXIT(CommonTimeStep(1.0, 1e-9, s, lc), testing::ExitedWithCode(1),

@@ -1,0 +1,329 @@
+// The worked example of the guide's ratings page, done again from the sample
+// files by the rules that page states (the first grid, the thresholds, the
+// second grid with the natural cubic spline, the corridor, the shift search),
+// and held against both sides: every number the page quotes is the one this
+// arithmetic gives, and this arithmetic gives what the program writes into
+// the result file and the curve files of the same study. A page that tells a
+// rule the program does not follow fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const fs::path kDocs = SourceDir() / "docs";
+const char *const kSignal = "11HEAD0000H3ACXA";
+
+struct Point {
+    double x, y;
+};
+using Curve = std::vector<Point>;
+
+// The XYDATA blocks of a file by their names.
+std::map<std::string, Curve> XydataBlocks(const fs::path &file) {
+    std::map<std::string, Curve> blocks;
+    std::istringstream in(ReadFile(file));
+    Curve *current = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("XYDATA, ", 0) == 0) {
+            current = &blocks[line.substr(8)];
+        } else if (line.rfind("ENDATA", 0) == 0) {
+            current = nullptr;
+        } else if (current != nullptr) {
+            Point p{};
+            if (std::sscanf(line.c_str(), "%lf %lf", &p.x, &p.y) == 2) current->push_back(p);
+        }
+    }
+    return blocks;
+}
+
+// The step rule: the ratio's fraction is dropped unless the ratio lies within
+// 2^-23 below a whole number.
+double GridStep(double length, double largestStep) {
+    const double r = length / largestStep;
+    const double n = std::ceil(r) - r < 1.1920929e-7 ? std::ceil(r) : std::floor(r);
+    return length / n;
+}
+
+// The natural cubic spline through the points, at the lattice b + k c within
+// the curve's own first and last time.
+Curve Spline(const Curve &p, double b, double c) {
+    const size_t n = p.size();
+    std::vector<double> h(n - 1), d(n - 1), m(n, 0.0), sub(n, 0.0), rhs(n, 0.0);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        h[i] = p[i + 1].x - p[i].x;
+        d[i] = (p[i + 1].y - p[i].y) / h[i];
+    }
+    // Second derivatives: 0 at both ends; a tridiagonal system inside.
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double span = h[i - 1] + h[i];
+        const double lambda = h[i - 1] / span, mu = h[i] / span;
+        const double den = 2 - lambda * sub[i - 1];
+        sub[i] = mu / den;
+        rhs[i] = (6 / span * (d[i] - d[i - 1]) - lambda * rhs[i - 1]) / den;
+    }
+    for (size_t i = n - 1; i-- > 1;) m[i] = rhs[i] - sub[i] * m[i + 1];
+    Curve out;
+    const double first = b - c * std::trunc((b - p[0].x) / c);
+    size_t i = 0;
+    for (int k = 0;; ++k) {
+        const double x = first + k * c;
+        if (x > p[n - 1].x + 1e-9 * c) break;
+        while (i + 2 < n && x > p[i + 1].x) ++i;
+        const double t = x - p[i].x;
+        const double B = d[i] - h[i] * (2 * m[i] + m[i + 1]) / 6;
+        out.push_back({x, p[i].y + B * t + m[i] / 2 * t * t + (m[i + 1] - m[i]) / (6 * h[i]) * t * t * t});
+    }
+    return out;
+}
+
+// A curve as read, joined linearly, at time x; false outside it.
+bool Linear(const Curve &curve, double x, double *y) {
+    for (size_t i = 0; i + 1 < curve.size(); ++i) {
+        if (curve[i].x <= x && x <= curve[i + 1].x) {
+            *y = curve[i].y + (x - curve[i].x) * (curve[i + 1].y - curve[i].y) / (curve[i + 1].x - curve[i].x);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// Blanks and line ends count as one blank: the page wraps its lines.
+std::string OneBlank(const std::string &text) {
+    std::string out;
+    for (char ch : text) {
+        const bool blank = ch == ' ' || ch == '\n' || ch == '\t';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : ch;
+    }
+    return out;
+}
+
+// The example done again; the fields hold what the page's steps give.
+struct Example {
+    Curve test1, test2, sim;
+    double firstStep = 0, yNorm = 0, ta = 0, tb = 0, tMin = 0, tMax = 0, step = 0;
+    Curve ref, dev, sim2, t1, t2;  // on the second grid
+    double c1 = 0;
+    int rated = 0, window = 0, maxShift = 0, best = 0;
+    struct Shift {
+        int k;
+        double q, r, s, rho, ratio;
+    };
+    std::vector<Shift> shifts;
+    double v = 0, g = 0, p = 0, c2 = 0, c3 = 0, dMin = 0, dMax = 0;
+};
+
+Example Recompute(const fs::path &study) {
+    Example e;
+    e.test1 = XydataBlocks(study / "test1.dat")[kSignal];
+    e.test2 = XydataBlocks(study / "test2.dat")[kSignal];
+    e.sim = XydataBlocks(study / "sim.dat")[kSignal];
+    const Curve *curves[] = {&e.test1, &e.test2, &e.sim};
+
+    // 1. The first grid over the shared span, with the largest step.
+    double start = -1e300, end = 1e300, largest = 0;
+    for (const Curve *c : curves) {
+        start = std::max(start, c->front().x);
+        end = std::min(end, c->back().x);
+        for (size_t i = 0; i + 1 < c->size(); ++i) largest = std::max(largest, (*c)[i + 1].x - (*c)[i].x);
+    }
+    e.firstStep = GridStep(end - start, largest);
+    const Curve a = Spline(e.test1, start, e.firstStep), b = Spline(e.test2, start, e.firstStep);
+    Curve ref1;
+    for (size_t i = 0; i < a.size(); ++i) ref1.push_back({a[i].x, (a[i].y + b[i].y) / 2});
+
+    // 2. Y_norm inside the span; the thresholds over the whole reference.
+    for (const Point &q : ref1)
+        if (q.x >= start && q.x <= end) e.yNorm = std::max(e.yNorm, std::fabs(q.y));
+    size_t k = 0;
+    while (std::fabs(ref1[k].y) < 0.05 * e.yNorm) ++k;
+    e.ta = ref1[k].x;
+    k = ref1.size() - 1;
+    while (k > 1 && std::fabs(ref1[k].y) < 0.1 * e.yNorm) --k;
+    e.tb = ref1[k].x;
+    e.tMin = std::max({e.ta - 0.1 * (e.tb - e.ta), ref1.front().x, e.sim.front().x});
+    e.tMax = e.tb;
+    if (ref1.back().x > e.tMax + 0.1 * (e.tb - e.ta)) e.tMax += 0.1 * (e.tb - e.ta);
+    e.tMax = std::min(e.tMax, e.sim.back().x);
+
+    // 3. The second grid.
+    e.step = GridStep(e.tMax - e.tMin, e.firstStep);
+    e.t1 = Spline(e.test1, e.tMin, e.step);
+    e.t2 = Spline(e.test2, e.tMin, e.step);
+    e.sim2 = Spline(e.sim, e.tMin, e.step);
+    for (size_t i = 0; i < e.t1.size(); ++i) {
+        const double mean = (e.t1[i].y + e.t2[i].y) / 2;
+        e.ref.push_back({e.t1[i].x, mean});
+        const double sq = (e.t1[i].y - mean) * (e.t1[i].y - mean) + (e.t2[i].y - mean) * (e.t2[i].y - mean);
+        e.dev.push_back({e.t1[i].x, std::sqrt(sq / 2)});
+    }
+    size_t first = 0;
+    while (std::fabs(e.ref[first].x - e.tMin) > 0.1 * e.step) ++first;
+
+    // 4. Corridor rating, a_0 0.05, b_0 0.5, K 2, no deviation widening.
+    double sum = 0;
+    for (size_t i = first; i < e.ref.size() && e.ref[i].x < e.tMax + 0.1 * e.step; ++i) {
+        const double y = e.ref[i].y, s = e.sim2[i].y;
+        const double il = y - 0.05 * e.yNorm, iu = y + 0.05 * e.yNorm;
+        double ol = y - 0.5 * e.yNorm, ou = y + 0.5 * e.yNorm;
+        for (const Curve *test : {&e.test1, &e.test2}) {
+            double v = 0;
+            if (!Linear(*test, e.ref[i].x, &v)) continue;
+            if (v < ol)
+                ol = v;
+            else if (v > ou)
+                ou = v;
+        }
+        double score = 0;
+        if (il <= s && s <= iu)
+            score = 1;
+        else if (iu < s && s < ou)
+            score = std::pow((ou - s) / (ou - iu), 2);
+        else if (ol < s && s < il)
+            score = std::pow((s - ol) / (il - ol), 2);
+        sum += score;
+        ++e.rated;
+    }
+    e.c1 = sum / e.rated;
+
+    // 5. Shifts of the reference against the window, INT_MIN 0.8.
+    e.window = static_cast<int>((e.tMax + 0.1 * e.step - e.tMin) / e.step);
+    e.maxShift = static_cast<int>((1.0 - 0.8) * e.window);
+    double bestRho = -2;
+    for (int shift = -e.maxShift; shift <= e.maxShift; ++shift) {
+        Example::Shift s{shift, 0, 0, 0, 0, 0};
+        for (int i = 0; i < e.window; ++i) {
+            const double ra = e.ref[first + shift + i].y, sb = e.sim2[first + i].y;
+            s.q += ra * ra;
+            s.r += sb * sb;
+            s.s += ra * sb;
+        }
+        s.rho = s.s / std::sqrt(s.q * s.r);
+        s.ratio = std::min(s.q, s.r) / std::max(s.q, s.r);
+        if (s.rho > bestRho) {
+            bestRho = s.rho;
+            e.best = static_cast<int>(e.shifts.size());
+        }
+        e.shifts.push_back(s);
+    }
+    const Example::Shift &won = e.shifts[e.best];
+    e.v = std::pow((1 + won.rho) / 2, 2);
+    e.g = won.ratio;
+    e.dMin = 0.01 * (e.tMax - e.tMin);
+    e.dMax = 0.1 * (e.tMax - e.tMin);
+    const double delta = std::fabs(won.k * e.step);
+    e.p = delta <= e.dMin ? 1 : delta >= e.dMax ? 0 : (e.dMax - delta) / (e.dMax - e.dMin);
+    e.c2 = (e.v + e.g + e.p) / 3;
+    e.c3 = 0.5 * e.c1 + 0.5 * e.c2;
+    return e;
+}
+
+TEST(WorkedExample, EveryQuotedNumberIsTheArithmeticOfTheRulesAndOfTheProgram) {
+    TempDir root;
+    fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
+    const fs::path dir = root / "samples" / "first-study";
+    const RunResult run = RunWithInstallation(VELKRATE_BIN, dir, {"study.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Example e = Recompute(dir);
+    ASSERT_EQ(e.shifts.size(), 3u);
+
+    // The page quotes what the rules give.
+    const std::string page = OneBlank(ReadFile(kDocs / "ratings.md"));
+    std::vector<std::string> quotes = {
+        "r = 150 / 10 = 15 and the step is 10 ms",
+        "Y_norm is the largest value, " + Fixed(e.yNorm, 3) + " at 50 ms",
+        "first reached at t_a = " + Fixed(e.ta, 0) + " ms",
+        "last reached at t_b = " + Fixed(e.tb, 0) + " ms",
+        "t_min = " + Fixed(e.tMin, 0) + " ms and t_max = " + Fixed(e.tMax, 0) + " ms",
+        "`t_inter` = 72 / 7 = " + Fixed(e.step, 4) + " ms",
+        "from " + Fixed(e.ref.front().x, 4) + " ms (the first grid time after 0) to " + Fixed(e.ref.back().x, 4) +
+            " ms",
+        "The " + std::to_string(e.rated) + " simulation points from 14 to 86 ms",
+        "C1 = " + std::to_string(e.rated) + " / " + std::to_string(e.rated) + " = " + Fixed(e.c1, 1),
+        "N = " + std::to_string(e.window) + " steps",
+        "0.2 × 7 = " + std::to_string(e.maxShift) + ": the shifts −1, 0 and 1",
+        "`K` = ρ = " + Fixed(e.shifts[e.best].rho, 5) + ", `m0` 0",
+        "V = ((1 + 0.99992) / 2)² = " + Fixed(e.v, 4) + " and G = " + Fixed(e.g, 4),
+        "D_min = 0.01 × 72 = " + Fixed(e.dMin, 3) + " ms and D_max = 0.1 × 72 = " + Fixed(e.dMax, 2) + " ms",
+        "C2 = (0.9999 + 0.9717 + 1) / 3 = " + Fixed(e.c2, 4),
+        "C3 = 0.5 × 1.0 + 0.5 × 0.9905 = " + Fixed(e.c3, 4),
+        "With the two tests " + Fixed(e.t1[2].y, 4) + " and " + Fixed(e.t2[2].y, 4) + " the mean is " +
+            Fixed(e.ref[2].y, 4) + " and the standard deviation " + Fixed(e.dev[2].y, 4),
+    };
+    for (size_t i = 0; i < e.test1.size() && e.test1[i].x <= 100; ++i)
+        quotes.push_back("| " + Fixed(e.test1[i].x, 0) + " | " + Fixed(e.test1[i].y, 2) + " | " +
+                         Fixed(e.test2[i].y, 2) + " | " + Fixed((e.test1[i].y + e.test2[i].y) / 2, 3) + " |");
+    for (size_t i = 0; i < e.ref.size() && e.ref[i].x <= e.tMax + 0.1 * e.step; ++i)
+        quotes.push_back("| " + Fixed(e.ref[i].x, 4) + " | " + Fixed(e.t1[i].y, 4) + " | " + Fixed(e.t2[i].y, 4) +
+                         " | " + Fixed(e.ref[i].y, 4) + " | " + Fixed(e.dev[i].y, 4) + " | " + Fixed(e.sim2[i].y, 4) +
+                         " | " + Fixed(e.sim2[i].y - e.ref[i].y, 4) + " |");
+    for (const Example::Shift &s : e.shifts)
+        quotes.push_back("| " + std::to_string(s.k) + " | " + Fixed(s.q, 1) + " | " + Fixed(s.r, 1) + " | " +
+                         Fixed(s.s, 1) + " | " + Fixed(s.rho, 4) + " | " + Fixed(s.ratio, 4) + " |");
+    for (const std::string &quote : quotes)
+        EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
+
+    // The program's result file: four decimals are printed, so the hand
+    // result may lie half a unit of the fourth decimal away.
+    const std::string result = ReadFile(dir / "result_VELKrate.txt");
+    const std::vector<std::string> rows = ResultRows(result, kSignal);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::string> parameters = Fields(rows[0]), ratings = Fields(rows[1]);
+    ASSERT_EQ(parameters.size(), 17u);
+    ASSERT_EQ(ratings.size(), 11u);
+    const struct {
+        const char *name;
+        const std::string &printed;
+        double computed;
+    } fields[] = {
+        {"Y_norm", parameters[2], e.yNorm}, {"t_min", parameters[3], e.tMin}, {"t_max", parameters[4], e.tMax},
+        {"D_min", parameters[15], e.dMin},  {"D_max", parameters[16], e.dMax}, {"C1", ratings[1], e.c1},
+        {"C2", ratings[2], e.c2},           {"C3", ratings[3], e.c3},          {"K", ratings[4], e.shifts[e.best].rho},
+        {"m0", ratings[5], 0.0},            {"V", ratings[7], e.v},            {"G", ratings[8], e.g},
+        {"P", ratings[9], e.p},             {"t_inter", ratings[10], e.step},
+    };
+    for (const auto &field : fields)
+        EXPECT_NEAR(std::stod(field.printed), field.computed, 0.50001e-4) << field.name;
+    const size_t at = result.find("Loadcase Rating:");
+    ASSERT_NE(at, std::string::npos);
+    const double chest = std::stod(Fields(ResultRows(result, "11CHST0000H3DSXB")[1])[3]);
+    const double loadcase = (0.6 * e.c3 + 0.4 * chest) / (0.6 + 0.4);
+    // The chest's C3 is taken as printed, rounded to 4 decimals: 0.4 of half a unit more.
+    EXPECT_NEAR(std::stod(result.substr(at + 16)), loadcase, 0.50001e-4 + 0.2e-4);
+    EXPECT_NE(page.find("0.7778) / (0.6 + 0.4) = " + Fixed(loadcase, 4)), std::string::npos);
+
+    // The program's curve files: the reference (the signal's block) and the
+    // simulation (labelled by its file, sim.dat) on the second grid, written
+    // with 7 significant digits.
+    const Curve reference = XydataBlocks(dir / "curves" / "lc1_sig1_exp.dat")[kSignal];
+    const Curve simulation = XydataBlocks(dir / "curves" / "lc1_sig1_res.dat")["sim"];
+    ASSERT_EQ(reference.size(), e.ref.size());
+    ASSERT_EQ(simulation.size(), e.sim2.size());
+    for (size_t i = 0; i < e.ref.size(); ++i) {
+        SCOPED_TRACE(e.ref[i].x);
+        EXPECT_NEAR(reference[i].x, e.ref[i].x, 1e-5 * std::fabs(e.ref[i].x));
+        EXPECT_NEAR(reference[i].y, e.ref[i].y, 1e-6 * std::max(1.0, std::fabs(e.ref[i].y)));
+        EXPECT_NEAR(simulation[i].y, e.sim2[i].y, 1e-6 * std::max(1.0, std::fabs(e.sim2[i].y)));
+    }
+}
+
+}  // namespace

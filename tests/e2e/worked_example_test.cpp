@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_support.h"
@@ -117,27 +118,39 @@ std::string OneBlank(const std::string &text) {
     return out;
 }
 
-// The example done again; the fields hold what the page's steps give.
-struct Example {
-    Curve test1, test2, sim;
+// The curves of one signal brought onto the second grid by the page's steps
+// (A_THRES 0.05, B_THRES 0.1, A_EVAL 0.1, B_DELTA_END 0, automatic bounds).
+struct Prepared {
+    std::vector<Curve> tests;  // as read
+    Curve sim;                 // as read
     double firstStep = 0, yNorm = 0, ta = 0, tb = 0, tMin = 0, tMax = 0, step = 0;
-    Curve ref, dev, sim2, t1, t2;  // on the second grid
-    double c1 = 0;
-    int rated = 0, window = 0, maxShift = 0, best = 0;
-    struct Shift {
-        int k;
-        double q, r, s, rho, ratio;
-    };
-    std::vector<Shift> shifts;
-    double v = 0, g = 0, p = 0, c2 = 0, c3 = 0, dMin = 0, dMax = 0;
+    std::vector<Curve> resampled;  // the tests on the second grid
+    Curve ref, dev, sim2;          // on the second grid
+    size_t first = 0;              // the grid point at t_min
 };
 
-Example Recompute(const fs::path &study) {
-    Example e;
-    e.test1 = XydataBlocks(study / "test1.dat")[kSignal];
-    e.test2 = XydataBlocks(study / "test2.dat")[kSignal];
-    e.sim = XydataBlocks(study / "sim.dat")[kSignal];
-    const Curve *curves[] = {&e.test1, &e.test2, &e.sim};
+Prepared Prepare(const std::vector<Curve> &tests, const Curve &sim) {
+    Prepared e;
+    e.tests = tests;
+    e.sim = sim;
+    std::vector<const Curve *> curves;
+    for (const Curve &test : e.tests) curves.push_back(&test);
+    curves.push_back(&e.sim);
+    const double n = static_cast<double>(tests.size());
+    auto mean = [&](double b, double c, std::vector<Curve> *resampled, Curve *dev) {
+        std::vector<Curve> each;
+        for (const Curve &test : e.tests) each.push_back(Spline(test, b, c));
+        Curve m;
+        for (size_t i = 0; i < each[0].size(); ++i) {
+            double sum = 0, squares = 0;
+            for (const Curve &r : each) sum += r[i].y;
+            for (const Curve &r : each) squares += (r[i].y - sum / n) * (r[i].y - sum / n);
+            m.push_back({each[0][i].x, sum / n});
+            if (dev != nullptr) dev->push_back({each[0][i].x, std::sqrt(squares / n)});
+        }
+        if (resampled != nullptr) *resampled = each;
+        return m;
+    };
 
     // 1. The first grid over the shared span, with the largest step.
     double start = -1e300, end = 1e300, largest = 0;
@@ -147,9 +160,7 @@ Example Recompute(const fs::path &study) {
         for (size_t i = 0; i + 1 < c->size(); ++i) largest = std::max(largest, (*c)[i + 1].x - (*c)[i].x);
     }
     e.firstStep = GridStep(end - start, largest);
-    const Curve a = Spline(e.test1, start, e.firstStep), b = Spline(e.test2, start, e.firstStep);
-    Curve ref1;
-    for (size_t i = 0; i < a.size(); ++i) ref1.push_back({a[i].x, (a[i].y + b[i].y) / 2});
+    const Curve ref1 = mean(start, e.firstStep, nullptr, nullptr);
 
     // 2. Y_norm inside the span; the thresholds over the whole reference.
     for (const Point &q : ref1)
@@ -167,17 +178,32 @@ Example Recompute(const fs::path &study) {
 
     // 3. The second grid.
     e.step = GridStep(e.tMax - e.tMin, e.firstStep);
-    e.t1 = Spline(e.test1, e.tMin, e.step);
-    e.t2 = Spline(e.test2, e.tMin, e.step);
+    e.ref = mean(e.tMin, e.step, &e.resampled, &e.dev);
     e.sim2 = Spline(e.sim, e.tMin, e.step);
-    for (size_t i = 0; i < e.t1.size(); ++i) {
-        const double mean = (e.t1[i].y + e.t2[i].y) / 2;
-        e.ref.push_back({e.t1[i].x, mean});
-        const double sq = (e.t1[i].y - mean) * (e.t1[i].y - mean) + (e.t2[i].y - mean) * (e.t2[i].y - mean);
-        e.dev.push_back({e.t1[i].x, std::sqrt(sq / 2)});
-    }
-    size_t first = 0;
-    while (std::fabs(e.ref[first].x - e.tMin) > 0.1 * e.step) ++first;
+    while (std::fabs(e.ref[e.first].x - e.tMin) > 0.1 * e.step) ++e.first;
+    return e;
+}
+
+// The VELK example done again; the fields hold what the page's steps give.
+struct Example : Prepared {
+    double c1 = 0;
+    int rated = 0, window = 0, maxShift = 0, best = 0;
+    struct Shift {
+        int k;
+        double q, r, s, rho, ratio;
+    };
+    std::vector<Shift> shifts;
+    double v = 0, g = 0, p = 0, c2 = 0, c3 = 0, dMin = 0, dMax = 0;
+    explicit Example(Prepared prepared) : Prepared(std::move(prepared)) {}
+    const Curve &t1() const { return resampled[0]; }  // the two tests on the second grid
+    const Curve &t2() const { return resampled[1]; }
+};
+
+Example Recompute(const fs::path &study) {
+    Example e(Prepare({XydataBlocks(study / "test1.dat")[kSignal], XydataBlocks(study / "test2.dat")[kSignal]},
+                      XydataBlocks(study / "sim.dat")[kSignal]));
+    const Curve &test1 = e.tests[0], &test2 = e.tests[1];
+    const size_t first = e.first;
 
     // 4. Corridor rating, a_0 0.05, b_0 0.5, K 2, no deviation widening.
     double sum = 0;
@@ -185,7 +211,7 @@ Example Recompute(const fs::path &study) {
         const double y = e.ref[i].y, s = e.sim2[i].y;
         const double il = y - 0.05 * e.yNorm, iu = y + 0.05 * e.yNorm;
         double ol = y - 0.5 * e.yNorm, ou = y + 0.5 * e.yNorm;
-        for (const Curve *test : {&e.test1, &e.test2}) {
+        for (const Curve *test : {&test1, &test2}) {
             double v = 0;
             if (!Linear(*test, e.ref[i].x, &v)) continue;
             if (v < ol)
@@ -266,14 +292,15 @@ TEST(WorkedExample, EveryQuotedNumberIsTheArithmeticOfTheRulesAndOfTheProgram) {
         "D_min = 0.01 × 72 = " + Fixed(e.dMin, 3) + " ms and D_max = 0.1 × 72 = " + Fixed(e.dMax, 2) + " ms",
         "C2 = (0.9999 + 0.9717 + 1) / 3 = " + Fixed(e.c2, 4),
         "C3 = 0.5 × 1.0 + 0.5 × 0.9905 = " + Fixed(e.c3, 4),
-        "With the two tests " + Fixed(e.t1[2].y, 4) + " and " + Fixed(e.t2[2].y, 4) + " the mean is " +
+        "With the two tests " + Fixed(e.t1()[2].y, 4) + " and " + Fixed(e.t2()[2].y, 4) + " the mean is " +
             Fixed(e.ref[2].y, 4) + " and the standard deviation " + Fixed(e.dev[2].y, 4),
     };
-    for (size_t i = 0; i < e.test1.size() && e.test1[i].x <= 100; ++i)
-        quotes.push_back("| " + Fixed(e.test1[i].x, 0) + " | " + Fixed(e.test1[i].y, 2) + " | " +
-                         Fixed(e.test2[i].y, 2) + " | " + Fixed((e.test1[i].y + e.test2[i].y) / 2, 3) + " |");
+    const Curve &test1 = e.tests[0], &test2 = e.tests[1];
+    for (size_t i = 0; i < test1.size() && test1[i].x <= 100; ++i)
+        quotes.push_back("| " + Fixed(test1[i].x, 0) + " | " + Fixed(test1[i].y, 2) + " | " + Fixed(test2[i].y, 2) +
+                         " | " + Fixed((test1[i].y + test2[i].y) / 2, 3) + " |");
     for (size_t i = 0; i < e.ref.size() && e.ref[i].x <= e.tMax + 0.1 * e.step; ++i)
-        quotes.push_back("| " + Fixed(e.ref[i].x, 4) + " | " + Fixed(e.t1[i].y, 4) + " | " + Fixed(e.t2[i].y, 4) +
+        quotes.push_back("| " + Fixed(e.ref[i].x, 4) + " | " + Fixed(e.t1()[i].y, 4) + " | " + Fixed(e.t2()[i].y, 4) +
                          " | " + Fixed(e.ref[i].y, 4) + " | " + Fixed(e.dev[i].y, 4) + " | " + Fixed(e.sim2[i].y, 4) +
                          " | " + Fixed(e.sim2[i].y - e.ref[i].y, 4) + " |");
     for (const Example::Shift &s : e.shifts)
@@ -323,6 +350,164 @@ TEST(WorkedExample, EveryQuotedNumberIsTheArithmeticOfTheRulesAndOfTheProgram) {
         EXPECT_NEAR(reference[i].x, e.ref[i].x, 1e-5 * std::fabs(e.ref[i].x));
         EXPECT_NEAR(reference[i].y, e.ref[i].y, 1e-6 * std::max(1.0, std::fabs(e.ref[i].y)));
         EXPECT_NEAR(simulation[i].y, e.sim2[i].y, 1e-6 * std::max(1.0, std::fabs(e.sim2[i].y)));
+    }
+}
+
+// The ISO/TS 18571 steps of the page, done again on the two-methods sample
+// (the first test alone against the simulation, INT_MIN 0.8): the shift
+// search by Pearson correlation, Ep, the cut curves, the warping with its
+// band (w = 0 for the head's 8 points, 1 for the chest's 11) and Em, the
+// slopes smoothed over up to 9 values and Es, and the corridor score Z.
+struct IsoScores {
+    double z = 0, rho = -2, ep = 0, em = 0, es = 0, r = 0;
+    int m0 = 0;
+};
+
+double Pearson(const Curve &a, size_t from, const Curve &b, size_t bFrom, size_t count, bool *valid) {
+    double ma = 0, mb = 0;
+    for (size_t j = 0; j < count; ++j) {
+        ma += a[from + j].y;
+        mb += b[bFrom + j].y;
+    }
+    ma /= static_cast<double>(count);
+    mb /= static_cast<double>(count);
+    double m = 0, t = 0, o = 0;
+    for (size_t j = 0; j < count; ++j) {
+        const double da = a[from + j].y - ma, db = b[bFrom + j].y - mb;
+        m += da * da;
+        t += db * db;
+        o += da * db;
+    }
+    *valid = std::sqrt(m * t) > 1e-20;
+    return *valid ? o / std::sqrt(m * t) : 0;
+}
+
+std::vector<double> SmoothedSlopes(const Curve &c) {
+    const int n = static_cast<int>(c.size());
+    std::vector<double> d(n), out(n);
+    for (int i = 0; i < n; ++i) {
+        const int lo = i == 0 ? 0 : (i == n - 1 ? n - 2 : i - 1), hi = i == 0 ? 1 : (i == n - 1 ? n - 1 : i + 1);
+        d[i] = (c[hi].y - c[lo].y) / (c[hi].x - c[lo].x);
+    }
+    for (int i = 0; i < n; ++i) {
+        const int h = std::min({4, i, n - 1 - i});
+        double sum = 0;
+        for (int k = i - h; k <= i + h; ++k) sum += d[k];
+        out[i] = sum / (2 * h + 1);
+    }
+    return out;
+}
+
+IsoScores RateIso(const Prepared &e) {
+    IsoScores out;
+    const Curve &test = e.ref, &sim = e.sim2;
+    const size_t at = e.first;
+    // Z: inner 0.05, outer 0.5 of Y_norm, exponent 2, over t_min .. t_max.
+    double sum = 0;
+    int rated = 0;
+    for (size_t i = at; i < test.size() && test[i].x < e.tMax + 0.1 * e.step; ++i, ++rated) {
+        const double d = std::fabs(sim[i].y - test[i].y), inner = 0.05 * e.yNorm, outer = 0.5 * e.yNorm;
+        sum += d <= inner ? 1 : d < outer ? std::pow((outer - d) / (outer - inner), 2) : 0;
+    }
+    out.z = sum / rated;
+
+    const int v = static_cast<int>((e.tMax + 0.1 * e.step - e.tMin) / e.step);
+    const int points = v + 1;
+    const int maxShift = static_cast<int>((1 - 0.8) * v + 0.001);
+    for (int i = 0; i <= maxShift; ++i) {  // the test shifted forward
+        bool valid = false;
+        const double r = Pearson(test, at + i, sim, at, points - i, &valid);
+        if (valid && r > out.rho) out.rho = r, out.m0 = i;
+    }
+    for (int k = 0; k <= maxShift; ++k) {  // the simulation shifted forward
+        bool valid = false;
+        const double r = Pearson(sim, at + k, test, at, points - k, &valid);
+        if (valid && (r > out.rho || (std::fabs(r - out.rho) < 1e-6 && k < std::abs(out.m0)))) out.rho = r, out.m0 = -k;
+    }
+    const double s = std::abs(out.m0), a = (1 - 0.8) * v, b = (1 - 0.8) * (v + 1);
+    out.ep = out.m0 == 0 ? 1 : s >= a ? 0 : (b - s) / b;
+
+    // The cut curves, paired point by point on the test's times.
+    const int n = points - std::abs(out.m0);
+    Curve cutTest, cutSim;
+    for (int j = 0; j < n; ++j) {
+        cutTest.push_back(test[at + std::max(out.m0, 0) + j]);
+        cutSim.push_back({cutTest.back().x, sim[at + std::max(-out.m0, 0) + j].y});
+    }
+
+    // Warping: costs in the band, totals, the path back with its tie order.
+    const int w = static_cast<int>(std::ceil(0.1 * n)) - 1;
+    const double outside = 1e30;
+    std::vector<std::vector<double>> total(n, std::vector<double>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            total[i][j] = std::abs(i - j) <= w ? std::pow(cutSim[j].y - cutTest[i].y, 2) : outside;
+    for (int j = 1; j < n; ++j) total[0][j] += total[0][j - 1];
+    for (int i = 1; i < n; ++i) total[i][0] += total[i - 1][0];
+    for (int j = 1; j < n; ++j)
+        for (int i = 1; i < n; ++i) total[i][j] += std::min({total[i - 1][j], total[i][j - 1], total[i - 1][j - 1]});
+    auto cell = [&](int i, int j) { return std::abs(i - j) <= w ? total[i][j] : 1e90; };
+    double difference = 0, reference = 0;
+    for (int i = n - 1, j = n - 1;;) {
+        difference += std::fabs(cutSim[j].y - cutTest[i].y);
+        reference += std::fabs(cutTest[i].y);
+        if (i == 0 && j == 0) break;
+        if (i == 0) {
+            --j;
+        } else if (j == 0) {
+            --i;
+        } else {
+            const double left = cell(i, j - 1), up = cell(i - 1, j), diagonal = cell(i - 1, j - 1);
+            if (left <= up && left <= diagonal)
+                --j;
+            else if (up <= diagonal)
+                --i;
+            else
+                --i, --j;
+        }
+    }
+    const double em = difference / reference;
+    out.em = em <= 0.5 ? 1 - em / 0.5 : 0;
+
+    const std::vector<double> slopeTest = SmoothedSlopes(cutTest), slopeSim = SmoothedSlopes(cutSim);
+    double slopeDifference = 0, slopeReference = 0;
+    for (int j = 0; j < n; ++j) {
+        slopeDifference += std::fabs(slopeSim[j] - slopeTest[j]);
+        slopeReference += std::fabs(slopeTest[j]);
+    }
+    const double es = slopeDifference / slopeReference;
+    out.es = es <= 2 ? 1 - es / 2 : 0;
+    out.r = 0.4 * out.z + 0.2 * out.ep + 0.2 * out.em + 0.2 * out.es;
+    return out;
+}
+
+TEST(WorkedExample, IsoScoresFollowTheStepsThePageGives) {
+    TempDir root;
+    fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
+    const fs::path dir = root / "samples" / "two-methods";
+    const RunResult run = RunWithInstallation(VELKRATE_BIN, dir, {"study.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string result = ReadFile(dir / "result_VELKrate.txt");
+    const fs::path curves = dir.parent_path() / "first-study";
+    for (const char *signal : {"11HEAD0000H3ACXA", "11CHST0000H3DSXB"}) {
+        SCOPED_TRACE(signal);
+        const Prepared e =
+            Prepare({XydataBlocks(curves / "test1.dat")[signal]}, XydataBlocks(curves / "sim.dat")[signal]);
+        const IsoScores scores = RateIso(e);
+        const std::vector<std::string> rows = ResultRows(result, signal);
+        ASSERT_EQ(rows.size(), 4u);  // the VELK subloadcase's two rows, then the ISO/TS 18571 ones
+        const std::vector<std::string> iso = Fields(rows[3]);
+        ASSERT_EQ(iso.size(), 11u);
+        EXPECT_EQ(std::stoi(iso[5]), scores.m0);
+        // Four decimals are printed: half a unit of the fourth decimal apart.
+        const struct {
+            const char *name;
+            const std::string &printed;
+            double computed;
+        } fields[] = {{"Z", iso[3], scores.z},   {"rho", iso[4], scores.rho}, {"Ep", iso[6], scores.ep},
+                      {"Em", iso[7], scores.em}, {"Es", iso[8], scores.es},   {"R", iso[9], scores.r}};
+        for (const auto &field : fields)
+            EXPECT_NEAR(std::stod(field.printed), field.computed, 0.50001e-4) << field.name;
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include "base/memory.h"
 #include "base/messages.h"
-#include "control/unit_expressions.h"
 
 namespace {
 
@@ -159,11 +158,4 @@ char *TypeToUnitString(const Datafile *datafile, int type, double *factor) {
         *factor = numerator / (denominator * OutputScale(type));
     }
     return StrDup(OutputRowText(type));
-}
-
-double CurveTimeScale(const Datafile *datafile, const Curve *curve) {
-    // An empty unit text counts as none.
-    if (curve->xUnit != nullptr && curve->xUnit[0] != '\0')
-        return GetStringUnitsScale(datafile->path, curve->xUnit, kTypeTime);
-    return datafile->timeFactor;
 }

@@ -34,15 +34,6 @@ char *GetSignalNameByType(int type);
 // *factor the number by which its values are multiplied to get there.
 char *TypeToUnitString(const Datafile *datafile, int type, double *factor);
 
-// The SI value of one unit of a curve's times: the curve's own abscissa unit
-// where its reader set one (an ISO-MME channel is in seconds, a PAM-View
-// curve gives Abs_unit, a DIAdem time channel its unit key), else the time
-// unit of the data file's DATAFILES line (0 when the line gives no system of
-// units). The times are converted, and filtered, by this one unit, so that a
-// file's own clock is never read on the line's. An unknown unit text ends
-// the run naming it and the data file.
-double CurveTimeScale(const Datafile *datafile, const Curve *curve);
-
 // A new text with the PAM-View dimension expression of the type, or null for
 // types without one (0, 22, 28 and values outside the table).
 char *TypeToPamviewUnitString(int type);

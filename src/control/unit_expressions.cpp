@@ -196,3 +196,10 @@ double GetStringUnitsScale(const char *file, const char *unit, int type) {
     }
     return numerator / e.denominator(file, denominatorText);
 }
+
+double CurveTimeScale(const Datafile *datafile, const Curve *curve) {
+    // An empty unit text counts as none.
+    if (curve->xUnit != nullptr && curve->xUnit[0] != '\0')
+        return GetStringUnitsScale(datafile->path, curve->xUnit, kTypeTime);
+    return datafile->timeFactor;
+}

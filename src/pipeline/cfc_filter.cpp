@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/message_format.h"
-#include "control/signal_types.h"
+#include "control/unit_expressions.h"
 #include "pipeline/prep_text.h"
 
 namespace {

@@ -26,11 +26,16 @@ double ReadSourceNumber(const char *text, const char **end) {
 double ReadSourceNumberOr(const char *text, const char *hint) {
     char *after = nullptr;
     std::strtod(text, &after);
-    if (after == text || *after == ',') FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str(), hint);
+    if (after == text || IsCutBySeparator(after))
+        FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str(), hint);
     return ReadSourceNumber(text);
 }
 
 void CheckSourceFinite(double value, const char *text) { CheckFinite(value, text, sourceFile, sourceLine); }
+
+void CheckSourceNumberEnd(const char *text, const char *behind) {
+    if (IsCutBySeparator(behind)) FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str());
+}
 
 void FailNotANumber(const char *fileName, int lineNumber, const char *value, const char *hint) {
     std::string message =
@@ -56,7 +61,7 @@ std::string NumberField(const char *text) {
 double ReadFiniteNumber(const char *text, const char *fileName, int lineNumber, const char **end) {
     char *after = nullptr;
     const double value = std::strtod(text, &after);
-    if (after == text || *after == ',') FailNotANumber(fileName, lineNumber, NumberField(text).c_str());
+    if (after == text || IsCutBySeparator(after)) FailNotANumber(fileName, lineNumber, NumberField(text).c_str());
     if (!std::isfinite(value)) FailNotFinite(fileName, lineNumber, NumberField(text).c_str());
     if (end != nullptr) *end = after;
     return value;

@@ -18,17 +18,28 @@
 // character up to the next white space.
 std::string NumberField(const char *text);
 
+// Where strtod stops reading a number written with a decimal comma (0,5
+// reads as 0) or a thousands mark (1'000 reads as 1): right behind the number
+// stand a comma or an apostrophe and a digit. Other text behind a number
+// (0.5abc, 1,x) is simply not read.
+inline bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+inline bool IsDecimalComma(const char *behind) { return behind[0] == ',' && IsDigitChar(behind[1]); }
+inline bool IsCutBySeparator(const char *behind) {
+    return (behind[0] == ',' || behind[0] == '\'') && IsDigitChar(behind[1]);
+}
+
 // A number read with strtod rules (leading white space skipped, text after
 // the number left to the caller through *end). A text without a number, and
-// a number followed directly by a comma (a decimal comma: 0,3 would read as
-// 0), is no number; nan, inf and overflows are no finite number.
+// a number cut short by a decimal comma or a thousands mark (IsCutBySeparator),
+// is no number; nan, inf and overflows are no finite number.
 double ReadFiniteNumber(const char *text, const char *fileName, int lineNumber, const char **end = nullptr);
 
 // Values of data files (curve, channel and corridor files) are whole tokens:
 // right behind the number stands white space or the end of the text. Read up
 // to a stray character, 1.2.3 would be 1.2, a Fortran exponent -2.815470D+01
 // would be -2.81547 and a decimal comma 0,27 would be 0, each without a word.
-// The control and parameter files keep reading numbers by strtod rules alone.
+// The control and parameter files read numbers by strtod rules, refusing
+// only a number cut short by a decimal comma or a thousands mark.
 // (White space as the C locale's isspace knows it, without a call.)
 inline bool IsCWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool EndsNumberToken(char behind) { return behind == '\0' || IsCWhiteSpace(behind); }
@@ -56,6 +67,10 @@ double ReadSourceNumber(const char *text, const char **end = nullptr);
 double ReadSourceNumberOr(const char *text, const char *hint);
 // CheckFinite with the file and line of the line just read.
 void CheckSourceFinite(double value, const char *text);
+// A number that a reader took from text with strtod or scanf, behind being
+// where the reading stopped: one cut short by a decimal comma or a thousands
+// mark ends the run as "... is not a number", naming the line just read.
+void CheckSourceNumberEnd(const char *text, const char *behind);
 
 // A value that was already read from text: nan or infinite ends the run.
 inline void CheckFinite(double value, const char *text, const char *fileName, int lineNumber) {

@@ -1,6 +1,9 @@
 #include "control/block_reading.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/line_reading.h"
@@ -78,7 +81,8 @@ double ReadNumberAnswer(const RequiredAnswer &question) {
     const std::string word = NextAnswerWord(question);
     double value = 0;
     int used = 0;
-    if (std::sscanf(word.c_str(), "%lf%n", &value, &used) != 1 || std::isnan(value))
+    if (std::sscanf(word.c_str(), "%lf%n", &value, &used) != 1 || std::isnan(value) ||
+        IsCutBySeparator(word.c_str() + used))
         AnswerQuit("not a number", word, question);
     if (!std::isfinite(value)) AnswerQuit("not a finite number", word, question);
     GiveBack(word, used);
@@ -87,9 +91,24 @@ double ReadNumberAnswer(const RequiredAnswer &question) {
 
 int32_t ReadWholeNumberAnswer(const RequiredAnswer &question) {
     const std::string word = NextAnswerWord(question);
-    int value = 0;
-    int used = 0;
-    if (std::sscanf(word.c_str(), "%i%n", &value, &used) != 1) AnswerQuit("not a number", word, question);
-    GiveBack(word, used);
-    return value;
+    // strtol with base 0 reads what "%i" reads (a sign, then decimal, 0x
+    // hexadecimal or 0 octal) and, unlike scanf, says when the number does
+    // not fit: 4294967298 would otherwise be stored as 2.
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(word.c_str(), &end, 0);
+    if (end == word.c_str() || IsCutBySeparator(end)) AnswerQuit("not a number", word, question);
+    if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+        AnswerQuit("beyond the range of a whole number", word, question);
+    GiveBack(word, static_cast<int>(end - word.c_str()));
+    return static_cast<int32_t>(value);
+}
+
+bool ReadDefaultedNumberAnswer(const std::string &word, const RequiredAnswer &question, double *value) {
+    char *end = nullptr;
+    const double number = std::strtod(word.c_str(), &end);
+    if (end == word.c_str()) return false;
+    if (IsCutBySeparator(end)) AnswerQuit("not a number", word, question);
+    *value = number;
+    return true;
 }

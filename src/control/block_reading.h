@@ -38,11 +38,22 @@ struct RequiredAnswer {
 //  - at the end of the input (a batch job): "Error: no answer for %s (end of
 //    input): give %s in the %s block";
 //  - when the word does not begin with a number: "Error: answer '%s' for %s
-//    is not a number: give %s in the %s block" (nan counts as none);
+//    is not a number: give %s in the %s block" (nan counts as none); so
+//    when the number is cut short by a decimal comma or a thousands mark
+//    (0,01 or 1'000, which would read as 0 and 1);
 //  - when the number is not finite (inf, 1e999): "Error: answer '%s' for %s
-//    is not a finite number: give %s in the %s block".
+//    is not a finite number: give %s in the %s block";
+//  - when a whole number does not fit an int (4294967298 would read as 2):
+//    "Error: answer '%s' for %s is beyond the range of a whole number: give
+//    %s in the %s block".
 double ReadNumberAnswer(const RequiredAnswer &question);
 int32_t ReadWholeNumberAnswer(const RequiredAnswer &question);
+
+// The answer word to a question whose field has a default (t_min, a_0,
+// B_DELTA_END, ...): true with the number the word begins with in *value;
+// false, *value untouched, when it begins with none. A number cut short by a
+// decimal comma or a thousands mark ends the run as above.
+bool ReadDefaultedNumberAnswer(const std::string &word, const RequiredAnswer &question, double *value);
 
 // The end of the input met by such a question that reads otherwise (the
 // OUTPUT_FORMAT letter): the first of the messages above.

@@ -70,15 +70,6 @@ int32_t ReadWholeNumber(const char *text) {
     return static_cast<int32_t>(value);
 }
 
-// True when text begins with a number; the number goes to *value.
-bool BeginsWithNumber(const char *text, double *value) {
-    char *end = nullptr;
-    const double number = std::strtod(text, &end);
-    if (end == text) return false;
-    *value = number;
-    return true;
-}
-
 bool HasChar(const char *text, char a, char b) { return std::strchr(text, a) != nullptr || std::strchr(text, b) != nullptr; }
 
 void ReadInteger(const char *value, int32_t *field, const char *name, int line) {
@@ -175,16 +166,25 @@ void ReadDimWeights(const char *value) {
     else
         type = GetSignalType(code);
     if (type <= 0 || type >= kSignalTypeRows) return;
-    double gv = 0, gg = 0, gp = 0, g1 = 0, g2 = 0, weight = 0;
-    const int count = std::sscanf(code + 2, "%lf %lf %lf %lf %lf %lf", &gv, &gg, &gp, &g1, &g2, &weight);
-    if (count == 0) return;
-    const double read[] = {gv, gg, gp, g1, g2, weight};
-    const char *field = code + 2;
-    for (int i = 0; i < count; ++i) {
-        field = SkipWhiteSpace(field);
-        CheckSourceFinite(read[i], field);
-        while (*field != '\0' && !c_isspace(static_cast<unsigned char>(*field))) ++field;
+    // Up to six numbers as "%lf %lf %lf %lf %lf %lf" reads them, one at a
+    // time so that each can be judged where its reading stopped.
+    // A text that ends right after the code is "%lf"'s end of input, not
+    // "no number": it takes the argument-count message.
+    double read[6] = {};
+    int count = 0;
+    bool endOfText = false;
+    for (const char *field = code + 2; count < 6; ++count) {
+        int used = 0;
+        const int result = std::sscanf(field, "%lf%n", &read[count], &used);
+        endOfText = result == EOF;
+        if (result != 1) break;
+        CheckSourceNumberEnd(field, field + used);
+        CheckSourceFinite(read[count], field);
+        field += used;
     }
+    if (count == 0 && !endOfText) return;
+    double gv = read[0], gg = read[1], gp = read[2], g1 = read[3], g2 = read[4];
+    const double weight = read[5];
     if (count < 5) VelkPrintError("Error: Wrong number of arguments in DIM_WEIGHTS definition !");
     double sum = gv + gg + gp;
     if (sum <= 0) VelkPrintError("Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !");
@@ -457,8 +457,11 @@ std::string AskWord(const char *prompt) {
 
 // A question for a number whose field has a default: an answer that begins
 // with a number replaces it; another word, or none at the end of the input (a
-// batch job), keeps the default.
-void AskNumber(const char *prompt, double *field) { BeginsWithNumber(AskWord(prompt).c_str(), field); }
+// batch job), keeps the default. What the messages call the answer, and the
+// keyword that gives it in the control file.
+void AskNumber(const char *prompt, double *field, const char *answer, const char *keyword) {
+    ReadDefaultedNumberAnswer(AskWord(prompt), {answer, keyword, kBlock}, field);
+}
 
 void AskTablePrompts(GlobalParams *params, const bool *marks) {
     struct Prompt {
@@ -519,22 +522,27 @@ void AskWordPrompts(GlobalParams *params, const bool *marks) {
         params->DES_GLO = StrDup(CleanString(word.data()));
     }
     if (!marks[kMarkTimes]) {
-        AskNumber("Specify global t_min:", &params->T_MIN);
-        AskNumber("Specify global t_max:", &params->T_MAX);
+        AskNumber("Specify global t_min:", &params->T_MIN, "t_min", "T_MIN/T_MAX");
+        AskNumber("Specify global t_max:", &params->T_MAX, "t_max", "T_MIN/T_MAX");
     }
     if (!marks[kMarkInnerOuter]) {
-        AskNumber("Specify global inner corridor scale factor a_0:", &params->a_0);
-        AskNumber("Specify global outer corridor scale factor b_0:", &params->b_0);
+        AskNumber("Specify global inner corridor scale factor a_0:", &params->a_0, "a_0", "a_0/b_0");
+        AskNumber("Specify global outer corridor scale factor b_0:", &params->b_0, "b_0", "a_0/b_0");
     }
     if (!marks[kMarkSigmas]) {
-        AskNumber("Specify global inner corridor standard deviation factor a_sigma:", &params->a_sigma);
-        AskNumber("Specify global outer corridor standard deviation factor b_sigma:", &params->b_sigma);
+        AskNumber("Specify global inner corridor standard deviation factor a_sigma:", &params->a_sigma, "a_sigma",
+                  "a_sigma/b_sigma");
+        AskNumber("Specify global outer corridor standard deviation factor b_sigma:", &params->b_sigma, "b_sigma",
+                  "a_sigma/b_sigma");
     }
     if (!marks[kMarkY_NORM])
-        AskNumber("Specify global reference value for the corridor method Y_norm:", &params->Y_NORM);
+        AskNumber("Specify global reference value for the corridor method Y_norm:", &params->Y_NORM, "Y_norm",
+                  "Y_NORM");
     if (!marks[kMarkMargins]) {
-        AskNumber("Specify global diagram margin before the evaluation interval PreT_LC:", &params->PreT_LC);
-        AskNumber("Specify global diagram margin after the evaluation interval PostT_LC:", &params->PostT_LC);
+        AskNumber("Specify global diagram margin before the evaluation interval PreT_LC:", &params->PreT_LC, "PreT_LC",
+                  "PreT_LC/PostT_LC");
+        AskNumber("Specify global diagram margin after the evaluation interval PostT_LC:", &params->PostT_LC,
+                  "PostT_LC", "PreT_LC/PostT_LC");
     }
     if (!marks[kMarkIsoName]) {
         if (HasChar(AskWord("Ignore testobject and seat position (character 1-2) in iso names (y/n) ?").c_str(), 'y',
@@ -543,11 +551,13 @@ void AskWordPrompts(GlobalParams *params, const bool *marks) {
         if (HasChar(AskWord("Ignore fine location (character 11-12) in iso names (y/n) ?").c_str(), 'y', 'Y'))
             params->maskIsoChars11to12 = 1;
     }
-    if (!marks[kMarkB_DELTA_END])
+    if (!marks[kMarkB_DELTA_END]) {
         // The number the answer begins with; another word, or none at the end
         // of the input, gives 0, which is also the default.
-        params->B_DELTA_END =
-            std::strtod(AskWord("Enter the margin to shorten the evaluation interval:").c_str(), nullptr);
+        params->B_DELTA_END = 0;
+        AskNumber("Enter the margin to shorten the evaluation interval:", &params->B_DELTA_END, "B_DELTA_END",
+                  "B_DELTA_END");
+    }
     if (!marks[kMarkFONT_SMALL]) {
         const std::string word = AskWord("Enter small font size for html reports:");
         std::strcpy(params->FONT_SMALL, word.c_str());

@@ -60,19 +60,20 @@ void ReadUnitMappings(FILE *file) {
             VelkPrintError(
                 VelkFormat("Error: empty unit in mapping definition in line %d of 'map_units.txt' !", lineNumber)
                     .c_str());
-        // A definition that begins with a number is a factor, read as a whole
-        // token as in curve files: "9,81" (a decimal comma) or "9.81m" would
-        // otherwise scale by 9, and a factor that is no finite number (1e999)
-        // every curve in that unit into nonsense. Other words (inch, nano)
-        // name a unit, except a bare nan or inf.
+        // A definition that begins with a number is a factor, read as the unit
+        // rules read it: the number it begins with (0.5abc is 0.5, 9.81m is
+        // 9.81). Only a decimal comma would give another number without a
+        // word ("9,81" would scale by 9), and a factor that is no finite
+        // number (1e999) every curve in that unit into nonsense. Other words
+        // (inch, nano) name a unit, except a bare nan or inf.
+        char *end = nullptr;
+        const double factor = std::strtod(definition, &end);
         if (BeginsWithNumber(definition)) {
-            ReadNumberToken(definition, "map_units.txt", lineNumber);
-        } else {
-            char *end = nullptr;
-            const double factor = std::strtod(definition, &end);
-            if (end != definition && !std::isfinite(factor) &&
-                (*end == '\0' || std::strchr("+-.", *definition) != nullptr))
-                FailNotFinite("map_units.txt", lineNumber, definition);
+            if (IsDecimalComma(end)) FailNotANumber("map_units.txt", lineNumber, NumberField(definition).c_str());
+            if (!std::isfinite(factor)) FailNotFinite("map_units.txt", lineNumber, NumberField(definition).c_str());
+        } else if (end != definition && !std::isfinite(factor) &&
+                   (*end == '\0' || std::strchr("+-.", *definition) != nullptr)) {
+            FailNotFinite("map_units.txt", lineNumber, definition);
         }
         UnitMapping *row = AppendElement(WS->unitMappings, WS->unitMappingCount);
         row->unitText = StrDup(unitText);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -345,6 +347,122 @@ TEST(ControlBlocks, EveryKeywordReadsItsValueFromItsOwnPlaceIntoItsOwnField) {
     EXPECT_EQ(WS->outputUnits->dimG_2[2], 0.75);
 }
 
+// The complete fixture with one line replaced, as the text of ctl.txt, and
+// the line's number.
+struct EditedControl {
+    std::string text;
+    int line = 0;
+};
+
+EditedControl CompleteControlWith(const std::string &from, const std::string &to) {
+    EditedControl edited{ReadFile(VELK_TEST_DATA_DIR "/complete_control.txt")};
+    const size_t at = edited.text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos) return edited;
+    edited.text.replace(at, from.size(), to);
+    edited.line = 1 + static_cast<int>(std::count(edited.text.begin(), edited.text.begin() + static_cast<long>(at), '\n'));
+    return edited;
+}
+
+// Writes the text as ctl.txt into a fresh directory beside the data files it
+// names, and a workspace to read it with.
+Workspace *PrepareEditedControl(const TempDir &work, const std::string &text) {
+    WriteFile(work / "ctl.txt", text);
+    for (const char *name : {"test1.mme", "my data/test2.mme", "sim.mme", "1,5_test1.mme"}) WriteFile(work / name, "");
+    static std::string controlName = "ctl.txt";
+    return ConfiguredWorkspace(&controlName);
+}
+
+// A number written with a decimal comma or a thousands mark would read as
+// another number (strtod stops at the comma or apostrophe: 1'000 is 1, 0,5
+// is 0), so wherever the control file holds a number such a value ends the
+// run, naming the file, the line and the value.
+TEST(ControlBlocksDeathTest, ANumberCutShortByADecimalCommaOrAThousandsMarkEndsTheRun) {
+    const struct {
+        const char *from;
+        const char *to;
+        const char *value;
+    } cases[] = {
+        {"G_1 0.4\n", "G_1 1'000\n", "1'000"},
+        {"K 2\n", "K 2'0\n", "2'0"},
+        {"INT_MIN 0.8\n", "INT_MIN 0,8\n", "0,8"},
+        {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX 0,001 automatic", "0,001"},
+        {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX 0.001 0,1", "0,1"},
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 0,5", "0,5"},
+        {"Y_NORM peak_low_5", "Y_NORM 12,5", "12,5"},
+        {"B_DELTA_END 0.01", "B_DELTA_END 0,01", "0,01"},
+        {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS AC 2 1 1 1 3 0,25", "0,25"},
+        {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS AC 2'0 1 1 1 3", "2'0"},
+        {"WF_LC 0.7", "WF_LC 0,7", "0,7"},
+        {"PreT_LC 0.3", "PreT_LC 0,3", "0,3"},
+        {"MinOrd_LC 2", "MinOrd_LC 1'500", "1'500"},
+        {"WF_SLC 0.6", "WF_SLC 0,6", "0,6"},
+        {"MinOrd_SLC 1.5", "MinOrd_SLC 1,5", "1,5"},
+        {"11CHST0000H3ACXA 2 12.5", "11CHST0000H3ACXA 2'000 12.5", "2'000"},           // the weight
+        {"12.5 y 0.09 2 1 1 3 1 0.1 0.4", "12.5 y 0,09 2 1 1 3 1 0.1 0.4", "0,09"},   // t_max
+        {"12.5 y 0.09 2 1 1 3 1 0.1 0.4", "12.5 y 0.09 2 1 1 3 1 0,1 0.4", "0,1"},    // a_0
+        {"corridor.txt 0 0.5 0.1 0.2 c", "corridor.txt 0 0'5 0.1 0.2 c", "0'5"},      // b_sigma
+        {"corridor.txt 0 0.5 0.1 0.2 c", "corridor.txt 0 0.5 0,1 0.2 c", "0,1"},      // D_MIN
+        {"test1.mme 0.5 mm-kg-ms n", "test1.mme 0'5 mm-kg-ms n", "0'5"},              // the time shift
+    };
+    for (const auto &c : cases) {
+        const EditedControl edited = CompleteControlWith(c.from, c.to);
+        TempDir work;
+        ScopedChdir inWork(work.path());
+        PrepareEditedControl(work, edited.text);
+        EXPECT_EXIT(ReadControlFile(), testing::ExitedWithCode(1),
+                    "Error: line " + std::to_string(edited.line) + " of file ctl\\.txt: value '" + c.value +
+                        "' is not a number\n")
+            << c.to;
+    }
+}
+
+// Only numbers are judged so: text behind a number is not read (0.4abc is
+// 0.4, 2,x is 2), and names, descriptions, paths, fonts and the unused last
+// word of a short DATAFILES line keep their commas and apostrophes.
+TEST(ControlBlocks, TextBehindANumberAndCommasOutsideNumbersRead) {
+    const struct {
+        const char *from;
+        const char *to;
+    } edits[] = {
+        {"G_1 0.4\n", "G_1 0.4abc\n"},
+        {"K 2\n", "K 2,x\n"},
+        {"DES_MOD  Model A ; the model", "DES_MOD sled 1,5 m drop"},
+        {"FONT_SMALL 10pt", "FONT_SMALL 1,5em"},
+        {"NAM_LC Frontal ; name", "NAM_LC 1,5m_drop"},
+        {"WF_LC 0.7", "WF_LC 0.7,"},
+        {"test1.mme 0.5 mm-kg-ms n", "1,5_test1.mme 0.5abc mm-kg-ms n"},
+        {"corridor.txt", "2'000_corr.dat"},
+        {"sim.mme 1\n", "sim.mme 1,5\n"},
+    };
+    std::string text = ReadFile(VELK_TEST_DATA_DIR "/complete_control.txt");
+    for (const auto &e : edits) {
+        const size_t at = text.find(e.from);
+        ASSERT_NE(at, std::string::npos) << e.from;
+        text.replace(at, std::strlen(e.from), e.to);
+    }
+    TempDir work;
+    ScopedChdir inWork(work.path());
+    const Workspace *ws = PrepareEditedControl(work, text);
+    testing::internal::CaptureStderr();
+    ReadControlFile();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");  // no question asked
+    const GlobalParams &p = *ws->params;
+    EXPECT_EQ(p.G_1, 0.4);
+    EXPECT_EQ(p.K, 2);
+    EXPECT_STREQ(p.DES_MOD, "sled 1,5 m drop");
+    EXPECT_STREQ(p.FONT_SMALL, "1,5em\n");
+    const Loadcase &front = ws->loadcases[0];
+    EXPECT_STREQ(front.NAM_LC, "1,5m_drop");
+    EXPECT_EQ(front.WF_LC, 0.7);
+    EXPECT_STREQ(front.signals[1].corridorFile, "2'000_corr.dat");
+    ASSERT_EQ(front.datafileCount, 3);
+    EXPECT_STREQ(front.datafiles[0].path, "1,5_test1.mme");
+    EXPECT_EQ(front.datafiles[0].timeShift, 500.0);  // 0.5 s in ms
+    EXPECT_STREQ(front.datafiles[2].path, "sim.mme");
+    WS = nullptr;
+}
+
 TEST(ControlBlocksDeathTest, ALoadcaseEndingWithTheFileAsksItsQuestions) {
     TempDir work;
     WriteFile(work / "ctl.txt", "BEGIN GLOBAL_PARAMETERS\n" + kGlobals + "END GLOBAL_PARAMETERS\nBEGIN LOADCASE\n" +
@@ -413,7 +531,9 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         const char *input;
         int number;
         const char *next;
-    } wholes[] = {{"2\n", 2, ""}, {"0x1A\n", 26, ""}, {"010\n", 8, ""}, {"2.5\n", 2, ".5"}};
+    } wholes[] = {{"2\n", 2, ""},           {"0x1A\n", 26, ""},           {"010\n", 8, ""},
+                  {"2.5\n", 2, ".5"},       {"7,x\n", 7, ",x"},           {"-2147483648\n", INT32_MIN, ""},
+                  {"2147483647\n", INT32_MAX, ""}};
     for (const auto &c : wholes) {
         control_test::StdinFrom(c.input);
         EXPECT_EQ(ReadWholeNumberAnswer({"K", "K", "GLOBAL_PARAMETERS"}), c.number) << c.input;
@@ -435,14 +555,57 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         {"nan\n", "^Error: answer 'nan' for the weight of loadcase 2 is not a number" + give},
         {"-inf\n", "^Error: answer '-inf' for the weight of loadcase 2 is not a finite number" + give},
         {"1e999\n", "^Error: answer '1e999' for the weight of loadcase 2 is not a finite number" + give},
+        // A decimal comma or a thousands mark would give 0 and 1.
+        {"0,01\n", "^Error: answer '0,01' for the weight of loadcase 2 is not a number" + give},
+        {"1'000\n", "^Error: answer '1'000' for the weight of loadcase 2 is not a number" + give},
     };
     for (const auto &c : refused) {
         control_test::StdinFrom(c.input);
         EXPECT_EXIT(ReadNumberAnswer(weight), testing::ExitedWithCode(1), c.message) << c.input;
     }
-    control_test::StdinFrom("x2\n");
-    EXPECT_EXIT(ReadWholeNumberAnswer({"K", "K", "GLOBAL_PARAMETERS"}), testing::ExitedWithCode(1),
-                "^Error: answer 'x2' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$");
+    const struct {
+        const char *input;
+        std::string message;
+    } refusedWholes[] = {
+        {"x2\n", "^Error: answer 'x2' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$"},
+        {"1,5\n", "^Error: answer '1,5' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$"},
+        {"1'000\n", "^Error: answer '1'000' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$"},
+        // "%i" would store the low 32 bits: 2, and 0 for the negative one.
+        {"4294967298\n",
+         "^Error: answer '4294967298' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
+         "block\n$"},
+        {"-4294967296\n",
+         "^Error: answer '-4294967296' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
+         "block\n$"},
+        {"0x100000000\n",
+         "^Error: answer '0x100000000' for K is beyond the range of a whole number: give K in the "
+         "GLOBAL_PARAMETERS block\n$"},
+    };
+    for (const auto &c : refusedWholes) {
+        control_test::StdinFrom(c.input);
+        EXPECT_EXIT(ReadWholeNumberAnswer({"K", "K", "GLOBAL_PARAMETERS"}), testing::ExitedWithCode(1), c.message)
+            << c.input;
+    }
+
+    // Questions whose field has a default take the number a word begins
+    // with, keep the default for any other word, and refuse a number cut
+    // short by a decimal comma or a thousands mark.
+    const RequiredAnswer tMin{"t_min", "T_MIN/T_MAX", "GLOBAL_PARAMETERS"};
+    const struct {
+        const char *word;
+        bool taken;
+        double number;
+    } defaulted[] = {{"0.02", true, 0.02}, {"0.5abc", true, 0.5}, {"7,x", true, 7.0}, {"automatic", false, -1e41},
+                     {"", false, -1e41}};
+    for (const auto &c : defaulted) {
+        double field = -1e41;
+        EXPECT_EQ(ReadDefaultedNumberAnswer(c.word, tMin, &field), c.taken) << c.word;
+        EXPECT_EQ(field, c.number) << c.word;
+    }
+    for (const char *word : {"0,02", "1'000"})
+        EXPECT_EXIT(ReadDefaultedNumberAnswer(word, tMin, nullptr), testing::ExitedWithCode(1),
+                    std::string("^Error: answer '") + word +
+                        "' for t_min is not a number: give T_MIN/T_MAX in the GLOBAL_PARAMETERS block\n$");
     WS = nullptr;
 }
 

@@ -72,14 +72,36 @@ TEST(UnitMappingsDeathTest, MissingCommaAndEmptyPartsNameTheLine) {
         {"\n\nDS mm ,  \n", "^Error: empty unit in mapping definition in line 3 of 'map_units.txt' !\n$"},
         {"DS mm, " + std::string(4100, '1') + "\n",
          "^Error: line 1 of file map_units.txt is longer than 4095 characters\n$"},
-        // A factor is a whole number token: a decimal comma or a glued unit
-        // would otherwise be read as the number in front of it.
+        // A decimal comma would be read as the number in front of it (9);
+        // a factor too large for a double would scale curves into nonsense.
         {"AC gee, 9,81\n", "^Error: line 1 of file map_units.txt: value '9,81' is not a number\n$"},
-        {"# c\nDS inch, -.0254m\n", "^Error: line 2 of file map_units.txt: value '-.0254m' is not a number\n$"},
+        {"# c\nAC gee, +9,81m\n", "^Error: line 2 of file map_units.txt: value '\\+9,81m' is not a number\n$"},
+        {"DS inch, 0,0254 m\n", "^Error: line 1 of file map_units.txt: value '0,0254' is not a number\n$"},
+        {"AC gee, 1e999\n", "^Error: line 1 of file map_units.txt: value '1e999' is not a finite number\n$"},
     };
     for (const auto &c : cases) {
         FreshWorkspace();
         EXPECT_EXIT(ReadUnits(c.text), testing::ExitedWithCode(1), c.message) << c.text;
+    }
+}
+
+// A definition is read as the unit rules read it: the number it begins with
+// (what follows is not read), else the name of a unit. The rows keep the text
+// as written; the number is taken when a unit is looked up.
+TEST(UnitMappings, DefinitionsReadAsTheNumberTheyBeginWith) {
+    const struct {
+        const char *line;
+        const char *definition;
+    } cases[] = {
+        {"DS half, 0.5abc\n", "0.5abc"},   {"AC gee, 9.81m\n", "9.81m"},       {"DS inch, -.0254m\n", "-.0254m"},
+        {"DS inch, 2.54e-2.0\n", "2.54e-2.0"}, {"AC gee, 9,\n", "9,"},          {"AC gee, 9, 81\n", "9, 81"},
+        {"FO kp, 9'81\n", "9'81"},         {"DS nano, nm\n", "nm"},
+    };
+    for (const auto &c : cases) {
+        Workspace *ws = FreshWorkspace();
+        ReadUnits(c.line);
+        ASSERT_EQ(ws->unitMappingCount, 1) << c.line;
+        EXPECT_STREQ(ws->unitMappings[0].definition, c.definition) << c.line;
     }
 }
 

@@ -240,6 +240,87 @@ TEST(DamagedNumbers, TheSameSimulationWithDecimalPointsRates) {
     }
 }
 
+// The line (from 1) on which a text begins in a file's content.
+int LineOf(const std::string &content, const std::string &text) {
+    const size_t at = content.find(text);
+    EXPECT_NE(at, std::string::npos) << text;
+    return 1 + static_cast<int>(std::count(content.begin(), content.begin() + static_cast<long>(at), '\n'));
+}
+
+// The example's control file with some of its texts replaced.
+void EditControl(Study *study, const std::vector<std::pair<std::string, std::string>> &edits) {
+    std::string control = ReadFile(study->dir / "crash_study.ctl");
+    for (const auto &[from, to] : edits) {
+        const size_t at = control.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) control.replace(at, from.size(), to);
+    }
+    WriteFile(study->dir / "crash_study.ctl", control);
+}
+
+// A number of the control file written with a thousands mark or a decimal
+// comma would read as another number (1'000 as 1, 0,5 as 0); the run ends
+// naming the line and the value before anything is rated.
+TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRun) {
+    const std::string control = ReadFile(kExample / "crash_study.ctl");
+    const struct {
+        const char *from;
+        const char *to;
+        const char *value;
+    } cases[] = {
+        {"G_1 0.5\n", "G_1 1'000\n", "1'000"},
+        {"WF_SLC 0.7\n", "WF_SLC 0,7\n", "0,7"},
+        {"simulation/sled40.dat 0.5 mm-t-s n", "simulation/sled40.dat 0'5 mm-t-s n", "0'5"},      // time shift
+        {"11PELV0000H3ACX 0.3 x      x     x", "11PELV0000H3ACX 0.3 x      x     0,5", "0,5"},  // t_max
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.to);
+        Study study;
+        EditControl(&study, {{c.from, c.to}});
+        const RunResult run = study.Rate();
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(ErrorOf(run), "Error: line " + std::to_string(LineOf(control, c.from)) +
+                                    " of file crash_study.ctl: value '" + c.value +
+                                    "' is not a number\nIn file crash_study.ctl\n");
+        EXPECT_FALSE(fs::exists(study.dir / "result_VELKrate.txt"));
+        EXPECT_EQ(ReadFile(study.dir / "VELKrate.msg").find("Error:"), std::string::npos);
+    }
+}
+
+// Their well-formed neighbours read: text glued behind a number is not read
+// (0.5abc is 0.5), and names, descriptions and paths are no numbers, so
+// their commas and apostrophes stay. The study rates as its twin that
+// writes the numbers plainly.
+TEST(DamagedNumbers, TextBehindANumberAndCommasInNamesAndPathsRead) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"DES_MOD Compact sedan FE model, release 3.2", "DES_MOD sled 1,5 m drop"},
+        {"NAM_LC Sled_40", "NAM_LC 1,5m_drop"},
+        {"tests/S0412_sled40.dat 0.0", "tests/1,5_test1.dat 0.0"},
+        {"corridors/pendulum_force.dat", "corridors/2'000_corr.dat"},
+    };
+    const auto rename = [](Study *study) {
+        fs::rename(study->dir / "tests/S0412_sled40.dat", study->dir / "tests/1,5_test1.dat");
+        fs::rename(study->dir / "corridors/pendulum_force.dat", study->dir / "corridors/2'000_corr.dat");
+    };
+    Study variant;
+    rename(&variant);
+    std::vector<std::pair<std::string, std::string>> edits = names;
+    edits.push_back({"G_1 0.5\n", "G_1 0.5abc\n"});
+    edits.push_back({"simulation/sled40.dat 0.5 mm-t-s n", "simulation/sled40.dat 0.5abc mm-t-s n"});
+    EditControl(&variant, edits);
+    const RunResult run = variant.Rate();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    Study twin;
+    rename(&twin);
+    EditControl(&twin, names);
+    ASSERT_EQ(twin.Rate().exitCode, 0);
+    const std::string result = ReadFile(variant.dir / "result_VELKrate.txt");
+    EXPECT_EQ(result, ReadFile(twin.dir / "result_VELKrate.txt"));
+    EXPECT_NE(result.find("1,5m_drop"), std::string::npos);
+    EXPECT_NE(result.find("sled 1,5 m drop"), std::string::npos);
+}
+
 // A FIFO where a channel or data file goes would block the run for ever when
 // opened for reading; it is refused at once as a file that cannot be opened.
 // An ISO-MME channel without its file is passed over, so the run goes on
@@ -309,13 +390,6 @@ Files Edited(Files files, size_t file, const std::string &from, const std::strin
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) content.replace(at, from.size(), to);
     return files;
-}
-
-// The line (from 1) on which a text begins in a file's content.
-int LineOf(const std::string &content, const std::string &text) {
-    const size_t at = content.find(text);
-    EXPECT_NE(at, std::string::npos) << text;
-    return 1 + static_cast<int>(std::count(content.begin(), content.begin() + static_cast<long>(at), '\n'));
 }
 
 std::string WithLineEnds(std::string text, const std::string &end) {

@@ -326,6 +326,18 @@ TEST(StartOrder, RequiredAnswersMissingOrNoNumberEndTheRunBeforeAnythingIsRemove
         // A letter O for the zero.
         {"WF_LC 0.3\n", "O.5\n", "Enter weigth for loadcase 2:\n",
          "Error: answer 'O.5' for the weight of loadcase 2 is not a number: give WF_LC in the LOADCASE block"},
+        // A decimal comma would read as 0, a thousands mark 1'000 as 1.
+        {"D_MIN 0.01\n", "0,01\n", "Enter D_MIN for the phase correlation:\n",
+         "Error: answer '0,01' for D_MIN is not a number: give D_MIN in the GLOBAL_PARAMETERS block"},
+        {"WF_LC 0.3\n", "1'000\n", "Enter weigth for loadcase 2:\n",
+         "Error: answer '1'000' for the weight of loadcase 2 is not a number: give WF_LC in the LOADCASE block"},
+        // Read as "%i" reads it, this would be 2.
+        {"K 2\n", "4294967298\n", "Enter exponent K for the corridor method:\n",
+         "Error: answer '4294967298' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
+         "block"},
+        // A question with a default takes no such number either.
+        {"a_0/b_0 0.05 0.5\n", "0,05\n", "Specify global inner corridor scale factor a_0:\n",
+         "Error: answer '0,05' for a_0 is not a number: give a_0/b_0 in the GLOBAL_PARAMETERS block"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.line) + c.answers);
@@ -364,6 +376,24 @@ TEST(StartOrder, RequiredAnswersMissingOrNoNumberEndTheRunBeforeAnythingIsRemove
 // without an answer (a batch job run with </dev/null) or with a word that is
 // no number the default stays, and the study rates as with the keyword line
 // that gives the default.
+// A whole number is answered as the question table reads it, "%i": a
+// leading 0 makes it octal, so 010 rates as K 8 does.
+TEST(StartOrder, AnOctalAnswerRatesAsItsValue) {
+    LastRun keywords;
+    std::string control = keywords.control;
+    control.replace(control.find("K 2\n"), 4, "K 8\n");
+    WriteFile(keywords.work / "crash_study.ctl", control);
+    ASSERT_EQ(keywords.Run({"crash_study.ctl"}).exitCode, 0);
+    LastRun asked;
+    control = asked.control;
+    control.erase(control.find("K 2\n"), 4);
+    WriteFile(asked.work / "crash_study.ctl", control);
+    const RunResult run = asked.Run({"crash_study.ctl"}, {}, "010\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Enter exponent K for the corridor method:\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(asked.work / "result_VELKrate.txt"), ReadFile(keywords.work / "result_VELKrate.txt"));
+}
+
 TEST(StartOrder, QuestionsWithADefaultKeepItWithoutANumberForAnAnswer) {
     const struct {
         std::vector<std::string> lines;  // left out of the control file

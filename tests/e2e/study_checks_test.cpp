@@ -302,7 +302,10 @@ TEST(StudyChecks, SubloadcasesBesideOwnSignalsAreReportedAndNotRated) {
     }
 }
 
-TEST(StudyChecks, UnitMappingFactorsAreWholeNumberTokens) {
+// A factor is the number a definition begins with, text behind it unread;
+// only a decimal comma, which would give another number, and a factor too
+// large for a double end the run.
+TEST(StudyChecks, UnitMappingFactorsAreTheNumbersTheyBeginWith) {
     const std::string shipped = ReadFile(SourceDir() / "config" / "map_units.txt");
     const struct {
         std::string file;
@@ -310,9 +313,10 @@ TEST(StudyChecks, UnitMappingFactorsAreWholeNumberTokens) {
     } cases[] = {
         // A decimal comma would give 9.
         {"AC gee, 9,81\n", "Error: line 1 of file map_units.txt: value '9,81' is not a number\n"},
-        {"# spellings\nAC gee, 9.81g\n", "Error: line 2 of file map_units.txt: value '9.81g' is not a number\n"},
-        {"FO kp, 9.80665kp # old unit\n", "Error: line 1 of file map_units.txt: value '9.80665kp' is not a number\n"},
-        {"DS inch, 2.54e-2.0\n", "Error: line 1 of file map_units.txt: value '2.54e-2.0' is not a number\n"},
+        {"# spellings\nAC gee, 9,81g\n", "Error: line 2 of file map_units.txt: value '9,81g' is not a number\n"},
+        {"# spellings\nAC gee, 9.81g\n", ""},
+        {"FO kp, 9.80665kp # old unit\n", ""},
+        {"DS inch, 2.54e-2.0\n", ""},
         {"AC gee, 1e999\n", "Error: line 1 of file map_units.txt: value '1e999' is not a finite number\n"},
         {shipped, ""},
         {"DS inch, 0.0254 # a comment\nFO lbf, 4.448 N\nTI msec, ms\nDS nanometer, nm\n", ""},

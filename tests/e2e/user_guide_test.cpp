@@ -262,6 +262,20 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { Replace(dir / "study.ctl", "WF_SLC 0.6\n", "WF_SLC 0.6\nPreT_SLC 0.1\n"); },
          {"study.ctl"},
          1},
+        // A thousands mark in a number of the control file.
+        {"control-file.md",
+         {"Error: line 22 of file study.ctl: value '1'000' is not a number"},
+         "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "G_1 0.5\n", "G_1 1'000\n"); },
+         {"study.ctl"},
+         1},
+        // A decimal comma in a factor.
+        {"units.md",
+         {"Error: line 1 of file map_units.txt: value '9,81' is not a number"},
+         "curve-layouts",
+         [](const fs::path &dir) { WriteFile(dir / "map_units.txt", "AC gee, 9,81\n"); },
+         {"study.ctl"},
+         1},
         // A mapping line may name only what its own rule knows: g is not one
         // of the acceleration rule's spellings.
         {"units.md",
@@ -285,6 +299,38 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
             ExpectQuoted(row.page, quote);
             EXPECT_NE(shown.find(OneBlank(quote)), std::string::npos) << quote << " not in\n" << variant.run.err;
         }
+    }
+}
+
+// The messages the guide quotes for answers typed at the questions: the
+// study leaves the value out and the answer comes from standard input.
+TEST(UserGuide, QuotedAnswerMessagesAreThoseOfTheProgram) {
+    const struct {
+        const char *line;  // left out of the sample's control file
+        const char *answer;
+        const char *quote;
+    } rows[] = {
+        {"D_MIN 0.01\n", "0,01\n",
+         "Error: answer '0,01' for D_MIN is not a number: give D_MIN in the GLOBAL_PARAMETERS block"},
+        {"K 2\n", "4294967298\n",
+         "Error: answer '4294967298' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
+         "block"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.quote);
+        ExpectQuoted("control-file.md", row.quote);
+        TempDir root;
+        fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
+        const fs::path dir = root / "samples" / "first-study";
+        Replace(dir / "study.ctl", row.line, "");
+        RunOptions options;
+        options.workDir = dir;
+        options.args = {"study.ctl"};
+        options.stdinText = row.answer;
+        options.env = {{"INST_PATH", SourceDir().string()}, {"BROWSER", std::nullopt}};
+        const RunResult run = e2e::Run(VELKRATE_BIN, options);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(std::string(row.quote) + "\n"), std::string::npos) << run.err;
     }
 }
 
@@ -320,6 +366,7 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
          writeType("peak_high_5", "peak_low5"), writeType("peak_high_5", "peak_low")},
         {"signals-and-datafiles.md", "`peakish` as `peak`", "biofidelity", writeType("peak", "peakish"), nullptr},
         {"units.md", "(write `AC gee, 9.81`)", "curve-layouts", gee("9.81"), nullptr},
+        {"units.md", "`AC gee, 9.81m` reads as 9.81", "curve-layouts", gee("9.81m"), gee("9.81")},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.quote);

@@ -16,15 +16,27 @@ constexpr int kNoFollow = O_NOFOLLOW;
 constexpr int kNoFollow = 0;
 #endif
 
-// Empties the opened file unless it is the one input reads.
+// Empties the opened file unless it is the one input reads. Only a regular
+// file is emptied: a FIFO, a pipe or a device has nothing to cut.
 bool EmptyApartFrom(int fd, FILE *input) {
     struct stat out {}, in {};
-    if (fstat(fd, &out) != 0 || fstat(fileno(input), &in) != 0) return false;
-    if (out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
+    if (fstat(fd, &out) != 0 || (input != nullptr && fstat(fileno(input), &in) != 0)) return false;
+    if (input != nullptr && out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
         errno = EINVAL;
         return false;
     }
-    return ftruncate(fd, 0) == 0;
+    return !S_ISREG(out.st_mode) || ftruncate(fd, 0) == 0;
+}
+
+// fdopen for writing, closing the descriptor when it fails.
+FILE *StreamOf(int fd, const char *mode) {
+    FILE *file = fdopen(fd, mode);
+    if (file == nullptr) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return file;
 }
 
 // Without apartFrom the open empties the file; with it, the check does.
@@ -39,13 +51,13 @@ FILE *Create(const char *path, int flags, const char *mode, FILE *apartFrom = nu
     const int truncate = apartFrom == nullptr ? O_TRUNC : 0;
     const int fd = open(path, O_WRONLY | O_CREAT | truncate | kNoFollow | flags, 0666);
     if (fd < 0) return nullptr;
-    FILE *file = apartFrom == nullptr || EmptyApartFrom(fd, apartFrom) ? fdopen(fd, mode) : nullptr;
-    if (file == nullptr) {
+    if (apartFrom != nullptr && !EmptyApartFrom(fd, apartFrom)) {
         const int saved = errno;
         close(fd);
         errno = saved;
+        return nullptr;
     }
-    return file;
+    return StreamOf(fd, mode);
 }
 
 }  // namespace
@@ -53,6 +65,24 @@ FILE *Create(const char *path, int flags, const char *mode, FILE *apartFrom = nu
 FILE *CreateOutputFile(const char *path) { return Create(path, 0, "w"); }
 
 FILE *CreateOutputFileApartFrom(const char *path, FILE *input) { return Create(path, 0, "w", input); }
+
+FILE *OpenNamedOutputFile(const char *path, FILE *input) {
+    if (path == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // No O_TRUNC: the file is emptied only once it is known not to be the
+    // input, and only when it is a regular file.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    if (!EmptyApartFrom(fd, input)) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        return nullptr;
+    }
+    return StreamOf(fd, "w");
+}
 
 FILE *CreateAppendingOutputFile(const char *path) { return Create(path, O_APPEND, "a"); }
 

@@ -1,6 +1,9 @@
 // VELKrate_encrypt: enciphers a plain file under a password for the rating
 // program (input key), or deciphers a file that the rating program enciphered
 // (result key). Messages go to stderr only; the exit code tells the outcome.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +21,22 @@ void Say(const std::string &text) {
     std::fputs(text.c_str(), stderr);
 }
 
-// An output whose input could not be read to its end is removed: what was
+// An output whose input could not be read to its end is dropped: what was
 // written is a whole number of blocks that no later reader could tell from a
-// complete file.
+// complete file. A regular file named directly is removed; one reached
+// through the user's link is emptied, the link kept; a pipe or a device
+// keeps what it was given.
 void DropOutput(FILE *out, const char *name) {
+    struct stat opened {}, named {};
+    const bool regular = fstat(fileno(out), &opened) == 0 && S_ISREG(opened.st_mode);
+    const bool namedDirectly = regular && lstat(name, &named) == 0 && S_ISREG(named.st_mode) &&
+                               named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    if (regular && !namedDirectly) {
+        std::fflush(out);
+        [[maybe_unused]] const bool emptied = ftruncate(fileno(out), 0) == 0;  // nothing more to try
+    }
     FinishOutputFile(out);
-    std::remove(name);
+    if (namedDirectly) std::remove(name);
 }
 
 int Encipher(const char *plainName, const char *encryptedName, const char *password, const char *key) {
@@ -34,7 +47,7 @@ int Encipher(const char *plainName, const char *encryptedName, const char *passw
         Say(std::string("Error: Can't open file ") + plainName + "\n");
         return 21;
     }
-    FILE *out = CreateOutputFileApartFrom(encryptedName, in);
+    FILE *out = OpenNamedOutputFile(encryptedName, in);
     if (out == nullptr) {
         std::fclose(in);
         Say(std::string("Error: Can't open file ") + encryptedName + "\n");
@@ -96,7 +109,7 @@ int Decipher(const char *encryptedName, const char *plainName, const char *passw
         return fail(11, std::string("Error: File ") + encryptedName +
                             " is cut short: its text is not a whole number of 8-byte blocks!\n");
 
-    FILE *out = CreateOutputFileApartFrom(plainName, in);
+    FILE *out = OpenNamedOutputFile(plainName, in);
     if (out == nullptr) {
         std::fclose(in);
         Say(std::string("Error: Can't open file: ") + plainName + "\n");

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "file_text.h"
@@ -130,6 +131,103 @@ TEST(CreateOutputFileApartFrom, NeverEmptiesTheInput) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "link.txt")));
     EXPECT_EQ(ReadFile(dir / "link.txt"), "new\n");
     EXPECT_EQ(ReadFile(dir / "input.txt"), "the input\n");
+    std::fclose(input);
+}
+
+// A name the user gave is written where it leads, as fopen's "w" writes it:
+// an old file is emptied, a link (a dangling one, a chain of links) is
+// followed and stays a link, a FIFO is written into for its reader and stays
+// a FIFO, a device takes the text. Only a regular file is ever emptied.
+TEST(OpenNamedOutputFile, WritesWhereTheNameLeads) {
+    enum class Before { kNothing, kOldFile, kLinkToFile, kDanglingLink, kLinkToLink, kFifo, kDevice };
+    for (Before before : {Before::kNothing, Before::kOldFile, Before::kLinkToFile, Before::kDanglingLink,
+                          Before::kLinkToLink, Before::kFifo, Before::kDevice}) {
+        SCOPED_TRACE(testing::Message() << "case " << static_cast<int>(before));
+        TempDir dir;
+        fs::path out = dir / "out.txt";
+        fs::path written = out;  // where the text must arrive
+        const fs::path target = dir / "elsewhere" / "target.txt";
+        fs::create_directories(target.parent_path());
+        std::future<std::string> reader;
+        switch (before) {
+            case Before::kNothing:
+                break;
+            case Before::kOldFile:
+                WriteFile(out, "an old output, longer than the new one\n");
+                break;
+            case Before::kLinkToFile:
+                WriteFile(target, "an old target, longer than the new text\n");
+                fs::create_symlink(target, out);
+                written = target;
+                break;
+            case Before::kDanglingLink:
+                fs::create_symlink(target, out);
+                written = target;
+                break;
+            case Before::kLinkToLink:
+                WriteFile(target, "an old target, longer than the new text\n");
+                fs::create_symlink(target, dir / "hop");
+                fs::create_symlink(dir / "hop", out);
+                written = target;
+                break;
+            case Before::kFifo:
+                ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+                // The reader opens first; the output's open waits for it as a shell's would.
+                reader = std::async(std::launch::async, [out] { return ReadFile(out); });
+                break;
+            case Before::kDevice:
+                out = "/dev/null";
+                break;
+        }
+        FILE *file = OpenNamedOutputFile(out.c_str());
+        ASSERT_NE(file, nullptr);
+        std::fputs("new\n", file);
+        EXPECT_TRUE(FinishOutputFile(file));
+
+        switch (before) {
+            case Before::kFifo:
+                EXPECT_EQ(reader.get(), "new\n");
+                EXPECT_TRUE(fs::is_fifo(fs::symlink_status(out)));
+                break;
+            case Before::kDevice:
+                EXPECT_TRUE(fs::is_character_file(out));
+                break;
+            default:
+                EXPECT_EQ(ReadFile(written), "new\n");
+                EXPECT_EQ(fs::is_symlink(fs::symlink_status(out)), written != out);
+        }
+    }
+}
+
+// With the input it reads beside it, the output is refused (EINVAL) when it
+// is that file by any name: itself, another spelling, a hard link or a link;
+// the input keeps its text. What cannot be opened gives null with errno.
+TEST(OpenNamedOutputFile, NeverEmptiesTheInputAndReportsWhatCannotBeOpened) {
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    WriteFile(dir / "input.txt", "the input\n");
+    fs::create_hard_link(dir / "input.txt", dir / "hard_link.txt");
+    fs::create_symlink(dir / "input.txt", dir / "link.txt");
+    fs::create_symlink("link.txt", dir / "link_to_link.txt");
+    FILE *input = std::fopen(dir.Path("input.txt").c_str(), "rb");
+    ASSERT_NE(input, nullptr);
+    for (const std::string name : {"input.txt", "sub/../input.txt", "hard_link.txt", "link.txt", "link_to_link.txt"}) {
+        errno = 0;
+        EXPECT_EQ(OpenNamedOutputFile(dir.Path(name).c_str(), input), nullptr) << name;
+        EXPECT_EQ(errno, EINVAL) << name;
+    }
+    EXPECT_EQ(ReadFile(dir / "input.txt"), "the input\n");
+
+    const struct {
+        std::string path;
+        int error;
+    } refused[] = {{dir.Path("sub"), EISDIR}, {dir.Path("missing/out.txt"), ENOENT}};
+    for (const auto &c : refused) {
+        errno = 0;
+        EXPECT_EQ(OpenNamedOutputFile(c.path.c_str(), input), nullptr) << c.path;
+        EXPECT_EQ(errno, c.error) << c.path;
+    }
+    EXPECT_EQ(OpenNamedOutputFile(nullptr), nullptr);
     std::fclose(input);
 }
 

@@ -172,12 +172,21 @@ TEST_F(EncryptTool, EncipheringErrors) {
         // The same file under two names would be truncated before it is read.
         {{"-e", "plain", "plain", "pw"}, 22, "Error: Can't open file plain\n"},
         {{"-e", "plain", "./dir/../plain", "pw"}, 22, "Error: Can't open file ./dir/../plain\n"},
+        {{"-e", "plain", "link_to_plain", "pw"}, 22, "Error: Can't open file link_to_plain\n"},
+        // Reached through the user's link, the output begun is emptied and the link kept.
+        {{"-e", "/proc/self/mem", "link_to_kept", "pw"}, 21, "Error: Can't open file /proc/self/mem\n"},
     };
+    fs::create_symlink("plain", work / "link_to_plain");
+    WriteFile(work / "kept.enc", "an older enciphered file\n");
+    fs::create_symlink("kept.enc", work / "link_to_kept");
     for (const auto &c : cases) {
         ExpectRun(Tool(c.args), c.code, c.err, c.args[1] + " -> " + c.args[2]);
         EXPECT_EQ(ReadFile(work / "plain"), "some text\n");
     }
     EXPECT_FALSE(fs::exists(work / "out"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(work / "link_to_plain")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(work / "link_to_kept")));
+    EXPECT_EQ(ReadFile(work / "kept.enc"), "");
 }
 
 // A pipe is read once, front to back, as the file it carries: the shell's
@@ -249,6 +258,7 @@ TEST_F(EncryptTool, DecipheringErrorsLeaveTheOutputAlone) {
     WriteFile(work / "grown.enc", good + "abc");
     fs::create_directory(work / "dir");
     ASSERT_EQ(::mkfifo((work / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("good.enc", work / "link_to_good");
     const std::string goodBytes = ReadFile(work / "good.enc");
     const std::string cut = " is cut short: its text is not a whole number of 8-byte blocks!\n";
     const struct {
@@ -275,6 +285,8 @@ TEST_F(EncryptTool, DecipheringErrorsLeaveTheOutputAlone) {
         {"good.enc", "dir", "right", 14, "Error: Can't open file: dir\n"},
         {"good.enc", "no/dir/out", "right", 14, "Error: Can't open file: no/dir/out\n"},
         {"good.enc", "good.enc", "right", 14, "Error: Can't open file: good.enc\n"},
+        // The input itself through a link is refused before it is emptied.
+        {"good.enc", "link_to_good", "right", 14, "Error: Can't open file: link_to_good\n"},
     };
     for (const auto &c : cases) {
         const std::string what = c.file1 + " -> " + c.file2;
@@ -320,30 +332,59 @@ TEST_F(EncryptTool, AnOutputCutShortIsAnError) {
     EXPECT_EQ(ReadFile(work / "back.txt"), text);
 }
 
-// A link planted where the output goes is replaced by the output, never
-// followed: its target stays as it was, a dangling link's target is not created.
-TEST_F(EncryptTool, APlantedLinkIsReplacedNotFollowed) {
-    e2e::TempDir elsewhere;
-    WriteFile(elsewhere / "precious", "precious\n");
+// The output argument is written where it leads, as a shell's redirection
+// writes it: through the user's link (a dangling one creates its target),
+// into a FIFO for its reader, and into /dev/stdout whether standard output is
+// a file or a pipe (VELKrate_encrypt -d result_VELKrate.enc /dev/stdout pw |
+// less). Each gets byte for byte what a plain file gets, and what the user
+// named (a link, a FIFO) stays what it was.
+TEST_F(EncryptTool, AnOutputIsWrittenWhereItsNameLeads) {
     WriteFile(work / "plain.txt", "text\n");
     WriteFile(work / "result.enc", Encipher(Layout("pw", "results\n"), inst.resultKey));
     const struct {
-        std::vector<std::string> args;
+        const char *option, *input;
         std::string written;
-    } cases[] = {
-        {{"-e", "plain.txt", "out", "pw"}, Encipher(Layout("pw", "text\n"), inst.inputKey)},
-        {{"-d", "result.enc", "out", "pw"}, "results\n"},
+    } directions[] = {
+        {"-e", "plain.txt", Encipher(Layout("pw", "text\n"), inst.inputKey)},
+        {"-d", "result.enc", "results\n"},
     };
-    for (const auto &c : cases) {
-        for (const fs::path &target : {elsewhere / "precious", elsewhere / "missing"}) {
-            const std::string what = c.args[0] + " -> " + target.string();
+    enum class Kept { kFile, kLink, kFifo };
+    const struct {
+        const char *what;
+        std::string script;   // $1 the option, $2 the input, $3 a folder outside
+        std::string written;  // where the text arrives; "OUTSIDE/" is that folder
+        Kept kept;            // what out is afterwards
+    } outputs[] = {
+        {"a plain file", "exec \"$0\" \"$1\" \"$2\" out pw", "out", Kept::kFile},
+        {"a link to a file",
+         "echo precious and longer > \"$3/target\" && ln -s \"$3/target\" out && exec \"$0\" \"$1\" \"$2\" out pw",
+         "OUTSIDE/target", Kept::kLink},
+        {"a dangling link", "ln -s \"$3/new\" out && exec \"$0\" \"$1\" \"$2\" out pw", "OUTSIDE/new", Kept::kLink},
+        {"a FIFO",
+         "mkfifo out && { cat out > got & } && \"$0\" \"$1\" \"$2\" out pw; status=$?; wait; exit $status", "got",
+         Kept::kFifo},
+        {"standard output in a file", "exec \"$0\" \"$1\" \"$2\" /dev/stdout pw > got", "got", Kept::kFile},
+        {"standard output in a pipe", "set -o pipefail; \"$0\" \"$1\" \"$2\" /dev/stdout pw | cat > got", "got",
+         Kept::kFile},
+    };
+    for (const auto &direction : directions) {
+        for (const auto &output : outputs) {
+            const std::string what = std::string(direction.option) + " to " + output.what;
+            e2e::TempDir outside;
             fs::remove(work / "out");
-            fs::create_symlink(target, work / "out");
-            ExpectRun(Tool(c.args), 0, "", what);
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work / "out"))) << what;
-            EXPECT_EQ(ReadFile(work / "out"), c.written) << what;
-            EXPECT_EQ(ReadFile(elsewhere / "precious"), "precious\n") << what;
-            EXPECT_FALSE(fs::exists(elsewhere / "missing")) << what;
+            fs::remove(work / "got");
+            e2e::RunOptions options = Options({"-c", output.script, VELKRATE_ENCRYPT_BIN, direction.option,
+                                               direction.input, outside.path().string()},
+                                              inst.path());
+            ExpectRun(e2e::Run("/bin/bash", options), 0, "", what);
+            std::string written = output.written;
+            if (written.rfind("OUTSIDE/", 0) == 0) written = (outside / written.substr(8)).string();
+            EXPECT_EQ(ReadFile(work / written), direction.written) << what;
+            if (output.written == "out" || output.kept != Kept::kFile) {
+                const fs::file_status out = fs::symlink_status(work / "out");
+                EXPECT_EQ(fs::is_symlink(out), output.kept == Kept::kLink) << what;
+                EXPECT_EQ(fs::is_fifo(out), output.kept == Kept::kFifo) << what;
+            }
         }
     }
 }

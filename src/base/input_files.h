@@ -3,8 +3,9 @@
 // a device or a directory named where a file is read would block the run
 // forever or read as an empty or endless file, and is refused before it is
 // read. The caller gives its own open-failure message, as for a missing file.
-// The one exception is the encryption tool's plain input, which it reads once
-// from front to back: a pipe serves it as well as a file does.
+// The exceptions are the inputs read once from front to back, the control
+// file and the encryption tool's plain input: a pipe serves them as well as
+// a file does.
 #pragma once
 
 #include <cstdio>

@@ -35,13 +35,27 @@ bool SameRealPath(const char *a, const char *b) {
     return same;
 }
 
+// Options whose argument is the next one.
+bool TakesArgument(char option) { return option == 'h' || option == 'i' || option == 'o'; }
+
+bool IsOption(const char *arg) { return arg[0] == '-' && arg[1] != '\0'; }
+
 }  // namespace
+
+const char *ControlFileArgument(int argc, char *argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (!IsOption(arg)) return arg;
+        if (TakesArgument(arg[1]) && ++i >= argc) break;
+    }
+    return nullptr;
+}
 
 void ParseCommandLine(int argc, char *argv[]) {
     if (argc < 2) Usage();
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
-        if (arg[0] == '-' && arg[1] != '\0') {
+        if (IsOption(arg)) {
             // Only the second character counts: -help is -h.
             const char option = arg[1];
             if (option == 'a') {
@@ -50,12 +64,13 @@ void ParseCommandLine(int argc, char *argv[]) {
                 WS->startBrowser = 1;
             } else if (option == 'p') {
                 WS->noHtml = 1;
-            } else if (option == 'h' || option == 'i' || option == 'o') {
+            } else if (TakesArgument(option)) {
                 // An option whose argument is missing is ignored, and nothing follows it.
                 if (i + 1 >= argc) break;
                 char **field = option == 'h' ? &WS->htmlFile : option == 'i' ? &WS->installDir : &WS->resultFile;
                 FreeMemo(*field);
                 *field = StrDup(argv[++i]);
+                if (option == 'o') WS->resultFileNamed = 1;
             } else {
                 VelkPrintMessage("\nError: Unknown option: ");
                 VelkPrintMessage(arg);

@@ -14,7 +14,9 @@
 #include "control/records.h"
 
 void ReadControlFile() {
-    FILE *file = OpenInputFile(WS->controlFile);
+    // Read once from front to back, so a pipe serves as well as a file:
+    // VELKrate <(sed ... template.ctl), generate | VELKrate /dev/stdin.
+    FILE *file = OpenInputFileOrPipe(WS->controlFile);
     if (file == nullptr) VelkFatal("Error: Can't open control file %s", WS->controlFile);
     WS->currentFile = WS->controlFile;
     WriteToLogFile("Parsing control file\n");

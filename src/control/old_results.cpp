@@ -35,11 +35,61 @@ void HoldWorkingDirectory() {
               shown.empty() ? "." : shown.c_str());
 }
 
+namespace {
+
+// Where an output goes: the folder resolved, the last name kept.
+std::filesystem::path HereOf(const std::filesystem::path &path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return {};
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(absolute.parent_path(), error);
+    return error ? std::filesystem::path() : folder / absolute.filename();
+}
+
+// Where a path leads once every link on the way is followed, a dangling one
+// at its end included (opening the log would create its target).
+std::filesystem::path DestinationOf(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)) || error) break;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : HereOf(path).parent_path() / target;
+    }
+    return HereOf(path);
+}
+
+}  // namespace
+
+void CheckControlFileIsNoLog(const char *controlFile) {
+    if (controlFile == nullptr || *controlFile == '\0') return;
+    const std::filesystem::path named = HereOf(controlFile);
+    const std::filesystem::path destination = DestinationOf(controlFile);
+    struct stat control {};
+    const bool exists = stat(controlFile, &control) == 0;
+    const struct {
+        const char *name;
+        const char *kind;
+    } runFiles[] = {{kLogFileName, "log file"}, {kMessageFileName, "message file"}};
+    for (const auto &file : runFiles) {
+        // The run's file is the one in the working directory: a link standing
+        // there is replaced, not followed.
+        const std::filesystem::path own = HereOf(file.name);
+        struct stat status {};
+        const bool sameFile = exists && lstat(file.name, &status) == 0 && S_ISREG(status.st_mode) &&
+                              status.st_dev == control.st_dev && status.st_ino == control.st_ino;
+        if (sameFile || (!own.empty() && (named == own || destination == own)))
+            VelkFatal("Error: control file %s is the %s that the run writes", controlFile, file.kind);
+    }
+}
+
 void RemoveOldResults() {
     const char *resultFile = WS->resultFile;
+    // The default name's link is the run's to replace; a link, FIFO or device
+    // that the user named with -o is written through, never removed.
     struct stat status {};
     if (resultFile != nullptr && access(resultFile, W_OK) == 0 && lstat(resultFile, &status) == 0 &&
-        (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
+        (S_ISREG(status.st_mode) || (S_ISLNK(status.st_mode) && !WS->resultFileNamed)))
         unlink(resultFile);
 
     for (OutputFolder folder : kOutputFolders) {
@@ -118,6 +168,8 @@ public:
     RunFiles() : workDir_(WorkDir()) {
         for (OutputFolder folder : kOutputFolders) folders_.push_back(FolderName(folder));
         result_ = Make("result file", WS->resultFile);
+        // A result file named with -o is written where its link leads.
+        if (WS->resultFileNamed) result_.place.here = result_.place.target;
         if (WS->paramsFromEncryptedFile) outputs_.push_back(Make("enciphered result file", kEncryptedResultFile));
         outputs_.push_back(Make("log file", kLogFileName));
         outputs_.push_back(Make("message file", kMessageFileName));
@@ -126,7 +178,7 @@ public:
 
     // The result file lies outside the cleared folders and is none of the other outputs.
     void CheckResultFile() const {
-        CheckOutsideFolders(result_, false);
+        CheckOutsideFolders(result_, WS->resultFileNamed != 0);
         for (const Named &output : outputs_)
             if (result_.place.here == output.place.here || result_.place.written == output.place.written)
                 Refuse(result_, output);

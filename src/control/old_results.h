@@ -16,10 +16,22 @@
 // reading) the run goes on as before, unheld.
 void HoldWorkingDirectory();
 
+// Ends the run, before "VELKrate.log" and "VELKrate.msg" are emptied, when
+// the control file argument is one of them: "Error: control file %s is the
+// log file that the run writes" (or "the message file"), on stderr only (exit
+// code 1), both files as they were. Caught by name ("VELKrate.log",
+// "./VELKrate.log", its absolute path), through a link to either (a dangling
+// one too: the log would be made there before the control file is read) and
+// as the same file (a hard link, /dev/stdin fed from the log). A link that
+// stands in the log's place is the run's to replace, so its target is no log.
+void CheckControlFileIsNoLog(const char *controlFile);
+
 // Removes the result file (only a regular file or a link) and the directories
 // images, html, curves, hypergraph, lspost and pamview of the working
 // directory, each only when it exists and is writable. Nothing else is
-// touched, whatever the result file's name holds; no shell is involved.
+// touched, whatever the result file's name holds; no shell is involved. A
+// result file named with -o is removed only when it is a regular file: the
+// user's link, FIFO or device is written through, as a redirection would.
 void RemoveOldResults();
 
 // Ends the run when the working directory is the installation directory
@@ -42,7 +54,8 @@ void CheckWorkingDirectoryIsNotInstallation();
 // Paths are compared as the working directory sees them and resolved, so
 // "./curves/x", an absolute path and a link into a folder are all caught. An
 // output replaces a link that stands where it goes, so a link is its own file
-// there; an input is also its link's target. The message names the file and
+// there, except a result file named with -o, which is written where its link
+// leads; an input is also its link's target. The message names the file and
 // the folder or output: "Error: curve file %s lies in the folder %s that the
 // run clears", "Error: curve file %s is the result file that the run writes".
 void CheckInputsSurviveTheRun();

@@ -281,6 +281,7 @@ struct Workspace {
     char *pamViewProgram;
     int32_t postProcessorMode;
     char *resultFile;
+    uint8_t resultFileNamed;  // 1: option -o named the result file, which is then written where the name leads
     char dateText[512];
     uint8_t noHtml;
     uint8_t startBrowser;

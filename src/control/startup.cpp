@@ -68,6 +68,9 @@ void StartUp(int argc, char *argv[]) {
     // Before the log and the message file are emptied: they may be another
     // run's, still in use.
     HoldWorkingDirectory();
+    // A control file that is the log or the message file would be emptied
+    // by their opening below, before it is read.
+    CheckControlFileIsNoLog(ControlFileArgument(argc, argv));
     WS->logFile = OpenLogFile(kLogFileName);
     WS->messageFile = CreateOutputFile(kMessageFileName);
     const char *installDir = std::getenv("INST_PATH");

@@ -235,7 +235,9 @@ char *LoadcaseOutput(FILE *file, const Loadcase *loadcase, char *copy, int32_t *
 
 int OutputFile() {
     WriteToLogFile("Writing the results file\n");
-    FILE *file = CreateOutputFile(WS->resultFile);
+    // A name the user gave with -o is written where it leads (a link, a FIFO,
+    // /dev/stdout); the default name is the run's own and never followed.
+    FILE *file = WS->resultFileNamed ? OpenNamedOutputFile(WS->resultFile) : CreateOutputFile(WS->resultFile);
     if (file == nullptr) {
         VelkPrintMessage("Error: Can't write the results file ");
         VelkPrintError(WS->resultFile);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +34,20 @@ struct Driver {
         options.env = {{"INST_PATH", installDir}, {"BROWSER", std::nullopt}};
         for (auto &e : env) options.env.push_back(std::move(e));
         return e2e::Run(VELKRATE_BIN, options);
+    }
+    // Runs a bash script in the working directory, with the rating program as $0
+    // and the given arguments as $1, $2, ...
+    e2e::RunResult RunShell(const std::string &script, std::vector<std::string> args = {}) {
+        e2e::RunOptions options;
+        options.workDir = work.path();
+        options.args = {"-c", script, VELKRATE_BIN};
+        options.args.insert(options.args.end(), args.begin(), args.end());
+        options.env = {{"INST_PATH", installDir}, {"BROWSER", std::nullopt}};
+        return e2e::Run("/bin/bash", options);
+    }
+    // The small sample study of the guide, without HTML output, as study.ctl.
+    void CopyFirstStudy() {
+        fs::copy(e2e::SourceDir() / "docs" / "samples" / "first-study", work.path(), fs::copy_options::recursive);
     }
     void Write(const std::string &name, const std::string &text) { WriteFile(work / name, text); }
     std::string Messages() const { return ReadFile(work / "VELKrate.msg"); }
@@ -189,6 +204,123 @@ TEST(DriverControlFile, TopLevelLines) {
     d.Write("ctl.txt", "#" + std::string(4094, 'c') + "\n" + "#" + std::string(4095, 'c') + "\n");
     auto r = d.Run({"ctl.txt"});
     EXPECT_EQ(r.err, kAtControlFile + "Error: line 2 of file ctl.txt is longer than 4095 characters\nIn file ctl.txt\n");
+}
+
+// A control file that comes through a pipe is read as the file itself: the
+// shell's <(...), a named FIFO fed by another process, a pipe on standard
+// input and standard input fed from the file each rate byte for byte as the
+// plain file does. A directory or a device is still no control file.
+TEST(DriverControlFile, APipedControlFileRatesAsTheFileItCarries) {
+    Driver d;
+    d.CopyFirstStudy();
+    const auto plain = d.Run({"-p", "study.ctl"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::string result = ReadFile(d.work / "result_VELKrate.txt");
+    const std::string messages = d.Messages();
+    const struct {
+        const char *what;
+        std::string script;
+    } pipes[] = {
+        {"<(...)", "exec \"$0\" -p <(cat study.ctl)"},
+        {"a FIFO", "rm -f fifo && mkfifo fifo && { cat study.ctl > fifo & } && exec \"$0\" -p fifo"},
+        {"a pipe on standard input", "set -o pipefail; cat study.ctl | \"$0\" -p /dev/stdin"},
+        {"standard input from the file", "exec \"$0\" -p /dev/stdin < study.ctl"},
+    };
+    for (const auto &pipe : pipes) {
+        SCOPED_TRACE(pipe.what);
+        fs::remove(d.work / "result_VELKrate.txt");
+        const auto r = d.RunShell(pipe.script);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadFile(d.work / "result_VELKrate.txt"), result);
+        EXPECT_EQ(d.Messages(), messages);
+    }
+
+    fs::create_directory(d.work / "folder");
+    for (const std::string name : {"folder", "/dev/null", "/dev/zero"}) {
+        SCOPED_TRACE(name);
+        fs::remove(d.work / "result_VELKrate.txt");
+        const auto r = d.Run({"-p", name});
+        EXPECT_EQ(r.exitCode, 1);
+        // The progress dots before it depend on the study's folder (no mapping files here).
+        const std::string message = ".Error: Can't open control file " + name + "\n";
+        EXPECT_EQ(r.err.rfind(kBanner, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), message.size())), message) << r.err;
+        EXPECT_EQ(d.Messages(), "");
+        EXPECT_FALSE(fs::exists(d.work / "result_VELKrate.txt"));
+    }
+}
+
+// A control file that is the run's log or message file, by any name, through
+// a link (a dangling one too: opening the log would create its target) or as
+// the same file, ends the run before either file is emptied: stderr alone
+// says so, and both files stay as they were, whatever options come first.
+TEST(DriverStart, AControlFileThatIsTheLogOrMessageFileIsRefusedBeforeEitherIsEmptied) {
+    Driver d;
+    const std::string log = "an earlier run's log\n";
+    const std::string messages = "an earlier run's messages\n";
+    const std::string absoluteLog = (d.work / "VELKrate.log").string();
+    fs::create_directory(d.work / "sub");
+    fs::create_symlink("VELKrate.log", d.work / "log_link.ctl");
+    fs::create_symlink("../VELKrate.msg", d.work / "sub" / "msg_link.ctl");
+    fs::create_symlink("log_link.ctl", d.work / "link_to_link.ctl");
+    const struct {
+        std::string script;  // $1 is the absolute path of the log
+        std::string shown;   // the control file as the message names it
+        const char *kind;
+        bool noLogYet = false;
+    } cases[] = {
+        {"exec \"$0\" VELKrate.log", "VELKrate.log", "log file"},
+        {"exec \"$0\" -p ./VELKrate.msg", "./VELKrate.msg", "message file"},
+        {"exec \"$0\" \"$1\"", absoluteLog, "log file"},
+        {"exec \"$0\" log_link.ctl", "log_link.ctl", "log file"},
+        {"exec \"$0\" sub/msg_link.ctl", "sub/msg_link.ctl", "message file"},
+        {"exec \"$0\" link_to_link.ctl", "link_to_link.ctl", "log file"},
+        {"exec \"$0\" log_link.ctl", "log_link.ctl", "log file", true},
+        {"ln -f VELKrate.msg hard.ctl && exec \"$0\" hard.ctl", "hard.ctl", "message file"},
+        {"exec \"$0\" /dev/stdin < VELKrate.log", "/dev/stdin", "log file"},
+        // Before the options are judged: an unknown option would end the run only after the log is emptied.
+        {"exec \"$0\" -x -o other.txt -h VELKrate.msg VELKrate.log", "VELKrate.log", "log file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove(d.work / "VELKrate.log");
+        fs::remove(d.work / "hard.ctl");
+        if (!c.noLogYet) d.Write("VELKrate.log", log);
+        d.Write("VELKrate.msg", messages);
+        const auto r = d.RunShell(c.script, {absoluteLog});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Error: control file " + c.shown + " is the " + c.kind + " that the run writes\n");
+        EXPECT_EQ(fs::exists(d.work / "VELKrate.log"), !c.noLogYet);
+        if (!c.noLogYet) {
+            EXPECT_EQ(ReadFile(d.work / "VELKrate.log"), log);
+        }
+        EXPECT_EQ(d.Messages(), messages);
+    }
+}
+
+// Files that only look like the log still read as control files: another
+// folder's VELKrate.log, a longer name, and the control file that a link in
+// the log's place leads to (the run replaces that link, the file stays).
+TEST(DriverStart, ControlFilesThatOnlyLookLikeTheLogRate) {
+    Driver d;
+    d.CopyFirstStudy();
+    ASSERT_EQ(d.Run({"-p", "study.ctl"}).exitCode, 0);
+    const std::string result = ReadFile(d.work / "result_VELKrate.txt");
+    const std::string study = ReadFile(d.work / "study.ctl");
+    fs::create_directory(d.work / "sub");
+    d.Write("sub/VELKrate.log", study);
+    d.Write("VELKrate.log.ctl", study);
+    for (const std::string control : {"sub/VELKrate.log", "VELKrate.log.ctl", "study.ctl"}) {
+        SCOPED_TRACE(control);
+        fs::remove(d.work / "result_VELKrate.txt");
+        fs::remove(d.work / "VELKrate.log");
+        if (control == "study.ctl") fs::create_symlink("study.ctl", d.work / "VELKrate.log");
+        const auto r = d.Run({"-p", control});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadFile(d.work / "result_VELKrate.txt"), result);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d.work / "VELKrate.log")));
+    }
+    EXPECT_EQ(ReadFile(d.work / "study.ctl"), study);
 }
 
 }  // namespace

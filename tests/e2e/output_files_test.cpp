@@ -194,4 +194,111 @@ TEST(PostProcessorRun, AScriptThatDoesNotFinishIsStoppedAndTheRunFails) {
     EXPECT_EQ(ReadFile(dir / "VELKrate.log").find("successful"), std::string::npos);
 }
 
+// The guide's small first study in dir, rated without HTML output.
+void CopyFirstStudy(const fs::path &dir) {
+    fs::copy(SourceDir() / "docs" / "samples" / "first-study", dir, fs::copy_options::recursive);
+}
+
+// Runs a bash script in dir with the rating program as $0 and the given
+// arguments as $1, $2, ...
+RunResult RunShell(const fs::path &dir, const std::string &script, const std::vector<std::string> &args = {}) {
+    RunOptions options;
+    options.workDir = dir;
+    options.args = {"-c", script, VELKRATE_BIN};
+    options.args.insert(options.args.end(), args.begin(), args.end());
+    options.env = {{"INST_PATH", SourceDir().string()}, {"BROWSER", std::nullopt}};
+    return e2e::Run("/bin/bash", options);
+}
+
+// A result file named with -o is written where the name leads, as a shell's
+// redirection writes it: through the user's link (a dangling one creates its
+// target), into a FIFO for its reader, and into /dev/stdout whether standard
+// output is a file or a pipe. Each gets byte for byte the text of the plain
+// file, and what the user named (a link, a FIFO) stays what it was; nothing
+// else is written in place of the default result file.
+TEST(NamedResultFile, IsWrittenWhereTheNameLeads) {
+    TempDir twin;
+    CopyFirstStudy(twin.path());
+    ASSERT_EQ(RunWithInstallation(VELKRATE_BIN, twin.path(), {"-p", "study.ctl"}).exitCode, 0);
+    const std::string result = ReadFile(twin / "result_VELKrate.txt");
+
+    enum class Kept { kFile, kLink, kFifo };
+    const struct {
+        const char *what;
+        std::string script;  // $1 is a folder outside the working directory
+        std::string written; // where the text arrives; "OUTSIDE/" is that folder
+        Kept kept;           // what out.txt is afterwards
+    } cases[] = {
+        {"a new file", "exec \"$0\" -p -o out.txt study.ctl", "out.txt", Kept::kFile},
+        {"an old file", "echo old > out.txt && exec \"$0\" -p -o out.txt study.ctl", "out.txt", Kept::kFile},
+        {"a link to a file",
+         "echo an old and longer text > \"$1/target\" && ln -s \"$1/target\" out.txt && "
+         "exec \"$0\" -p -o out.txt study.ctl",
+         "OUTSIDE/target", Kept::kLink},
+        {"a dangling link", "ln -s \"$1/new\" out.txt && exec \"$0\" -p -o out.txt study.ctl", "OUTSIDE/new",
+         Kept::kLink},
+        {"a FIFO",
+         "mkfifo out.txt && { cat out.txt > got & } && \"$0\" -p -o out.txt study.ctl; status=$?; wait; "
+         "exit $status",
+         "got", Kept::kFifo},
+        {"standard output in a file", "exec \"$0\" -p -o /dev/stdout study.ctl > got", "got", Kept::kFile},
+        {"standard output in a pipe", "set -o pipefail; \"$0\" -p -o /dev/stdout study.ctl | cat > got", "got",
+         Kept::kFile},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir, outside;
+        CopyFirstStudy(dir.path());
+        const RunResult run = RunShell(dir.path(), c.script, {outside.path().string()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string written = c.written;
+        if (written.rfind("OUTSIDE/", 0) == 0) written = (outside / written.substr(8)).string();
+        EXPECT_EQ(ReadFile(dir / written), result);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "result_VELKrate.txt")));
+        if (c.written == "out.txt" || c.kept != Kept::kFile) {
+            const fs::file_status out = fs::symlink_status(dir / "out.txt");
+            EXPECT_EQ(fs::is_symlink(out), c.kept == Kept::kLink);
+            EXPECT_EQ(fs::is_fifo(out), c.kept == Kept::kFifo);
+        }
+    }
+}
+
+// A named result file that reaches an input or another output through a link
+// is refused before anything is removed or written, naming it: the control
+// file, a curve file, the corridor file, the log, a folder the run clears.
+// Every file stays as it was and the link stays a link.
+TEST(NamedResultFile, ALinkToAnInputOrAnotherOutputIsRefused) {
+    const struct {
+        const char *target;  // what the link out.txt leads to
+        std::string err;     // the end of stderr
+    } cases[] = {
+        {"study.ctl", "\nError: Output file = Control file.\nQuitting!\n\n"},
+        {"test1.dat", "Error: curve file test1.dat is the result file that the run writes\n"},
+        {"sim.dat", "Error: curve file sim.dat is the result file that the run writes\n"},
+        {"chest_corridor.dat", "Error: corridor file chest_corridor.dat is the result file that the run writes\n"},
+        {"VELKrate.log", "Error: result file out.txt is the log file that the run writes\n"},
+        {"html/kept.txt", "Error: result file out.txt lies in the folder html that the run clears\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target);
+        TempDir dir;
+        CopyFirstStudy(dir.path());
+        fs::create_directory(dir / "html");
+        WriteFile(dir / "html" / "kept.txt", "kept\n");
+        WriteFile(dir / "result_VELKrate.txt", "an earlier result\n");
+        const std::string before = fs::exists(dir / c.target) ? ReadFile(dir / c.target) : "";
+        fs::create_symlink(c.target, dir / "out.txt");
+        const RunResult run = RunWithInstallation(VELKRATE_BIN, dir.path(), {"-p", "-o", "out.txt", "study.ctl"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(EndsWith(run.err, c.err)) << run.err;
+        EXPECT_EQ(ReadFile(dir / "VELKrate.msg"), "");
+        if (std::string(c.target) != "VELKrate.log") {
+            EXPECT_EQ(ReadFile(dir / c.target), before);
+        }
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "out.txt")));
+        EXPECT_EQ(ReadFile(dir / "html" / "kept.txt"), "kept\n");
+        EXPECT_EQ(ReadFile(dir / "result_VELKrate.txt"), "an earlier result\n");
+    }
+}
+
 }  // namespace

@@ -288,6 +288,26 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          },
          {"study.ctl"},
          1},
+        // The run's own log as the control file, refused before it is emptied.
+        {"control-file.md",
+         {"Error: control file VELKrate.log is the log file that the run writes"},
+         "first-study",
+         nullptr,
+         {"VELKrate.log"},
+         1},
+        // An -o name that leads through a link to an input or another output.
+        {"installation.md",
+         {"Error: curve file test1.dat is the result file that the run writes"},
+         "first-study",
+         [](const fs::path &dir) { fs::create_symlink("test1.dat", dir / "out.txt"); },
+         {"-p", "-o", "out.txt", "study.ctl"},
+         1},
+        {"installation.md",
+         {"Error: result file out.txt is the log file that the run writes"},
+         "first-study",
+         [](const fs::path &dir) { fs::create_symlink("VELKrate.log", dir / "out.txt"); },
+         {"-p", "-o", "out.txt", "study.ctl"},
+         1},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.quotes.front());

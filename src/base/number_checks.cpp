@@ -31,6 +31,13 @@ double ReadSourceNumberOr(const char *text, const char *hint) {
     return ReadSourceNumber(text);
 }
 
+double ReadSourceNumberToken(const char *text, const char *hint) {
+    const char *end = nullptr;
+    const double value = ReadSourceNumber(text, &end);
+    if (!EndsNumberToken(*end)) FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str(), hint);
+    return value;
+}
+
 void CheckSourceFinite(double value, const char *text) { CheckFinite(value, text, sourceFile, sourceLine); }
 
 void CheckSourceNumberEnd(const char *text, const char *behind) {

@@ -65,6 +65,10 @@ double ReadSourceNumber(const char *text, const char **end = nullptr);
 // ReadSourceNumber for a value that may also be a word: a text that is
 // neither ends the run with the hint as a second line of the message.
 double ReadSourceNumberOr(const char *text, const char *hint);
+// ReadSourceNumber for a number that must stand alone as a token, where
+// text glued to it would be read as the next value: a number followed by
+// anything but white space ends the run with the hint as a second line.
+double ReadSourceNumberToken(const char *text, const char *hint);
 // CheckFinite with the file and line of the line just read.
 void CheckSourceFinite(double value, const char *text);
 // A number that a reader took from text with strtod or scanf, behind being

@@ -130,12 +130,15 @@ SignalTokens ReadTokens(const Loadcase *loadcase, Signal *signal, const char *te
     if (tokens.count < kRequiredTokens)
         VelkFatal("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified", t(kChannelCode),
                   Shown(loadcase->NAM_LC), line);
-    // The weight was read as a number: it must be one as a whole (0,3 would
-    // read as 0 and shift every token after it), and a finite one.
+    // The weight is scanned as a number straight into the record, so text
+    // glued to it (0.5, or 0.5abc) would be taken for the next column and
+    // shift every token after it: it must be a number as a whole, and a
+    // finite one.
     const char *weight = text;
     while (*weight != '\0' && c_isspace(static_cast<unsigned char>(*weight))) ++weight;
     while (*weight != '\0' && !c_isspace(static_cast<unsigned char>(*weight))) ++weight;
-    ReadSourceNumber(weight);
+    ReadSourceNumberToken(weight, "Column 2 of a signal line is the weight, a number standing alone: text glued to it "
+                                  "would be read as the next column");
     tokens.tok.resize(kMaxTokens + 1);
     for (int i = kChannelCode; i <= kMaxTokens; ++i)
         if (i != kWeight) tokens.tok[static_cast<size_t>(i)] = t(static_cast<Column>(i));

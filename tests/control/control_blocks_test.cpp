@@ -417,6 +417,23 @@ TEST(ControlBlocksDeathTest, ANumberCutShortByADecimalCommaOrAThousandsMarkEndsT
     }
 }
 
+// The weight of a signal line is scanned straight into its record: what is
+// glued to it would become column 3 and shift every column after it, so it
+// must stand alone, whatever is glued to it.
+TEST(ControlBlocksDeathTest, AWeightWithTextGluedToItEndsTheRun) {
+    for (const char *weight : {"2,", "2abc", "2.0.1"}) {
+        const EditedControl edited =
+            CompleteControlWith("11CHST0000H3ACXA 2 12.5", std::string("11CHST0000H3ACXA ") + weight + " 12.5");
+        TempDir work;
+        ScopedChdir inWork(work.path());
+        PrepareEditedControl(work, edited.text);
+        EXPECT_EXIT(ReadControlFile(), testing::ExitedWithCode(1),
+                    "Error: line " + std::to_string(edited.line) + " of file ctl\\.txt: value '" + weight +
+                        "' is not a number\nColumn 2 of a signal line is the weight, a number standing alone")
+            << weight;
+    }
+}
+
 // Only numbers are judged so: text behind a number is not read (0.4abc is
 // 0.4, 2,x is 2), and names, descriptions, paths, fonts and the unused last
 // word of a short DATAFILES line keep their commas and apostrophes.

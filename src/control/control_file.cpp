@@ -59,6 +59,7 @@ void ReadControlFile() {
         }
     }
     std::fclose(file);
+    CheckLoadcaseWeights();
     WS->currentFile = nullptr;
     if (WS->loadcaseCount == 0)
         VelkFatal("Error: No loadcase defined in control file %s", WS->controlFile);

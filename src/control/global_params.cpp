@@ -195,10 +195,11 @@ void ReadDimWeights(const char *value) {
     if (sum <= 0) VelkPrintError("Error: Wrong DIM_WEIGHTS definition g1 + g2 < 0 !");
     g1 /= sum;
     g2 /= sum;
-    // The sixth value becomes the weight of every signal of the dimension;
-    // a negative one (-1 included, which would read as "not given") is
-    // refused like a negative weight in a SIGNALS line.
-    if (count == 6 && weight < 0) VelkPrintError("Error: Wrong DIM_WEIGHTS definition weight < 0 !");
+    // The sixth value becomes the weight of every signal of the dimension
+    // only when it is above -1; -1 and below mean "not given". A value
+    // between -1 and 0 would be applied as a negative weight and is refused;
+    // 0 takes the dimension's signals out of their load case's rating.
+    if (count == 6 && weight > -1 && weight < 0) VelkPrintError("Error: Wrong DIM_WEIGHTS definition weight < 0 !");
     UnitTable *table = WS->outputUnits;
     table->dimG_V[type] = gv;
     table->dimG_G[type] = gg;

@@ -97,22 +97,25 @@ char *AskWord(const std::string &prompt) {
     return StrDup(CleanString(word));
 }
 
+// The weight message of a (sub)load case, naming the line of its weight or
+// the question that asked for it.
+[[noreturn]] void FailNegativeWeight(const Loadcase *record, const std::string &where) {
+    VelkPrintError((record->weightLine > 0 ? where + VelkFormat(", line %d", record->weightLine)
+                                           : where + " (answer to the weight question)")
+                       .c_str());
+}
+
 // The checks of a block that need its whole text: its METHOD (a subloadcase's
 // taken from its load case only at its end), its name (perhaps given after
 // the lines it names, or asked for) and its weight, perhaps asked for.
 void CheckBlockEnd(const Loadcase *record, const Loadcase *parent) {
-    // A negative weight would lift its siblings' share above their own
-    // ratings, as a negative signal weight would.
-    if (record->WF_LC < 0.0) {
-        const std::string where =
-            parent == nullptr ? VelkFormat("Error: WF_LC = %f < 0.0, loadcase %s", record->WF_LC, Shown(record->NAM_LC))
-                              : VelkFormat("Error: WF_SLC = %f < 0.0, subloadcase %s, loadcase %s", record->WF_LC,
-                                           Shown(record->NAM_LC), Shown(parent->NAM_LC));
-        VelkPrintError((record->weightLine > 0 ? where + VelkFormat(", line %d", record->weightLine)
-                                               : where + " (answer to the weight question)")
-                           .c_str());
-    }
-    CheckSignalsForMethod(record);
+    // A negative subloadcase weight would lift its siblings' share above
+    // their own ratings, as a negative signal weight would; a typed one has
+    // failed its range check already, this catches an answered one. A load
+    // case's weight is judged once every load case is read.
+    if (parent != nullptr && record->WF_LC < 0.0)
+        FailNegativeWeight(record, VelkFormat("Error: WF_SLC = %f < 0.0, subloadcase %s, loadcase %s", record->WF_LC,
+                                              Shown(record->NAM_LC), Shown(parent->NAM_LC)));
     // The rating takes a load case's own signals and never looks at its
     // subloadcases: say so rather than leave them out of the results unseen.
     if (parent == nullptr && record->signalCount > 0 && record->subloadcaseCount > 0) {
@@ -231,4 +234,19 @@ int ParseLoadcase(FILE *controlFile, Loadcase *loadcase, int *lineCounter) {
         loadcase->DES_LC = AskWord(VelkFormat("Enter description for loadcase %d:\n", number));
     CheckBlockEnd(loadcase, nullptr);
     return 0;
+}
+
+void CheckLoadcaseWeights() {
+    // A load case's weight enters the overall rating only where that rating
+    // is a sum over load cases: with two or more of them, or when the first
+    // is rated by ISO9790, whose points add up undivided (WF_LC -1 would turn
+    // 8.50 points into -8.50). A single load case of another method is
+    // divided by its own weight, so a negative one rates as a positive one.
+    if (WS->loadcaseCount < 2 && (WS->loadcaseCount == 0 || WS->loadcases[0].METHOD != kMethodIso9790)) return;
+    for (int i = 0; i < WS->loadcaseCount; ++i) {
+        const Loadcase *loadcase = &WS->loadcases[i];
+        if (loadcase->WF_LC < 0.0)
+            FailNegativeWeight(loadcase, VelkFormat("Error: WF_LC = %f < 0.0, loadcase %s", loadcase->WF_LC,
+                                                    Shown(loadcase->NAM_LC)));
+    }
 }

@@ -12,3 +12,9 @@
 // answer that is no number, ends the run naming WF_LC or WF_SLC). Every error
 // ends the run. Returns 0.
 int ParseLoadcase(FILE *controlFile, Loadcase *loadcase, int *lineCounter);
+
+// Judges the load-case weights once the whole control file is read: a
+// negative WF_LC ends the run where it enters the overall rating (two or more
+// load cases, or a first load case rated by ISO9790), naming its line or the
+// weight question that asked for it.
+void CheckLoadcaseWeights();

@@ -54,17 +54,22 @@ double IntervalBound(const std::string &token, double automatic, double global, 
     return ReadSourceNumber(token.c_str());
 }
 
-// A phase limit: x (as in every other column) or automatic leaves it unset
-// for the global fraction; anything else must be a number. Any other word
-// is refused: a line that lacks a column before these two moves the filter
-// letter or the corridor file here, and read as "unset" it would rate the
-// signal with the wrong phase limits and without its filter.
+// A phase limit: a token that does not begin with a number (x, -, none,
+// automatic) leaves it unset for the global fraction.
 double PhaseLimit(const std::string &token, double unset, const char *name) {
-    if (HasX(token) || token.rfind("auto", 0) == 0) return unset;
+    char *end = nullptr;
+    std::strtod(token.c_str(), &end);
+    if (end == token.c_str()) return unset;
     const double value = ReadSourceNumberOr(
-        token.c_str(), "Columns 16 and 17 of a signal line (D_MIN, D_MAX) take a number, x or automatic");
+        token.c_str(), "Columns 16 and 17 of a signal line (D_MIN, D_MAX) take a number, or a word such as x for the "
+                       "global value");
     CheckParameterAndQuit("Signal", name, value, 0, 1);
     return value;
+}
+
+// A filter class letter alone, as the optional last column writes it.
+bool IsFilterClassLetter(const std::string &token) {
+    return token.size() == 1 && std::strchr("ABCDabcd", token[0]) != nullptr;
 }
 
 struct SignalLine {
@@ -220,6 +225,13 @@ void ReadCorridorFile(Signal *signal, const SignalTokens &tok) {
 }
 
 void ReadPhaseLimits(Signal *signal, const SignalTokens &tok, const SignalLine &at) {
+    // A line that lacks a column in the middle slides its filter class into
+    // D_MAX, where a word takes the global value: the signal would be rated
+    // unfiltered with the wrong phase limits without a word.
+    if (tok.count == kRequiredTokens && IsFilterClassLetter(tok[kDMax]))
+        VelkFatal("Error: D_MAX = %s is a filter class, signal %s, loadcase %s, line %d\n"
+                  "A column of this line seems to be missing; write x where a value takes the global one",
+                  tok[kDMax].c_str(), at.name, Shown(at.loadcaseName), at.line);
     signal->D_min = PhaseLimit(tok[kDMin], -kUnset, "D_MIN");
     signal->D_max = PhaseLimit(tok[kDMax], kUnset, "D_MAX");
     if (signal->D_min > signal->D_max)
@@ -253,9 +265,6 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
 
     signal->name = StrDup(at.name);
     signal->controlLine = line;
-    // A negative weight would lift its siblings' share above their own
-    // ratings: weights 1.5 and -0.5 rate above 1 with a sum of 1.
-    if (signal->WF < 0.0) SignalError("Error: WF = %f < 0.0, signal %s, loadcase %s, line %d", signal->WF, at);
     signal->ratingType = kRatingCorridor;
     ReadRatingType(signal, tok[kNormalisation], params);
     ReadIntervalBounds(signal, tok, params, at);
@@ -275,23 +284,6 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
 }
 
 }  // namespace
-
-void CheckSignalsForMethod(const Loadcase *loadcase) {
-    // ISO 9790 rates against its corridor files and never sizes anything by Y_norm.
-    if (loadcase->METHOD != kMethodVelk && loadcase->METHOD != kMethodIso18571) return;
-    for (int i = 0; i < loadcase->signalCount; ++i) {
-        const Signal *signal = &loadcase->signals[i];
-        // A rating-type word leaves Y_norm at 0: the corridor would shrink to
-        // the reference curve and the thresholds would start the interval at
-        // the first point.
-        if (signal->ratingWord != nullptr)
-            VelkFatal("Error: Y_norm %s is a rating type of METHOD ISO9790, signal %s, loadcase %s, line %d",
-                      signal->ratingWord, Shown(signal->name), Shown(loadcase->NAM_LC), signal->controlLine);
-        if (signal->Y_norm <= 0.0)
-            VelkFatal("Error: Y_norm = %f <= 0.0, signal %s, loadcase %s, line %d", signal->Y_norm,
-                      Shown(signal->name), Shown(loadcase->NAM_LC), signal->controlLine);
-    }
-}
 
 int ReadSignals(FILE *controlFile, Loadcase *loadcase, int *lineCounter) {
     char line[kLineBufferSize];

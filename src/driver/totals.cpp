@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "base/message_format.h"
 #include "base/messages.h"
@@ -27,6 +28,37 @@ double RateFromSignals(Loadcase *loadcase) {
         weights += signal->WF;
     }
     return loadcase->METHOD == kMethodIso9790 ? weighted : weighted / weights;
+}
+
+// A rating that is no finite number (a weight sum that overflowed, a method
+// that divided by 0) would be written as nan or inf, or hidden in a total,
+// with exit code 0. Judged before any result is written, naming the first
+// record that holds one, from the signals up.
+void RequireFinite(double value, const std::string &what) {
+    if (!std::isfinite(value)) VelkPrintError(("Error: " + what + " is not a finite number").c_str());
+}
+
+void CheckSignalRatings(const Loadcase *loadcase, const std::string &where) {
+    for (int i = 0; i < loadcase->signalCount; ++i)
+        RequireFinite(loadcase->signals[i].C3, "the rating of signal " + std::string(Shown(loadcase->signals[i].name)) +
+                                                   ", " + where);
+    RequireFinite(loadcase->rating, "the rating of " + where);
+}
+
+void CheckRatingsAreFinite() {
+    for (int i = 0; i < WS->loadcaseCount; ++i) {
+        const Loadcase *loadcase = &WS->loadcases[i];
+        const std::string where = "loadcase " + std::string(Shown(loadcase->NAM_LC));
+        if (loadcase->signalCount > 0) {
+            CheckSignalRatings(loadcase, where);
+            continue;
+        }
+        for (int k = 0; k < loadcase->subloadcaseCount; ++k)
+            CheckSignalRatings(&loadcase->subloadcases[k],
+                               "subloadcase " + std::string(Shown(loadcase->subloadcases[k].NAM_LC)) + ", " + where);
+        RequireFinite(loadcase->rating, "the rating of " + where);
+    }
+    RequireFinite(WS->params->totalResult, "the total result");
 }
 
 }  // namespace
@@ -77,4 +109,5 @@ void ComputeTotals() {
     // overall rating into a meaningless number, so it stays the weighted sum.
     const bool pointSum = WS->loadcaseCount > 0 && WS->loadcases[0].METHOD == kMethodIso9790;
     if (!pointSum && std::fabs(weights) >= kZeroWeightSum) params->totalResult /= weights;
+    CheckRatingsAreFinite();
 }

@@ -8,5 +8,6 @@
 void SettleLoadcaseWeights();
 
 // C3 of every signal, the rating of every (sub)load case and the overall
-// rating (GlobalParams.totalResult).
+// rating (GlobalParams.totalResult). A rating that is not a finite number
+// ends the run, naming the signal, (sub)load case or total that holds it.
 void ComputeTotals();

@@ -5,6 +5,7 @@
 
 #include "base/memory.h"
 #include "base/message_format.h"
+#include "base/messages.h"
 #include "control/signal_types.h"
 #include "pipeline/prep_text.h"
 #include "pipeline/resampling.h"
@@ -35,6 +36,41 @@ bool HasPoints(const Curve *curve) { return curve != nullptr && curve->pointCoun
     VelkFatal("Error: A value of %s * ynorm is never reached for loadcase %s, signal %s -> Can't determine "
                  "evaluation interval",
                  which, NameOf(loadcase), Shown(signal->name));
+}
+
+// What, if anything, reads a signal's own Y_norm as a size: a generated
+// corridor, the thresholds of an automatic bound, or the tail cut of an end
+// taken from the first signal. A signal with a corridor file and bounds that
+// need none of these never reads it (a small signal takes its sibling's
+// width instead and never comes here). Null when nothing reads it.
+const char *NormalisationUse(const Signal *signal) {
+    if (signal->tMinMode == 1 || signal->tMaxMode == 1)
+        return "Y_norm sets the thresholds that find this signal's automatic evaluation interval";
+    if (signal->tMaxMode == -1 && std::fabs(WS->params->B_DELTA_END) > 0.00001) {
+        double value = 0;
+        if (GetVelkYValue(signal->meanCurve, signal->t_max, &value) != 0)
+            return "Y_norm sets the band in which B_DELTA_END cuts this signal's evaluation interval";
+    }
+    if (signal->corridorFile == nullptr)
+        return "Y_norm sizes the corridor that is generated for this signal (it has no corridor file)";
+    return nullptr;
+}
+
+// A Y_norm of 0 or below, or a rating-type word (which leaves it at 0), where
+// the rating reads it: the corridor would shrink to the reference curve and
+// the thresholds would take the first point. Where nothing reads it, it
+// stays as written.
+void CheckNormalisationValue(const Loadcase *loadcase, const Signal *signal) {
+    const bool word = signal->ratingWord != nullptr;
+    if (!word && (IsUnsetHigh(signal->Y_norm) || signal->Y_norm > 0.0)) return;
+    const char *use = NormalisationUse(signal);
+    if (use == nullptr) return;
+    const std::string at = VelkFormat(", signal %s, loadcase %s, line %d\n%s", Shown(signal->name),
+                                      NameOf(loadcase), signal->controlLine, use);
+    if (word)
+        VelkPrintError(("Error: Y_norm " + std::string(signal->ratingWord) + " is a rating type of METHOD ISO9790" + at)
+                           .c_str());
+    VelkPrintError((VelkFormat("Error: Y_norm = %f <= 0.0", signal->Y_norm) + at).c_str());
 }
 
 // Y_norm in output units: the extremum of the reference curve inside the
@@ -235,6 +271,7 @@ void CalculateEvaluationIntervals(Loadcase *loadcase) {
         if (signal->smallSignalOf != 0) continue;
         if (signal->tMinMode == -1) signal->t_min = first.t_min;
         if (signal->tMaxMode == -1) signal->t_max = first.t_max;
+        CheckNormalisationValue(loadcase, signal);
         SetNormalisationValue(signal);
         const Crossings crossings = FindThresholdCrossings(loadcase, signal);
         if (signal->tMinMode != 0) PlaceStart(loadcase, signal, first, crossings);

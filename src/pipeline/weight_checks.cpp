@@ -6,6 +6,7 @@
 
 #include "base/message_format.h"
 #include "base/messages.h"
+#include "control/block_reading.h"
 #include "control/signal_types.h"
 #include "control/weight_question.h"
 #include "pipeline/rating_helpers.h"
@@ -62,6 +63,19 @@ void CheckFactorGroups(const Loadcase *loadcase) {
     }
 }
 
+// A signal's weight as its rating uses it, after DIM_WEIGHTS has replaced
+// it: every weight enters its (sub)load case's sum, so a negative one would
+// lift its siblings' share above their own ratings (1.5 and -0.5 sum to 1
+// and rate above 1), and two huge ones would overflow the sum (1e308 twice
+// is infinite) and turn the ratings into no number. The upper bound is the
+// one of WF_SLC and the global factors.
+void CheckSignalWeight(const Loadcase *loadcase, const Signal *signal) {
+    if (signal->WF < 0.0)
+        VelkFatal("Error: WF = %f < 0.0, signal %s, loadcase %s, line %d", signal->WF, Shown(signal->name),
+                  Shown(loadcase->NAM_LC), signal->controlLine);
+    CheckParameterAndQuit("Signal", "WF", signal->WF, 0, kOpenUpperBound);
+}
+
 }  // namespace
 
 int CheckLoadcaseData(Loadcase *loadcase) {
@@ -73,6 +87,7 @@ int CheckLoadcaseData(Loadcase *loadcase) {
             Signal *signal = &loadcase->signals[i];
             const int type = DimensionType(signal->name);
             if (type >= 0 && type < kSignalTypeRows && units->dimWF[type] > -1) signal->WF = units->dimWF[type];
+            CheckSignalWeight(loadcase, signal);
             sum += signal->WF;
         }
     } else {

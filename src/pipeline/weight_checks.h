@@ -5,6 +5,7 @@
 #include "control/records.h"
 
 // Gives each signal the DIM_WEIGHTS weight of its dimension when one is set,
+// ends the run at a signal weight (as replaced) below 0 or above 9e40,
 // checks the sum of the signal weights, or, for a load case made of
 // subloadcases, checks each subloadcase first and then the subloadcase
 // weights; a sum that differs from 1 by more than 0.01 is kept, normalised or

@@ -11,6 +11,7 @@
 #include "control/block_reading.h"
 #include "control/control_file.h"
 #include "control/records.h"
+#include "control/signal_types.h"
 #include "control_test_support.h"
 
 namespace {
@@ -281,8 +282,13 @@ TEST(ControlBlocks, GlobalKeywordValues) {
     EXPECT_EQ(p->T_MIN, -1e41);
     EXPECT_EQ(p->T_MAX, 0.1);
 
+    // A sixth value is stored as written: above -1 it replaces the weights
+    // of the dimension's signals (0 included), -1 and below mean "not given"
+    // and also undo an earlier weight of the same code.
     p = &ReadGlobals("DIM_WEIGHTS AC 2 1 1 1 3\nDIM_WEIGHTS FO 1 1 2 1 1 0.5\nDIM_WEIGHTS FO 1 1 2 3 1\n"
-                     "DIM_WEIGHTS\nDIM_WEIGHTS DS none\n");  // no number: ignored
+                     "DIM_WEIGHTS\nDIM_WEIGHTS DS none\n"  // no number: ignored
+                     "DIM_WEIGHTS VE 1 1 1 1 1 0\nDIM_WEIGHTS MO 1 1 1 1 1 0.5\nDIM_WEIGHTS MO 1 1 1 1 1 -1\n"
+                     "DIM_WEIGHTS TE 1 1 1 1 1 -2\n");
     const UnitTable &out = *WS->outputUnits;
     EXPECT_EQ(out.dimG_V[2], 0.5);
     EXPECT_EQ(out.dimG_G[2], 0.25);
@@ -294,6 +300,10 @@ TEST(ControlBlocks, GlobalKeywordValues) {
     EXPECT_EQ(out.dimG_1[14], 0.75);  // the later line for the same code
     EXPECT_EQ(out.dimWF[14], 0.5);
     EXPECT_EQ(out.dimWeightsGiven[10], 0);
+    EXPECT_EQ(out.dimWF[GetSignalType("VE")], 0.0);
+    EXPECT_EQ(out.dimWF[GetSignalType("MO")], -1.0);
+    EXPECT_EQ(out.dimWF[GetSignalType("TE")], -2.0);
+    EXPECT_EQ(out.dimWeightsGiven[GetSignalType("TE")], 1);
 }
 
 // Every keyword once, its value written without a blank behind the keyword:

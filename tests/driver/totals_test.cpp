@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "base/memory.h"
@@ -198,6 +199,50 @@ TEST(TotalsDeathTest, AbortEndsTheRunWithExitCodeZero) {
     AddLoadcase(ws->loadcases, ws->loadcaseCount, 0.5, kMethodVelk);
     StdinFrom("A\n");
     EXPECT_EXIT(SettleLoadcaseWeights(), testing::ExitedWithCode(0), "0\\.500000\n\\[A\\]bort");
+}
+
+// A rating that is no finite number ends the run before anything is
+// written, naming the first record that holds one: a signal, a (sub)load
+// case, or the total.
+TEST(TotalsDeathTest, RatingsThatAreNoFiniteNumberEndTheRun) {
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const struct {
+        const char *what;
+        double c1;             // the signal's C1
+        double subSignalWeight; // the weight of the signal of the second load case's subloadcase
+        double subWeight;       // the weight of that subloadcase
+        double loadcaseWeight; // the second load case's weight
+        const char *message;
+    } cases[] = {
+        {"signal", nan, 1.0, 1.0, 1.0, "Error: the rating of signal SIG, loadcase FIRST is not a finite number\n$"},
+        {"all finite", 1.0, 1.0, 1.0, 1.0, nullptr},
+        {"subloadcase", 1.0, inf, 1.0, 1.0,
+         "Error: the rating of subloadcase SUB, loadcase SECOND is not a finite number\n$"},
+        {"load case", 1.0, 1.0, inf, 1.0, "Error: the rating of loadcase SECOND is not a finite number\n$"},
+        {"total", 1.0, 1.0, 1.0, inf, "Error: the total result is not a finite number\n$"},
+    };
+    for (const auto &c : cases) {
+        Workspace *ws = RunWithParams(0);
+        AddLoadcase(ws->loadcases, ws->loadcaseCount, 1.0, kMethodVelk);
+        AddLoadcase(ws->loadcases, ws->loadcaseCount, c.loadcaseWeight, kMethodVelk);
+        Loadcase *first = &ws->loadcases[0];
+        Loadcase *second = &ws->loadcases[1];
+        first->NAM_LC = StrDup("FIRST");
+        second->NAM_LC = StrDup("SECOND");
+        AddSignal(first, 1.0, c.c1, 0.0, 1.0, 0.0)->name = StrDup("SIG");
+        Loadcase *sub = AddLoadcase(second->subloadcases, second->subloadcaseCount, c.subWeight, kMethodVelk);
+        sub->NAM_LC = StrDup("SUB");
+        AddSignal(sub, c.subSignalWeight, 0.5, 0.0, 1.0, 0.0)->name = StrDup("SUBSIG");
+        if (c.message == nullptr) {
+            testing::internal::CaptureStderr();
+            ComputeTotals();
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(ws->params->totalResult, 0.75) << c.what;  // (1 x 1 + 0.5 x 1) / 2
+            continue;
+        }
+        EXPECT_EXIT(ComputeTotals(), testing::ExitedWithCode(1), testing::ContainsRegex(c.message)) << c.what;
+    }
 }
 
 }  // namespace

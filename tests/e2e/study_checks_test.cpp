@@ -6,6 +6,7 @@
 // The rows that keep working show the forms the checks leave alone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -121,6 +122,11 @@ std::string Total(const std::string &result) {
 // a form that must keep working), what standard input answers, and either
 // the end of standard error of the failing run or, for a run that goes
 // through, its total ("clean": the sample's own result file, byte for byte).
+// A well-formed row may instead name a twin: other edits of the same sample
+// whose run must write the same result file ("twin"), the same results from
+// the "Results:" line on ("twin ratings": the parameter rows show a value as
+// written, the ratings must not change), or the same total ("twin total",
+// where the results print a value as written too).
 struct Row {
     std::string what;
     fs::path sample;
@@ -128,7 +134,14 @@ struct Row {
     std::string errEnd;  // empty for a run that must go through
     std::string total = "clean";
     std::string stdinText = "";
+    Edits twin = {};
 };
+
+// The result file from its first "Results:" line on.
+std::string Ratings(const std::string &result) {
+    const size_t at = result.find("Results:");
+    return at == std::string::npos ? result : result.substr(at);
+}
 
 void CheckRow(const Row &row, const std::optional<std::string> &unitMappings = std::nullopt) {
     SCOPED_TRACE(row.what);
@@ -140,59 +153,124 @@ void CheckRow(const Row &row, const std::optional<std::string> &unitMappings = s
         return;
     }
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
-    if (row.total == "clean")
+    if (row.total.rfind("twin", 0) == 0) {
+        StudyRun twin(row.sample, row.twin, row.stdinText, unitMappings);
+        EXPECT_EQ(twin.result.exitCode, 0) << twin.result.err;
+        EXPECT_FALSE(run.ResultFile().empty());
+        if (row.total == "twin")
+            EXPECT_EQ(run.ResultFile(), twin.ResultFile());
+        else if (row.total == "twin ratings")
+            EXPECT_EQ(Ratings(run.ResultFile()), Ratings(twin.ResultFile()));
+        else
+            EXPECT_EQ(Total(run.ResultFile()), Total(twin.ResultFile()));
+    } else if (row.total == "clean") {
         EXPECT_EQ(run.ResultFile(), CleanResult(row.sample));
-    else
+    } else {
         EXPECT_EQ(Total(run.ResultFile()), row.total);
+    }
 }
 
 std::string At(const fs::path &sample, const std::string &line, int shift = 0) {
     return std::to_string(LineOf(sample, line) + shift);
 }
 
-TEST(StudyChecks, PhaseLimitColumnsTakeANumberXOrAutomatic) {
+TEST(StudyChecks, PhaseLimitColumnsTakeANumberOrAWordForTheGlobalValue) {
     const std::string line = At(kFirstStudy, kHead);
+    const std::string at = ", signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + line;
+    const std::string columnMissing =
+        "\nA column of this line seems to be missing; write x where a value takes the global one" +
+        std::string(kInFile);
     const std::string notANumber = "Error: line " + line + " of file study.ctl: value '";
     const std::string hint =
-        "' is not a number\nColumns 16 and 17 of a signal line (D_MIN, D_MAX) take a number, x or automatic" +
+        "' is not a number\nColumns 16 and 17 of a signal line (D_MIN, D_MAX) take a number, or a word such as x "
+        "for the global value" +
         std::string(kInFile);
+    // D_MIN and D_MAX written as a word, in a line of 18 columns.
+    auto limits = [](const std::string &dMin, const std::string &dMax, const std::string &tail = " 0") {
+        return Edits{{kHead, Head("0.6 x x x x x x x x x x NOTSPEC x x " + dMin + " " + dMax + tail)}};
+    };
     const Row rows[] = {
         // b_sigma left out: the filter letter would be read as D_MAX and the
         // signal rated unfiltered with the global phase limits.
         {"a middle column missing", kFirstStudy, {{kHead, Head("0.6 x x x x x x x x x x NOTSPEC x x x C")}},
-         notANumber + "C" + hint},
-        {"a word in D_MIN", kFirstStudy, {{kHead, Head("0.6 x x x x x x x x x x NOTSPEC x x none x 0")}},
-         notANumber + "none" + hint},
-        {"a dash in D_MAX", kFirstStudy, {{kHead, Head("0.6 x x x x x x x x x x NOTSPEC x x x - 0")}},
-         notANumber + "-" + hint},
-        {"a decimal comma in D_MAX", kFirstStudy, {{kHead, Head("0.6 x x x x x x x x x x NOTSPEC x x x 0,05 0")}},
-         notANumber + "0,05" + hint},
-        {"x and x", kFirstStudy, {{kHead, Head("0.6 x x x x x x x x x x NOTSPEC x x x x 0")}}, ""},
-        {"automatic and auto", kFirstStudy, {{kHead, Head("0.6 x x x x x x x x x x NOTSPEC x x automatic auto 0")}},
-         ""},
-        {"numbers", kFirstStudy, {{kHead, Head("0.6 x x x x x x x x x x NOTSPEC x x 0.5 1 0")}}, "", "0.9083"},
+         "Error: D_MAX = C is a filter class" + at + columnMissing},
+        {"a middle column missing, filter d", kFirstStudy, {{kHead, Head("0.6 x x x x x x x x x x NOTSPEC x x x d")}},
+         "Error: D_MAX = d is a filter class" + at + columnMissing},
+        // The one word that a 17-column line cannot take: a lone a meant as
+        // automatic looks like filter class A.
+        {"a lone a in D_MAX of 17 columns", kFirstStudy, limits("x", "a", ""),
+         "Error: D_MAX = a is a filter class" + at + columnMissing},
+        {"a decimal comma in D_MAX", kFirstStudy, limits("x", "0,05"), notANumber + "0,05" + hint},
+        // Words that do not begin with a number take the global value.
+        {"X in D_MIN", kFirstStudy, limits("X", "x"), ""},
+        {"- in D_MIN", kFirstStudy, limits("-", "x"), ""},
+        {"none in D_MIN", kFirstStudy, limits("none", "x"), ""},
+        {"default in D_MIN", kFirstStudy, limits("default", "x"), ""},
+        {"n/a in D_MIN", kFirstStudy, limits("n/a", "x"), ""},
+        {"a dash in D_MAX", kFirstStudy, limits("x", "-"), ""},
+        {"a lone a in D_MAX before the filter column", kFirstStudy, limits("x", "a"), ""},
+        {"words in D_MIN and D_MAX of 17 columns", kFirstStudy, limits("none", "n/a", ""), ""},
+        {"x and x", kFirstStudy, limits("x", "x"), ""},
+        {"automatic and auto", kFirstStudy, limits("automatic", "auto"), ""},
+        {"numbers", kFirstStudy, limits("0.5", "1"), "", "0.9083"},
     };
     for (const Row &row : rows) CheckRow(row);
 }
 
-TEST(StudyChecks, NegativeWeightsEndTheRun) {
+// The first study with a second load case Sled_31, a copy of its own, after it.
+Edits WithSecondLoadcase() {
+    const std::string control = ReadFile(kFirstStudy / "study.ctl");
+    const size_t begin = control.find("BEGIN LOADCASE\n");
+    const size_t end = control.find("END LOADCASE\n") + std::string("END LOADCASE\n").size();
+    std::string block = control.substr(begin, end - begin);
+    block.replace(block.find("NAM_LC Sled_30"), std::string("NAM_LC Sled_30").size(), "NAM_LC Sled_31");
+    return {{"END LOADCASE\n", "END LOADCASE\n" + block}};
+}
+
+// The message of a range check above its upper bound.
+std::string AboveBound(const std::string &block, const std::string &name) {
+    char bound[64];
+    std::snprintf(bound, sizeof bound, "%f", 9e40);
+    return "\nError: " + block + " parameter " + name + " > " + bound + "\nQuitting\n\n";
+}
+
+TEST(StudyChecks, NegativeWeightsEndTheRunWhereTheyEnterASum) {
     const std::string line = At(kFirstStudy, kHead);
+    const std::string chestLine = At(kFirstStudy, "11CHST0000H3DSXB");
     const std::string weightLine = At(kFirstStudy, "WF_LC 1");
     const std::string chestTotal = [] {
         const auto rows = ResultRows(CleanResult(kFirstStudy), "11CHST0000H3DSXB");
         return rows.size() == 2 ? Fields(rows[1])[3] : "";
     }();
+    const Edits twoLoadcases = WithSecondLoadcase();
+    const Edits iso18571 = {{"METHOD VELK", "METHOD ISO18571"}};
     const Row rows[] = {
         // 1.5 and -0.5 sum to 1 and rate above 1.
         {"a signal weight", kFirstStudy, {{kHead, Head("-0.5 x x x x x x x x x x NOTSPEC x x x x 0")}},
-         "Error: WF = -0.500000 < 0.0, signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + line + kInFile},
-        {"a load-case weight", kFirstStudy, {{"WF_LC 1", "WF_LC -1"}},
+         "Error: WF = -0.500000 < 0.0, signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + line + "\n"},
+        {"signal weights 1.5 and -0.5", kFirstStudy,
+         {{kHead, Head("1.5 x x x x x x x x x x NOTSPEC x x x x 0")},
+          {"11CHST0000H3DSXB 0.4", "11CHST0000H3DSXB -0.5"}},
+         "Error: WF = -0.500000 < 0.0, signal 11CHST0000H3DSXB, loadcase Sled_30, line " + chestLine + "\n"},
+        // Two load cases, or a first one rated by ISO 9790, sum their weights
+        // into the total.
+        {"a load-case weight beside another load case", kFirstStudy, twoLoadcases + Edits{{"WF_LC 1", "WF_LC -1"}},
          "Error: WF_LC = -1.000000 < 0.0, loadcase Sled_30, line " + weightLine + kInFile},
-        {"a load-case weight answered", kFirstStudy, {{"WF_LC 1\n", ""}},
+        {"a load-case weight answered beside another load case", kFirstStudy,
+         twoLoadcases + Edits{{"WF_LC 1\n", ""}},
          "Enter weigth for loadcase 1:\n"
          "Error: WF_LC = -1.000000 < 0.0, loadcase Sled_30 (answer to the weight question)" +
              std::string(kInFile),
          "", "-1\n"},
+        // 8.50 points would total -8.50.
+        {"the weight of an ISO 9790 load case", kBiofidelity, {{"WF_LC 1", "WF_LC -1"}},
+         "Error: WF_LC = -1.000000 < 0.0, loadcase Pendulum_thorax, line " + At(kBiofidelity, "WF_LC 1") + kInFile},
+        // A single load case of another method is divided by its own weight
+        // (and WF_NORM yes makes -1 a 1).
+        {"the weight of a single VELK load case", kFirstStudy, {{"WF_LC 1", "WF_LC -1"}}, ""},
+        {"the weight of a single VELK load case answered", kFirstStudy, {{"WF_LC 1\n", ""}}, "", "clean", "-1\n"},
+        {"the weight of a single ISO/TS 18571 load case", kFirstStudy, iso18571 + Edits{{"WF_LC 1", "WF_LC -1"}}, "",
+         "twin", "", iso18571},
         {"a subloadcase weight", kFirstStudy, kAsSubloadcase + Edits{{"WF_SLC 1", "WF_SLC -1"}},
          "\nError: Subloadcase parameter WF_SLC < 0.000000\nQuitting\n" + std::string(kInFile)},
         {"a subloadcase weight answered", kFirstStudy, kAsSubloadcase + Edits{{"WF_SLC 1\n", ""}},
@@ -200,11 +278,55 @@ TEST(StudyChecks, NegativeWeightsEndTheRun) {
          "Error: WF_SLC = -1.000000 < 0.0, subloadcase Driver, loadcase Sled_30 (answer to the weight question)" +
              std::string(kInFile),
          "", "-1\n"},
-        {"a DIM_WEIGHTS weight", kFirstStudy, {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 -2\n"}},
+        // DIM_WEIGHTS: a sixth value above -1 replaces the weights, -1 and
+        // below mean "not given", and between them it would be negative.
+        {"a DIM_WEIGHTS weight of -0.5", kFirstStudy, {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 -0.5\n"}},
          "Error: Wrong DIM_WEIGHTS definition weight < 0 !" + std::string(kInFile)},
-        // A weight of 0 leaves the signal out of the load case's rating.
+        {"a DIM_WEIGHTS weight of -1", kFirstStudy, {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 -1\n"}}, "",
+         "twin", "", {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1\n"}}},
+        {"a DIM_WEIGHTS weight of -2", kFirstStudy, {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 -2\n"}}, "",
+         "twin", "", {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1\n"}}},
+        // A replaced weight is never judged: the head's -0.5 gives way to 1.
+        {"a negative signal weight that DIM_WEIGHTS replaces", kFirstStudy,
+         {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 1\n"},
+          {kHead, Head("-0.5 x x x x x x x x x x NOTSPEC x x x x 0")}},
+         "", "twin", "", {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 1\n"}}},
+        // A weight of 0 leaves the signal out of the load case's rating, from
+        // its SIGNALS line or from DIM_WEIGHTS (were that 0 ignored, the head
+        // would keep its 0.6 and the total 0.9083).
         {"a signal weight of 0", kFirstStudy, {{kHead, Head("0 x x x x x x x x x x NOTSPEC x x x x 0")}}, "",
          chestTotal},
+        {"a DIM_WEIGHTS weight of 0", kFirstStudy, {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 0\n"}}, "",
+         chestTotal},
+    };
+    for (const Row &row : rows) CheckRow(row);
+}
+
+// Weights so large that their sum overflows would rate nan (or 0 after
+// dividing by an infinite sum) with exit 0.
+TEST(StudyChecks, HugeWeightsAndRatingsThatAreNoNumberEndTheRun) {
+    const Row rows[] = {
+        {"signal weights of 1e308", kFirstStudy,
+         {{kHead, Head("1e308 x x x x x x x x x x NOTSPEC x x x x 0")},
+          {"11CHST0000H3DSXB 0.4", "11CHST0000H3DSXB 1e308"}},
+         AboveBound("Signal", "WF")},
+        {"a DIM_WEIGHTS weight of 1e308", kFirstStudy,
+         {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 1e308\n"}}, AboveBound("Signal", "WF")},
+        // A huge signal weight that DIM_WEIGHTS replaces is never judged.
+        {"a huge signal weight that DIM_WEIGHTS replaces", kFirstStudy,
+         {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 1.5\n"},
+          {kHead, Head("1e308 x x x x x x x x x x NOTSPEC x x x x 0")}},
+         "", "twin", "", {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 1.5\n"}}},
+        {"signal weights of 9e40", kFirstStudy,
+         {{kHead, Head("9e40 x x x x x x x x x x NOTSPEC x x x x 0")},
+          {"11CHST0000H3DSXB 0.4", "11CHST0000H3DSXB 6e40"}},
+         "", "0.9083"},
+        // Load-case weights have no upper bound (a written one above 9e40
+        // counts as not given, an answer is taken as it is); kept (WF_NORM
+        // no), two of 1e308 overflow the total.
+        {"load-case weights of 1e308", kFirstStudy,
+         WithSecondLoadcase() + Edits{{"WF_NORM yes", "WF_NORM no"}, {"WF_LC 1\n", ""}, {"WF_LC 1\n", ""}},
+         "Error: the total result is not a finite number\n", "", "1e308\n1e308\n"},
     };
     for (const Row &row : rows) CheckRow(row);
 }
@@ -248,28 +370,66 @@ TEST(StudyChecks, FactorGroupsThatSumToZeroWhereTheyCountEndTheRun) {
     for (const Row &row : rows) CheckRow(row);
 }
 
-TEST(StudyChecks, YNormOfAVelkOrIso18571CaseIsASize) {
-    const std::string at = ", signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + At(kFirstStudy, kHead) + kInFile;
-    auto withType = [](const std::string &type) {
-        return Edits{{kHead, Head("0.6 " + type + " x x x x x x x x x NOTSPEC x x x x 0")}};
+TEST(StudyChecks, YNormOfAVelkOrIso18571CaseIsASizeWhereTheRatingReadsIt) {
+    const std::string headAt = ", signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + At(kFirstStudy, kHead) + "\n";
+    const std::string chestLine = "11CHST0000H3DSXB 0.4 x      x     x     x  x  x  x   x   x   x   chest_corridor.dat";
+    const std::string chestAt =
+        ", signal 11CHST0000H3DSXB, loadcase Sled_30, line " + At(kFirstStudy, chestLine) + "\n";
+    const std::string thresholds = "Y_norm sets the thresholds that find this signal's automatic evaluation interval\n";
+    const std::string generated =
+        "Y_norm sizes the corridor that is generated for this signal (it has no corridor file)\n";
+    const std::string tailCut = "Y_norm sets the band in which B_DELTA_END cuts this signal's evaluation interval\n";
+    // The head signal (no corridor file) with column 3 and the bounds written out.
+    auto head = [](const std::string &type, const std::string &bounds = "x x") {
+        return Edits{{kHead, Head("0.6 " + type + " " + bounds + " x x x x x x x NOTSPEC x x x x 0")}};
+    };
+    // The chest signal (with its corridor file) likewise.
+    auto chest = [](const std::string &type, const std::string &bounds) {
+        return Edits{{"11CHST0000H3DSXB 0.4 x      x     x",
+                      "11CHST0000H3DSXB 0.4 " + type + " " + bounds}};
     };
     const std::string word = "Error: Y_norm ";
     const std::string rated = " is a rating type of METHOD ISO9790";
+    const Edits bDeltaEnd = {{"B_DELTA_END 0\n", "B_DELTA_END 0.05\n"}};
     const Row rows[] = {
-        {"Y_norm 0", kFirstStudy, withType("0"), "Error: Y_norm = 0.000000 <= 0.0" + at},
-        {"Y_norm below 0", kFirstStudy, withType("-48.4"), "Error: Y_norm = -48.400000 <= 0.0" + at},
-        {"the global Y_NORM 0", kFirstStudy, {{"Y_NORM extremum", "Y_NORM 0"}}, "Error: Y_norm = 0.000000 <= 0.0" + at},
-        {"peak", kFirstStudy, withType("peak"), word + "peak" + rated + at},
-        {"peak_high_5", kFirstStudy, withType("peak_high_5"), word + "peak_high_5" + rated + at},
-        {"corridor", kFirstStudy, withType("corridor"), word + "corridor" + rated + at},
-        {"peak in ISO/TS 18571", kFirstStudy, withType("peak") + Edits{{"METHOD VELK", "METHOD ISO18571"}},
-         word + "peak" + rated + at},
+        // Read: the thresholds of an automatic bound.
+        {"Y_norm 0", kFirstStudy, head("0"), "Error: Y_norm = 0.000000 <= 0.0" + headAt + thresholds},
+        {"Y_norm below 0", kFirstStudy, head("-48.4"), "Error: Y_norm = -48.400000 <= 0.0" + headAt + thresholds},
+        {"the global Y_NORM 0", kFirstStudy, {{"Y_NORM extremum", "Y_NORM 0"}},
+         "Error: Y_norm = 0.000000 <= 0.0" + headAt + thresholds},
+        {"peak", kFirstStudy, head("peak"), word + "peak" + rated + headAt + thresholds},
+        {"peak_high_5", kFirstStudy, head("peak_high_5"), word + "peak_high_5" + rated + headAt + thresholds},
+        {"corridor", kFirstStudy, head("corridor"), word + "corridor" + rated + headAt + thresholds},
+        {"peak in ISO/TS 18571", kFirstStudy, head("peak") + Edits{{"METHOD VELK", "METHOD ISO18571"}},
+         word + "peak" + rated + headAt + thresholds},
         // A subloadcase takes its METHOD from its load case at its end.
-        {"peak in a subloadcase", kFirstStudy, kAsSubloadcase + withType("peak"),
+        {"peak in a subloadcase", kFirstStudy, kAsSubloadcase + head("peak"),
          word + "peak" + rated + ", signal 11HEAD0000H3ACXA, loadcase Driver, line " +
-             At(kFirstStudy, kHead, kSubloadcaseLines) + kInFile},
-        {"extremum", kFirstStudy, withType("extremum"), ""},
-        {"a size", kFirstStudy, withType("48.4"), "", "0.8472"},
+             At(kFirstStudy, kHead, kSubloadcaseLines) + "\n" + thresholds},
+        {"the chest's automatic bounds", kFirstStudy, chest("0", "x x"),
+         "Error: Y_norm = 0.000000 <= 0.0" + chestAt + thresholds},
+        // Read: a generated corridor, with bounds given.
+        {"Y_norm 0 with a generated corridor", kFirstStudy, head("0", "0.014 0.086"),
+         "Error: Y_norm = 0.000000 <= 0.0" + headAt + generated},
+        {"peak with a generated corridor", kFirstStudy, head("peak", "0.014 0.086"),
+         word + "peak" + rated + headAt + generated},
+        // Read: the tail cut of an end taken from the first signal.
+        {"the chest's end from the head with B_DELTA_END", kFirstStudy, bDeltaEnd + chest("0", "y y"),
+         "Error: Y_norm = 0.000000 <= 0.0" + chestAt + tailCut},
+        // Unread: a corridor file, and bounds given or taken from the first
+        // signal without B_DELTA_END. The ratings are those of a size.
+        {"Y_norm 0 with a corridor file and bounds given", kFirstStudy, chest("0", "0.011 0.119"), "",
+         "twin ratings", "", chest("0.0397650", "0.011 0.119")},
+        {"peak with a corridor file and bounds given", kFirstStudy, chest("peak", "0.011 0.119"), "",
+         "twin ratings", "", chest("0.0397650", "0.011 0.119")},
+        {"Y_norm 0 with a corridor file and the head's bounds", kFirstStudy, chest("0", "y y"), "", "twin ratings",
+         "", chest("0.0397650", "y y")},
+        // ISO/TS 18571 prints its corridor widths a_0 x Y_norm among the results.
+        {"peak with a corridor file and bounds given, ISO/TS 18571", kFirstStudy,
+         chest("peak", "0.011 0.119") + Edits{{"METHOD VELK", "METHOD ISO18571"}}, "", "twin total", "",
+         chest("0.0397650", "0.011 0.119") + Edits{{"METHOD VELK", "METHOD ISO18571"}}},
+        {"extremum", kFirstStudy, head("extremum"), ""},
+        {"a size", kFirstStudy, head("48.4"), "", "0.8472"},
         {"an ISO 9790 load case with peak", kBiofidelity, {}, "", "8.50"},
     };
     for (const Row &row : rows) CheckRow(row);

@@ -255,6 +255,17 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          },
          {"study.ctl"},
          1},
+        // A SIGNALS line of 17 columns whose filter letter slid into D_MAX.
+        {"signals-and-datafiles.md",
+         {"Error: D_MAX = C is a filter class",
+          "A column of this line seems to be missing; write x where a value takes the global one"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "NOTSPEC            x       x       x     x     0",
+                     "NOTSPEC            x       x     x     C");
+         },
+         {"study.ctl"},
+         1},
         // A subloadcase's margin takes 1 or more.
         {"control-file.md",
          {"Error: Subloadcase parameter PreT_SLC < 1.000000"},
@@ -387,6 +398,21 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
         {"signals-and-datafiles.md", "`peakish` as `peak`", "biofidelity", writeType("peak", "peakish"), nullptr},
         {"units.md", "(write `AC gee, 9.81`)", "curve-layouts", gee("9.81"), nullptr},
         {"units.md", "`AC gee, 9.81m` reads as 9.81", "curve-layouts", gee("9.81m"), gee("9.81")},
+        // D_MIN and D_MAX of the head signal of the first study written as words.
+        {"signals-and-datafiles.md", "`-`, `none`, `default`, `n/a`, `automatic`, ...) takes the global fraction",
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "NOTSPEC            x       x       x     x     0",
+                     "NOTSPEC            x       x       n/a   -     0");
+         },
+         nullptr},
+        {"control-file.md", "so its WF_LC -1 rates as WF_LC 1", "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "WF_LC 1\n", "WF_LC -1\n"); }, nullptr},
+        {"control-file.md", "as if the line had five numbers", "two-methods",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "DIM_WEIGHTS DS 1 1 1 1 0\n", "DIM_WEIGHTS DS 1 1 1 1 0 -1\n");
+         },
+         nullptr},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.quote);

@@ -140,6 +140,34 @@ TEST(EvaluationIntervals, SmallSignalTakesItsSiblingsMagnitudeAndBounds) {
     }
 }
 
+// A small signal is rated against its sibling's magnitude, so its own
+// Y_norm is never read: a 0 there stays harmless, with automatic bounds and
+// a generated corridor. A signal with a corridor file and given bounds never
+// reads its Y_norm either.
+TEST(EvaluationIntervals, AYNormOfZeroThatNothingReadsStays) {
+    {
+        World w;
+        w.params().MIN_NORM = 0.05;
+        w.params().A_THRES = 0.43;
+        w.params().B_THRES = 0.43;
+        const Prepared r = Prepare(w, {{kHeadY, -kUnset, kUnset, 0.0}, {kHeadX}},
+                                   {{kHeadX, Triangle(100)}, {kHeadY, Triangle(3.0)}});
+        EXPECT_EQ(r.lc->signals[0].smallSignalOf, 2);
+        EXPECT_NEAR(r.lc->signals[0].Y_norm, 5, 1e-9);  // 0.05 * 100 g
+    }
+    {
+        World w;
+        const std::string file = w.Xydata("a.dat", {{kHeadX, Triangle()}});
+        Loadcase *lc = w.NewLoadcase(kMethodVelk, {{kHeadX, 0.01, 0.08, 0.0}}, {file, file});
+        lc->signals[0].corridorFile = StrDup("corridor.dat");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadLoadcaseDatafiles(lc), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lc->signals[0].Y_norm, 0.0);
+        EXPECT_NEAR(lc->signals[0].t_max, 80, 1e-12);
+    }
+}
+
 TEST(EvaluationIntervals, CoverageMessagesForCurvesShorterThanTheInterval) {
     World w;
     w.params().A_THRES = 0.43;
@@ -169,6 +197,14 @@ TEST(EvaluationIntervalsDeathTest, Failures) {
         {5.0, 5.0, 0, {kHeadX, -kUnset, 0.01, 98.1},
          "Error: Calculated t_min= 23.000000 > t_max= 10.000000, loadcase LC1, signal 11HEAD0000H3ACXA\n"},
         {0.0, 0.0, 2.0, {kHeadX}, "Error: B_DELTA_END reduces time interval to 0, loadcase LC1, signal 11HEAD0000H3ACXA\n"},
+        // A Y_norm of 0 where the thresholds of an automatic bound read it.
+        {0.1, 0.1, 0, {kHeadX, -kUnset, kUnset, 0.0},
+         "Error: Y_norm = 0.000000 <= 0.0, signal 11HEAD0000H3ACXA, loadcase LC1, line 0\n"
+         "Y_norm sets the thresholds that find this signal's automatic evaluation interval\n"},
+        // ... and where the corridor is generated from it.
+        {0.1, 0.1, 0, {kHeadX, 0.01, 0.08, 0.0},
+         "Error: Y_norm = 0.000000 <= 0.0, signal 11HEAD0000H3ACXA, loadcase LC1, line 0\n"
+         "Y_norm sizes the corridor that is generated for this signal (it has no corridor file)\n"},
     };
     for (const Case &c : cases) {
         World w;

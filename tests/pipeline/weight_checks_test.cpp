@@ -92,6 +92,49 @@ TEST(WeightChecks, DimensionWeightsReplaceTheSignalWeights) {
     EXPECT_DOUBLE_EQ(c.WF(3), 0.4 / 4.7);
 }
 
+// The sixth DIM_WEIGHTS value replaces an acceleration signal's weight only
+// above -1: a 0 takes the signal out of the sum, -1 and below leave it.
+TEST(WeightChecks, DimensionWeightOfZeroReplacesAndMinusOneLeaves) {
+    const struct {
+        double dimWF;
+        double head, chest;  // the weights after the check (WF_NORM 0 keeps them)
+    } cases[] = {{0, 0, 0.4}, {-1, 0.6, 0.4}, {-2, 0.6, 0.4}};
+    for (const auto &e : cases) {
+        WeightCase c({0.6, 0.4}, 0);
+        c.outputUnits.dimWF[2] = e.dimWF;  // AC: acceleration
+        FreeMemo(c.lc.signal(0).name);
+        c.lc.signal(0).name = StrDup("11HEAD0000H3ACXA");
+        FreeMemo(c.lc.signal(1).name);
+        c.lc.signal(1).name = StrDup("11CHST0000H3DSXB");
+        c.Check();
+        EXPECT_EQ(c.WF(0), e.head) << e.dimWF;
+        EXPECT_EQ(c.WF(1), e.chest) << e.dimWF;
+    }
+}
+
+// Signal weights, as DIM_WEIGHTS leaves them, lie in [0, 9e40]: a negative
+// one would lift its siblings above their ratings, huge ones overflow the sum.
+TEST(WeightChecksDeathTest, SignalWeightsOutsideTheirRange) {
+    const struct {
+        double first, second;
+        const char *message;
+    } cases[] = {
+        {1.5, -0.5, "^Error: WF = -0.500000 < 0.0, signal S2, loadcase LC, line 0\n$"},
+        {1e308, 1e308, "^\nError: Signal parameter WF > 9[0-9]{40}[.]000000\nQuitting\n\n$"},
+    };
+    for (const auto &e : cases) {
+        WeightCase c({e.first, e.second}, 1);
+        FreeMemo(c.lc.signal(1).name);
+        c.lc.signal(1).name = StrDup("S2");
+        EXPECT_EXIT(CheckLoadcaseData(&c.lc.loadcase), testing::ExitedWithCode(1), testing::ContainsRegex(e.message));
+    }
+    {
+        WeightCase c({9e40, 9e40}, 1);  // the bound itself passes
+        EXPECT_EQ(c.Check(), "");
+        EXPECT_EQ(c.WF(0), 0.5);
+    }
+}
+
 TEST(WeightChecks, UnknownDimensionCodeKeepsTheWeightWithAMessage) {
     WeightCase c({1}, 1);
     FreeMemo(c.lc.signal(0).name);

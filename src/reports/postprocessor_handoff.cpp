@@ -59,6 +59,28 @@ void RunMasterScript(OutputFolder folder) {
                   script.c_str(), limit);
 }
 
+// HyperGraph and PAM-View sessions draw only load cases with signals of their
+// own: the signals of a load case made of subloadcases get no diagrams, and
+// their pages show empty pictures. Said once in the run, naming those load
+// cases, so that nobody takes the missing pictures for a failed run.
+void WarnUndrawnSubloadcases(const char *program) {
+    std::string names;
+    for (int i = 0; i < WS->loadcaseCount; ++i) {
+        const Loadcase &lc = WS->loadcases[i];
+        if (lc.signalCount > 0) continue;
+        bool signals = false;
+        for (int k = 0; k < lc.subloadcaseCount; ++k) signals = signals || lc.subloadcases[k].signalCount > 0;
+        if (!signals) continue;
+        if (!names.empty()) names += ", ";
+        names += Shown(lc.NAM_LC);
+    }
+    if (names.empty()) return;
+    VelkPrintMessage((std::string("Warning: ") + program +
+                      " draws no diagrams for subloadcases: the signals of load case(s) " + names +
+                      " get no diagrams\n")
+                         .c_str());
+}
+
 }  // namespace
 
 void SetPostprocessorTimeLimit(int seconds) { g_timeLimit = seconds > 0 ? seconds : kPostprocessorTimeLimit; }
@@ -95,12 +117,14 @@ void RunPostprocessorHandoff(bool createdPvCustom) {
             break;
         case OutputFormat::kPamView:
             WritePamviewSessions();
+            WarnUndrawnSubloadcases("PAM-View");
             RunMasterScript(OutputFolder::kPamView);
             if (createdPvCustom)
                 std::rename(kPamViewResourceFile, InFolder(OutputFolder::kPamView, kPamViewResourceFile).c_str());
             break;
         case OutputFormat::kHyperGraph:
             WriteHyperGraphSessions();
+            WarnUndrawnSubloadcases("HyperGraph");
             RunMasterScript(OutputFolder::kHyperGraph);
             break;
         case OutputFormat::kNone:

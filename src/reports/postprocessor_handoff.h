@@ -20,7 +20,9 @@ bool PreparePostprocessorOutput();
 // run ends with "Error: post-processor script %s did not finish within %d s
 // and was stopped: the diagrams are missing"; its outcome is not examined
 // otherwise) and, for PAM-View, moves a "PV.custom" this run created into
-// pamview/.
+// pamview/. HyperGraph and PAM-View draw no subloadcases: before their script
+// runs, one warning (message file and stderr) names the load cases made of
+// subloadcases, whose signals get no diagrams.
 void RunPostprocessorHandoff(bool createdPvCustom);
 
 // Time bound of the master script, in seconds.

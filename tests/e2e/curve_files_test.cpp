@@ -107,6 +107,69 @@ TEST(PostProcessorRun, LsPrePostStandInRunsAndItsLogOutputStays) {
     EXPECT_FALSE(fs::exists(work / "images" / "lc1_sub1_sig1_exp.png"));  // no image pass in post-processor mode
 }
 
+// HyperGraph and PAM-View draw only load cases with signals of their own: the
+// example's first load case, made of two subloadcases, gets no diagrams from
+// them, and the run says so once, in VELKrate.msg and on stderr, naming that
+// load case alone. LS-PrePost draws the subloadcases and says nothing. The
+// configured program is a recording stand-in of ours (it also leaves the
+// PostScript file that HyperGraph's script waits for); convert and gs are
+// stand-ins too.
+TEST(PostProcessorRun, HyperGraphAndPamViewWarnOnceThatSubloadcasesGetNoDiagrams) {
+    const std::string warned =
+        " draws no diagrams for subloadcases: the signals of load case(s) Frontal_FW56 get no diagrams\n";
+    const struct {
+        const char *key;           // the line of VELKrate.cfg
+        const char *outputFormat;  // the control file's line
+        const char *session;       // a session file of the second load case, drawn
+        std::string warning;       // empty: none
+    } cases[] = {
+        {"PAMVIEW", "OUTPUT_FORMAT pamview", "pamview/lc2_sig1_exp.cmdf", "Warning: PAM-View" + warned},
+        {"HYPERGRAPH", "OUTPUT_FORMAT hypergraph", "hypergraph/lc2_sig1.mvw", "Warning: HyperGraph" + warned},
+        {"LSPOST", "OUTPUT_FORMAT LSPOST", "lspost/lc2_sig1.cfile", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        TempDir root;
+        const fs::path install = root / "inst";
+        fs::create_directories(install);
+        fs::copy(SourceDir() / "config", install / "config", fs::copy_options::recursive);
+        fs::copy(SourceDir() / "html", install / "html", fs::copy_options::recursive);
+        const fs::path record = root / "record.txt";
+        const fs::path program = root / "bin" / "postprocessor";
+        const fs::path tools = root / "tools";
+        for (const fs::path &stand : {program, tools / "convert", tools / "gs"}) {
+            fs::create_directories(stand.parent_path());
+            WriteFile(stand, "#!/bin/sh\necho \"$0 $*\" >> '" + record.string() +
+                                 "'\nif [ -d images ]; then : > images/curves.ps; fi\n");
+            fs::permissions(stand, fs::perms::owner_all);
+        }
+        std::ofstream(install / "config" / "VELKrate.cfg", std::ios::app) << c.key << " " << program.string() << "\n";
+
+        const fs::path work = root / "work";
+        fs::copy(kExample, work, fs::copy_options::recursive);
+        WriteFile(work / "study.ctl", ControlWith("OUTPUT_FORMAT hypergraph", c.outputFormat));
+        RunOptions options;
+        options.workDir = work;
+        options.args = {"study.ctl"};
+        options.env = {{"INST_PATH", install.string()},
+                       {"BROWSER", std::nullopt},
+                       {"PATH", tools.string() + ":/usr/bin:/bin"}};
+        const RunResult run = e2e::Run(VELKRATE_BIN, options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(ReadFile(record).find(program.string() + " "), std::string::npos);  // the program ran
+        EXPECT_TRUE(fs::is_regular_file(work / c.session)) << c.session;
+        const std::string messages = ReadFile(work / "VELKrate.msg");
+        for (const std::string *text : {&run.err, &messages}) {
+            EXPECT_EQ(text->find("subloadcases"), text->rfind("subloadcases")) << *text;  // once
+            if (c.warning.empty())
+                EXPECT_EQ(text->find("draws no diagrams"), std::string::npos) << *text;
+            else
+                EXPECT_NE(text->find(c.warning), std::string::npos) << *text;
+        }
+        EXPECT_NE(ReadFile(work / "VELKrate.log").find("VELKrate successful terminated\n"), std::string::npos);
+    }
+}
+
 // The post-processor a run starts may be a bare name that PATH finds, as the
 // start script's csh finds it; the programs a run does not start (not named
 // by OUTPUT_FORMAT, or no HTML pass: code 1, a word without E, H, L or P, -p)

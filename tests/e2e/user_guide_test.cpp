@@ -545,4 +545,102 @@ TEST(UserGuide, ASecondRunInAFolderInUseEndsAsTheGuideSays) {
     EXPECT_FALSE(fs::exists(dir / "VELKrate.log"));
 }
 
+// The line of the first line that begins with text (1-based; 0: none).
+int LineBeginning(const fs::path &file, const std::string &text) {
+    std::istringstream in(ReadFile(file));
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.rfind(text, 0) == 0) return number;
+    }
+    return 0;
+}
+
+// One line count runs over the control file and the deciphered lines of its
+// parameter file: a fault inside the parameter file is reported against the
+// control file at the PARAM_FILE line plus its own line, a fault after the
+// block that many lines further on, as the guide's example says.
+TEST(UserGuide, LineNumbersCountTheDecipheredLinesOfAParameterFile) {
+    ExpectQuoted("control-file.md",
+                 "A fault in the parameter file is reported with the control file's name, at the PARAM_FILE line's "
+                 "number plus its line in the parameter file, and every line after the block is reported that many "
+                 "lines further on.");
+    ExpectQuoted("control-file.md",
+                 "a misspelt keyword on line 23 of `params.txt` is reported in line 30, and a misspelt `WF_LC` on "
+                 "line 14 of `study.ctl` in line 44.");
+    const fs::path sample = kDocs / "samples" / "enciphered";
+    const int paramFileLine = LineBeginning(sample / "study.ctl", "PARAM_FILE ");
+    const int weightLine = LineBeginning(sample / "study.ctl", "WF_LC ");
+    const int normLine = LineBeginning(sample / "params.txt", "MIN_NORM ");
+    int decipheredLines = 0;
+    for (char c : ReadFile(sample / "params.txt")) decipheredLines += c == '\n';
+    ASSERT_EQ(std::vector<int>({paramFileLine, weightLine, normLine, decipheredLines}),
+              std::vector<int>({7, 14, 23, 30}));  // the numbers the guide gives
+    const struct {
+        const char *file;
+        const char *from, *to;
+        std::string message;
+    } rows[] = {
+        {"params.txt", "MIN_NORM ", "MIN_NROM ",
+         "Error: Unknown keyword: |MIN_NROM 0.05\n| ... in line " + std::to_string(paramFileLine + normLine)},
+        {"study.ctl", "WF_LC 1\n", "WF_CL 1\n",
+         "Error: Unknown keyword WF_CL 1\n in the LOADCASE block line " +
+             std::to_string(weightLine + decipheredLines)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.message);
+        TempDir root;
+        fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
+        const fs::path dir = root / "samples" / "enciphered";
+        Replace(dir / row.file, row.from, row.to);
+        RunOptions options;
+        options.workDir = dir;
+        options.env = {{"INST_PATH", SourceDir().string()}, {"BROWSER", std::nullopt}};
+        options.args = {"-e", "params.txt", "params.enc", kPassword};
+        ASSERT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, options).exitCode, 0);
+        options.args = {"study.ctl"};
+        const RunResult run = e2e::Run(VELKRATE_BIN, options);
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string end = row.message + "\nIn file study.ctl\n";
+        EXPECT_TRUE(run.err.size() >= end.size() && run.err.compare(run.err.size() - end.size(), end.size(), end) == 0)
+            << run.err;
+        EXPECT_EQ(ReadFile(dir / "VELKrate.msg"), "");
+    }
+}
+
+// HyperGraph and PAM-View draw no subloadcases, and the run says so once as
+// the guide quotes it. PAM-View is a stand-in of ours that does nothing.
+TEST(UserGuide, PamViewSaysOnceWhichLoadCasesGetNoDiagrams) {
+    const std::string quote =
+        "Warning: PAM-View draws no diagrams for subloadcases: the signals of load case(s) Sled_30_parts get no "
+        "diagrams";
+    ExpectQuoted("installation.md", quote);
+    TempDir root;
+    const fs::path install = root / "inst";
+    fs::create_directories(install);
+    for (const char *folder : {"config", "html"})
+        fs::copy(SourceDir() / folder, install / folder, fs::copy_options::recursive);
+    const fs::path program = root / "bin" / "pamview";
+    fs::create_directories(program.parent_path());
+    WriteFile(program, "#!/bin/sh\nexit 0\n");
+    fs::permissions(program, fs::perms::owner_all);
+    WriteFile(install / "config" / "VELKrate.cfg",
+              ReadFile(install / "config" / "VELKrate.cfg") + "PAMVIEW " + program.string() + "\n");
+    fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
+    const fs::path dir = root / "samples" / "two-methods";
+    Replace(dir / "study.ctl", "OUTPUT_FORMAT hypergraph\n", "OUTPUT_FORMAT pamview\n");
+    RunOptions options;
+    options.workDir = dir;
+    options.args = {"study.ctl"};
+    options.env = {{"INST_PATH", install.string()}, {"BROWSER", std::nullopt}};
+    const RunResult run = e2e::Run(VELKRATE_BIN, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string messages = ReadFile(dir / "VELKrate.msg");
+    for (const std::string &text : {run.err, messages}) {
+        const size_t at = text.find(quote + "\n");
+        EXPECT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.find("draws no diagrams", at + quote.size()), std::string::npos) << text;  // once
+    }
+}
+
 }  // namespace

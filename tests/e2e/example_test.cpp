@@ -90,6 +90,20 @@ INSTANTIATE_TEST_SUITE_P(Methods, ExampleStudy,
                              return id;
                          });
 
+// The example's total mixes ISO 9790 points with 0-1 ratings: its README
+// shows the total as the golden result file has it and says plainly that it
+// is not a figure to use.
+TEST(ExampleStudyReadme, ShowsTheTotalAndSaysItIsNotAFigureToUse) {
+    const std::string golden = ReadFile(kGoldenDir / "whole_study.txt");
+    const size_t at = golden.find("Total Result:");
+    ASSERT_NE(at, std::string::npos);
+    std::string total = golden.substr(at, golden.find('\n', at) - at);
+    while (!total.empty() && total.back() == ' ') total.pop_back();
+    const std::string readme = ReadFile(kExample / "README.md");
+    EXPECT_NE(readme.find("`" + total + "`"), std::string::npos) << total;
+    EXPECT_NE(readme.find("## The total is not a figure to use\n"), std::string::npos);
+}
+
 // The sled test with one sample written again 1e-12 s after itself (a time
 // with more digits than the 0.1 ms step): the two are one time, merged before
 // the CFC filter, and the load case rates exactly as with the clean file.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "control_test_support.h"
 #include "control/mapping_files.h"
@@ -127,6 +128,24 @@ TEST(NameMappings, NameThenNonEmptyAliases) {
     EXPECT_STREQ(ws->nameMappings[2].name, "LAST");
     ASSERT_EQ(ws->nameMappings[2].aliasCount, 2);
     EXPECT_STREQ(ws->nameMappings[2].aliases[1], "b");
+}
+
+// Two rows may give the same alias: both stay, in file order, so that the
+// renaming can let the last one win.
+TEST(NameMappings, RowsGivingTheSameAliasAllStayInFileOrder) {
+    Workspace *ws = FreshWorkspace();
+    ReadNames("HEAD_ACC_X;H3ACX\n"
+              "CHEST_ACC_X;C3ACX;H3ACX\n"
+              "HEAD_ACC_X;H3ACX\n");
+    ASSERT_EQ(ws->nameMappingCount, 3);
+    const std::vector<std::vector<std::string>> expected = {
+        {"HEAD_ACC_X", "H3ACX"}, {"CHEST_ACC_X", "C3ACX", "H3ACX"}, {"HEAD_ACC_X", "H3ACX"}};
+    for (int r = 0; r < 3; ++r) {
+        const NameMapping &row = ws->nameMappings[r];
+        std::vector<std::string> read = {row.name};
+        for (int a = 0; a < row.aliasCount; ++a) read.push_back(row.aliases[a]);
+        EXPECT_EQ(read, expected[static_cast<size_t>(r)]) << r;
+    }
 }
 
 TEST(MappingFiles, WorkingDirectoryFirstThenConfigDirectory) {

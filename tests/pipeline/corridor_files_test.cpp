@@ -261,6 +261,14 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitsOutOfOrderEndTheRun) {
         {{{"il", kInnerLow}, {"iu", {{0, 1}, {0.005, 9.5}, {0.01, 1}}}, {"ol", kOuterLow}, {"ou", kOuterUpp}},
          "Error: Corridor file %s: the inner upper limit (curve 2, iu) lies above the outer upper limit (curve 4, ou) "
          "at time 0.005"},
+        // Crossing at a peak of about 1000 by 0.3: three steps of the one
+        // decimal written, although only 3e-4 of the value.
+        {{{"il", kInnerLow},
+          {"iu", {{0, 1}, {0.005, 1000.5}, {0.01, 1}}},
+          {"ol", kOuterLow},
+          {"ou", {{0, 3}, {0.005, 1000.2}, {0.01, 3}}}},
+         "Error: Corridor file %s: the inner upper limit (curve 2, iu) lies above the outer upper limit (curve 4, ou) "
+         "at time 0.005"},
     };
     for (const auto &c : cases) {
         World w;

@@ -34,6 +34,7 @@ struct MatchCase {
     std::vector<std::string> signals;
     std::vector<std::string> expected;  // Curve.name of curve i after matching
     bool mask1to2 = false, mask11to12 = false;
+    const char *laterRowForAlias = nullptr;  // a second name-mapping row with the alias head_x
 };
 
 TEST(ReadLoadcaseDatafiles, MatchesCurvesToSignals) {
@@ -44,10 +45,15 @@ TEST(ReadLoadcaseDatafiles, MatchesCurvesToSignals) {
         {"characters 1-2 masked", {"99HEAD0000H3ACXA"}, {kHead}, {"99HEAD0000H3ACXA"}, true},
         {"characters 11-12 masked", {"11HEAD0000ZZACXA"}, {kHead}, {"11HEAD0000ZZACXA"}, false, true},
         {"alias renames", {"head_x"}, {kHead}, {"head_x"}},
+        // head_x becomes the chest channel by the later row, so the head
+        // signal takes the curve of its own name.
+        {"two rows give one alias: the last row wins", {"head_x", "11HEAD0000H3ACXA_own"}, {kHead},
+         {"11HEAD0000H3ACXA_own"}, false, false, kChest},
     };
     for (const MatchCase &c : cases) {
         World w;
         w.AddNameMapping(kHead, {"head_x"});
+        if (c.laterRowForAlias != nullptr) w.AddNameMapping(c.laterRowForAlias, {"other", "head_x"});
         w.params().maskIsoChars1to2 = c.mask1to2;
         w.params().maskIsoChars11to12 = c.mask11to12;
         std::vector<NamedCurve> curves;

@@ -186,8 +186,11 @@ TEST(PostProcessorRun, AScriptThatDoesNotFinishIsStoppedAndTheRunFails) {
     options.env = {{"INST_PATH", install.string()}, {"BROWSER", std::nullopt}, {"VELK_TEST_POSTPROCESSOR_WAIT", "1"}};
     const RunResult run = e2e::Run(VELKRATE_BIN, options);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(EndsWith(run.err, ".Error: post-processor script hypergraph/master.sh did not finish within 1 s and "
-                                  "was stopped: the diagrams are missing\n"))
+    // The example's first load case, made of subloadcases, gets no HyperGraph
+    // diagrams: that warning comes right before the script runs.
+    EXPECT_TRUE(EndsWith(run.err, "Warning: HyperGraph draws no diagrams for subloadcases: the signals of load case(s) "
+                                  "Frontal_FW56 get no diagrams\nError: post-processor script hypergraph/master.sh "
+                                  "did not finish within 1 s and was stopped: the diagrams are missing\n"))
         << run.err;
     EXPECT_TRUE(fs::is_regular_file(dir / "hypergraph" / "master.mvw"));
     EXPECT_FALSE(fs::exists(dir / "images" / "lc1_sub1_sig1_exp.png"));

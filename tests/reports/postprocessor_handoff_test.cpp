@@ -139,9 +139,12 @@ TEST_F(HandoffDeathTest, AHyperGraphThatNeverPrintsIsStoppedAfterTheBoundAndTheR
     WriteCurveFiles();
     SetPostprocessorTimeLimit(1);
     const auto start = std::chrono::steady_clock::now();
+    // The study's subloadcase gets no HyperGraph diagrams: the warning comes
+    // once, before the script runs.
     EXPECT_EXIT(RunPostprocessorHandoff(created), testing::ExitedWithCode(1),
-                "^\\.Error: post-processor script hypergraph/master\\.sh did not finish within 1 s and was stopped: "
-                "the diagrams are missing\n$");
+                "^\\.Warning: HyperGraph draws no diagrams for subloadcases: the signals of load case\\(s\\) Sled get "
+                "no diagrams\nError: post-processor script hypergraph/master\\.sh did not finish within 1 s and was "
+                "stopped: the diagrams are missing\n$");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 30.0);  // far below the stand-in's 300 s: the bound ended it
     EXPECT_EQ(Slurp(record_), "cwd=" + fs::current_path().string() +

@@ -66,7 +66,7 @@ void FreeSignal(Signal *signal) {
 
 void ClearCurve(Curve *curve) {
     for (char **text : {&curve->xName, &curve->xUnit, &curve->xPamviewUnit, &curve->yName, &curve->yUnit,
-                        &curve->yPamviewUnit, &curve->name, &curve->matchName, &curve->label})
+                        &curve->yPamviewUnit, &curve->name, &curve->matchName, &curve->label, &curve->valueFile})
         FreeMemo(*text);
     FreeMemo(curve->points);
     *curve = Curve{};

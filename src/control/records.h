@@ -76,6 +76,8 @@ struct Curve {
     double resampleStep;     // the step the resampling compares with; overwritten by it
     double peakAbs;
     double largestReadStep;  // largest step of the curve as read; never overwritten by a resampling
+    char *valueFile;         // the file that gave the values and their unit when that is not the data
+                             // file itself (an ISO-MME channel file): messages about them name it; owned
 };
 
 struct Signal {

@@ -76,13 +76,14 @@ struct Block {
     int32_t first = 0;
     int32_t curveCount = 0;
     size_t fieldCount = 0;  // of its first row
+    int firstLine = 0;      // the line of its first row
     int32_t rows = 0;
     int32_t capacity = 0;
 };
 
 }  // namespace
 
-int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
+int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count, CurvePointLines *pointLines) {
     Curve *result = nullptr;
     int32_t resultCount = 0;
     std::vector<std::string> legends;
@@ -122,6 +123,7 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
             block.open = true;
             block.first = resultCount;
             block.fieldCount = fields.size();
+            block.firstLine = position.number;
             block.curveCount = static_cast<int32_t>(fields.size()) - 1;
             result = static_cast<Curve *>(
                 RealloMemo(result, static_cast<int>(sizeof(Curve)), resultCount + block.curveCount, resultCount));
@@ -139,6 +141,17 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
             VelkFatal("Error: line %d of file %s holds %d values where the first row of its table holds %d",
                       position.number, Shown(path), static_cast<int>(fields.size()),
                       static_cast<int>(block.fieldCount));
+        } else if (fields.size() > block.fieldCount) {
+            // Every field of the first row is a number. A row with more
+            // numbers holds a value split by a blank (50 38 .62 for
+            // 50 38.62), which read field by field would move every value
+            // behind it one curve on; text behind the numbers (a comment) is
+            // passed over.
+            size_t numbers = 0;
+            while (numbers < fields.size() && BeginsWithNumber(fields[numbers].begin, fields[numbers].end)) ++numbers;
+            if (numbers > block.fieldCount)
+                FailValueCount(path, position.number, static_cast<int>(numbers), block.firstLine,
+                               static_cast<int>(block.fieldCount));
         }
         // Every field that the row's curves take must be a number: a word,
         // nothing, or a number with characters glued to it would become a
@@ -158,6 +171,11 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count) {
         for (int32_t i = 0; i < block.curveCount; ++i) {
             const double y = FieldValue(fields[static_cast<size_t>(i) + 1], fieldText, path, position.number);
             result[block.first + i].points[block.rows] = {x, y};
+        }
+        if (pointLines != nullptr) {
+            pointLines->resize(static_cast<size_t>(resultCount));
+            for (int32_t i = 0; i < block.curveCount; ++i)
+                (*pointLines)[static_cast<size_t>(block.first + i)].push_back(position.number);
         }
         ++block.rows;
     }

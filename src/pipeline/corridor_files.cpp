@@ -328,13 +328,39 @@ void CheckLimitOrder(const Signal *signal, const double (&resolution)[4], const 
     }
 }
 
+// A limit runs forward in time. One whose times go back (two points
+// swapped, a time mistyped) is named as such, at the line that goes back,
+// before the coverage and order checks would take it for limits that cross
+// or for a corridor that ends early. Equal times (a step) are allowed. Times
+// are those of the file, before any unit conversion.
+void CheckLimitTimes(const Signal *signal, const CurvePointLines &lines) {
+    const char *path = Shown(signal->corridorFile);
+    for (int k = 0; k < 4; ++k) {
+        const Curve &limit = signal->corridorFileCurves[k];
+        for (int i = 1; i < limit.pointCount; ++i) {
+            const double before = limit.points[i - 1].x, time = limit.points[i].x;
+            if (time >= before) continue;
+            const size_t curve = static_cast<size_t>(k), point = static_cast<size_t>(i);
+            if (curve < lines.size() && point < lines[curve].size())
+                VelkFatal("Error: Corridor file %s: the times of curve %d (%s) go back at line %d, from %g to %g; "
+                          "a limit must run forward in time",
+                          path, k + 1, Shown(limit.name), lines[curve][point], before, time);
+            VelkFatal("Error: Corridor file %s: the times of curve %d (%s) go back at point %d, from %g to %g; a "
+                      "limit must run forward in time",
+                      path, k + 1, Shown(limit.name), i + 1, before, time);
+        }
+    }
+}
+
 }  // namespace
 
 int ReadLoadcaseCorridorfiles(Loadcase *loadcase) {
     for (int s = 0; s < loadcase->signalCount; ++s) {
         Signal *signal = &loadcase->signals[s];
         if (signal->corridorFile == nullptr) continue;
-        const int rc = ReadCurves(signal->corridorFile, &signal->corridorFileCurves, &signal->corridorFileCurveCount);
+        CurvePointLines lines;
+        const int rc = ReadCurvesWithLines(signal->corridorFile, &signal->corridorFileCurves,
+                                           &signal->corridorFileCurveCount, &lines);
         if (rc != 0) return rc;
 
         if (loadcase->METHOD == kMethodIso9790) {
@@ -352,6 +378,7 @@ int ReadLoadcaseCorridorfiles(Loadcase *loadcase) {
             ConvertToOutputUnits(signal, CorridorUnitFactors(signal));
             continue;
         }
+        CheckLimitTimes(signal, lines);
         // The digits that the file wrote, taken before the conversion blurs them.
         double resolution[4];
         for (int k = 0; k < 4; ++k) resolution[k] = WrittenResolution(signal->corridorFileCurves[k]);

@@ -180,6 +180,42 @@ void GrowPoints(CurvePoint *&points, int32_t &capacity, int32_t count, int32_t s
     capacity += step;
 }
 
+bool BeginsWithNumber(const char *begin, const char *end) {
+    const char *p = begin;
+    while (p < end && IsCWhiteSpace(*p)) ++p;
+    const char *tokenEnd = p;
+    while (tokenEnd < end && !IsCWhiteSpace(*tokenEnd)) ++tokenEnd;
+    if (p == tokenEnd) return false;
+    if (clean_numbers::IsDigit(*p)) return true;
+    if ((*p == '+' || *p == '-' || *p == '.') && std::find_if(p, tokenEnd, clean_numbers::IsDigit) != tokenEnd)
+        return true;
+    const std::string token(p, tokenEnd);
+    char *stop = nullptr;
+    std::strtod(token.c_str(), &stop);
+    return stop != token.c_str() && *stop == '\0';
+}
+
+int LeadingNumberCount(const char *begin, const char *end) {
+    int count = 0;
+    const char *p = begin;
+    for (;;) {
+        while (p < end && IsCWhiteSpace(*p)) ++p;
+        if (p == end || !BeginsWithNumber(p, end)) return count;
+        ++count;
+        while (p < end && !IsCWhiteSpace(*p)) ++p;
+    }
+}
+
+void FailValueCount(const char *path, int lineNumber, int count, int firstLine, int firstCount) {
+    VelkFatal("Error: line %d of file %s holds %d numbers, but line %d of its block holds %d: a value split by a "
+              "blank?",
+              lineNumber, Shown(path), count, firstLine, firstCount);
+}
+
+void BlockValueCount::Fail(int count, const char *path, int lineNumber) const {
+    FailValueCount(path, lineNumber, count, firstLine_, count_);
+}
+
 long long CurveFileSize(FILE *file) {
     struct stat status {};
     if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;

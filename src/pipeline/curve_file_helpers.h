@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/message_format.h"
 #include "control/records.h"
@@ -101,6 +102,53 @@ bool ScanCurveValue(const char *text, const char *path, int lineNumber, double *
 // storage grows by step points, the new ones zeroed.
 void GrowPoints(CurvePoint *&points, int32_t &capacity, int32_t count, int32_t step);
 
+
+// Whether the first blank-separated token of [begin, end) is a number: it
+// begins with a digit, or with a sign or a point and holds a digit
+// (+-28.1547, -.5), or is as a whole a number for strtod (nan, -inf). A
+// word, a comment mark or nothing is no number.
+bool BeginsWithNumber(const char *begin, const char *end);
+
+// How many numbers [begin, end) holds at its start: blank-separated tokens
+// that begin with a number, up to the first token that does not (a comment
+// such as "! peak 1" ends the count, however many numbers follow in it).
+int LeadingNumberCount(const char *begin, const char *end);
+
+// Every value line of a block holds as many numbers as its first one: a line
+// that holds one more or one less is what a value split by a blank looks like
+// (50 38 .62 for 50 38.62), which read up to the blank would move a point
+// without a word. The first value line of a block sets the count; a later
+// line with another count ends the run naming both lines.
+class BlockValueCount {
+public:
+    // A new block: the next value line sets the count.
+    void Restart() { count_ = 0; }
+    // The count of numbers on line lineNumber of the file at path.
+    void Check(int count, const char *path, int lineNumber) {
+        if (count == count_) return;
+        if (count_ == 0) {
+            count_ = count;
+            firstLine_ = lineNumber;
+            return;
+        }
+        Fail(count, path, lineNumber);
+    }
+
+private:
+    [[noreturn]] void Fail(int count, const char *path, int lineNumber) const;
+    int count_ = 0;
+    int firstLine_ = 0;
+};
+
+// "Error: line %d of file %s holds %d numbers, but line %d of its block holds
+// %d: a value split by a blank?"
+[[noreturn]] void FailValueCount(const char *path, int lineNumber, int count, int firstLine, int firstCount);
+
+// The line of the file that gave each point: (*lines)[c][k] is the line of
+// point k of curve c. A reader that is handed one fills it as it reads;
+// layouts whose values stand in other files (ISO-MME) or in no lines
+// (DIAdem) leave it empty.
+using CurvePointLines = std::vector<std::vector<int>>;
 
 // Size of the open file in bytes, or -1 when it cannot be told (a pipe).
 long long CurveFileSize(FILE *file);

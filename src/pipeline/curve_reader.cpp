@@ -76,7 +76,8 @@ struct PointCollector {
 };
 
 // Drops the last curve of the array, which the end of the file cut off.
-void DropLastCurve(Curve *&curves, int32_t &count) {
+void DropLastCurve(Curve *&curves, int32_t &count, CurvePointLines *pointLines) {
+    if (pointLines != nullptr) pointLines->pop_back();
     ClearCurve(&curves[count - 1]);
     curves = static_cast<Curve *>(RealloMemo(curves, static_cast<int>(sizeof(Curve)), count - 1, count));
     --count;
@@ -104,64 +105,33 @@ bool CleanTwoNumbers(const char *begin, const char *end, double *x, double *y, c
     return true;
 }
 
-// A line inside a block begins with a number when its first token begins
-// with a digit, or with a sign or a point and holds a digit (+-28.1547, -.5),
-// or is as a whole a number for strtod (nan, -inf). Any other line (a title,
-// column names, a comment, an empty line) is text, which blocks may hold.
-bool BeginsWithNumber(const char *begin, const char *end) {
-    const char *p = begin;
-    while (p < end && IsCWhiteSpace(*p)) ++p;
-    const char *tokenEnd = p;
-    while (tokenEnd < end && !IsCWhiteSpace(*tokenEnd)) ++tokenEnd;
-    if (p == tokenEnd) return false;
-    if (clean_numbers::IsDigit(*p)) return true;
-    if ((*p == '+' || *p == '-' || *p == '.') && std::find_if(p, tokenEnd, clean_numbers::IsDigit) != tokenEnd)
-        return true;
-    const std::string token(p, tokenEnd);
-    char *stop = nullptr;
-    std::strtod(token.c_str(), &stop);
-    return stop != token.c_str() && *stop == '\0';
-}
-
-// A point line is a time and a value. A third number behind them is most
-// likely a value split by a blank (50.0 3 9.09 for 50.0 39.09), which read
-// as the pair in front would move a point without a word; text there that
-// is no number (a comment) is still passed over.
-void CheckNoThirdValue(const char *rest, const char *end, const char *path, int lineNumber) {
-    // Nearly every point line ends right behind its pair: only its line end
-    // (or blanks before it) is left, and that is all there is to judge.
-    while (rest < end && IsCWhiteSpace(*rest)) ++rest;
-    if (rest == end) return;
-    if (BeginsWithNumber(rest, end))
-        VelkFatal("Error: line %d of file %s holds more than two values: a point line is time and value", lineNumber,
-                  Shown(path));
-}
-
-// The point of a line inside an XYDATA block or a Curveplot curve. A line
-// that does not begin with a number is text and gives no point (false). A
-// line that does must be a clean pair: two numbers, each a whole token and
-// finite, read as sscanf "%lf %lf" reads them (the clean ones in place),
-// with no third number behind them; other text that follows the pair after
-// white space is not read. Anything else there (a word or nothing where the
-// ordinate stands, a number with characters glued to it) ends the run with
-// the file and the line; a null byte never reaches here, the line source
-// refuses it.
-bool PointOfLine(const CurveLineView &piece, const char *path, int lineNumber, double *x, double *y) {
+// The point of a line inside an XYDATA block or a Curveplot curve, and how
+// many numbers the line holds (0: a line that does not begin with a number is
+// text, which blocks may hold, and gives no point). A line that does must
+// begin with a clean pair: two numbers, each a whole token and finite, read
+// as sscanf "%lf %lf" reads them (the clean ones in place). Anything else
+// there (a word or nothing where the ordinate stands, a number with
+// characters glued to it) ends the run with the file and the line; a null
+// byte never reaches here, the line source refuses it. Behind the pair the
+// numbers are only counted, up to the first token that is no number (a
+// comment); the block holds the counts of its lines to one another.
+int PointOfLine(const CurveLineView &piece, const char *path, int lineNumber, double *x, double *y) {
     const char *begin = piece.data;
     const char *end = piece.data + piece.length;
     const char *after = nullptr;
     if (CleanTwoNumbers(begin, end, x, y, &after)) {
-        CheckNoThirdValue(after, end, path, lineNumber);
-        return true;
+        // Nearly every point line ends right behind its pair: only its line
+        // end (or blanks before it) is left, and nothing is there to count.
+        while (after < end && IsCWhiteSpace(*after)) ++after;
+        return after == end ? 2 : 2 + LeadingNumberCount(after, end);
     }
-    if (!BeginsWithNumber(begin, end)) return false;
+    if (!BeginsWithNumber(begin, end)) return 0;
     const std::string line(begin, end);
     const char *yText = nullptr;
     const char *rest = nullptr;
     *x = ReadNumberToken(line.c_str(), path, lineNumber, &yText);
     *y = ReadNumberToken(yText, path, lineNumber, &rest);
-    CheckNoThirdValue(rest, line.c_str() + line.size(), path, lineNumber);
-    return true;
+    return 2 + LeadingNumberCount(rest, line.c_str() + line.size());
 }
 
 [[noreturn]] void FailWithPath(const char *format, const char *path) {
@@ -195,11 +165,27 @@ int32_t PamviewQuantityType(const char *line) {
 
 // The value in the columns of a PAM-View data line, a whole number. Columns
 // that are empty, blank or beyond the end of the line end the run as a word
-// does: read as 0 they would change the rating without a word.
+// does: read as 0 they would change the rating without a word. Columns that
+// hold a second number behind the first (4.0 10405e+1 for 4.010405e+01, a
+// value split by a blank) end it too: read up to the blank, the value would
+// be another one without a word. Text there that is no number is passed over.
 double PamviewValue(const char *line, CurveColumns columns, const char *path, int lineNumber) {
+    const std::string field = ColumnField(line, columns.first, columns.last);
+    const char *const end = field.data() + field.size();
     double value = 0;
-    if (!ScanCurveValue(ColumnField(line, columns.first, columns.last).c_str(), path, lineNumber, &value))
+    const char *cursor = field.data();
+    if (CleanNumber(cursor, end, &value)) {
+        // Nearly every field is one clean number and its padding.
+        while (cursor < end && IsCWhiteSpace(*cursor)) ++cursor;
+        if (cursor == end) return value;
+    } else if (!ScanCurveValue(field.c_str(), path, lineNumber, &value)) {
         FailNotANumber(path, lineNumber, "");
+    }
+    const int numbers = LeadingNumberCount(field.data(), end);
+    if (numbers > 1)
+        VelkFatal("Error: line %d of file %s holds %d numbers in columns %d-%d, where one value stands: a value split "
+                  "by a blank?",
+                  lineNumber, Shown(path), numbers, columns.first, columns.last);
     return value;
 }
 
@@ -249,6 +235,11 @@ bool HoldsXydataWithoutEnd(const char *path) {
 }
 
 int ReadCurves(const char *path, Curve **curves, int32_t *count) {
+    return ReadCurvesWithLines(path, curves, count, nullptr);
+}
+
+int ReadCurvesWithLines(const char *path, Curve **curves, int32_t *count, CurvePointLines *pointLines) {
+    if (pointLines != nullptr) pointLines->clear();
     // Only a regular file is read: a FIFO would block the run for good.
     FILE *file = OpenInputFile(path);
     if (file == nullptr) FailWithPath("Error: Can't open file %s.", path);
@@ -269,16 +260,16 @@ int ReadCurves(const char *path, Curve **curves, int32_t *count) {
     int result = 0;
     switch (format) {
         case CurveFileFormat::kColvane:
-            result = Read_Colvane(file, path, curves, count);
+            result = Read_Colvane(file, path, curves, count, pointLines);
             break;
         case CurveFileFormat::kXydata:
-            result = ReadXydata(file, path, curves, count);
+            result = ReadXydata(file, path, curves, count, pointLines);
             break;
         case CurveFileFormat::kPamview:
-            result = ReadPamview(file, path, curves, count);
+            result = ReadPamview(file, path, curves, count, pointLines);
             break;
         case CurveFileFormat::kCurveplot:
-            result = ReadCurveplot(file, path, curves, count);
+            result = ReadCurveplot(file, path, curves, count, pointLines);
             break;
         case CurveFileFormat::kIsoMme:
             result = Read_ISOMME(file, path, curves, count);
@@ -290,10 +281,11 @@ int ReadCurves(const char *path, Curve **curves, int32_t *count) {
     return result;
 }
 
-int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
+int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count, CurvePointLines *pointLines) {
     Curve *result = nullptr;
     int32_t resultCount = 0;
     PointCollector collected;
+    BlockValueCount values;
     bool inBlock = false;
 
     CurveLineSource lines(file, path);
@@ -312,6 +304,8 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
             curve->xName = StrDup("Time");
             inBlock = true;
             collected.Start();
+            values.Restart();
+            if (pointLines != nullptr) pointLines->emplace_back();
             continue;
         }
         if (piece.StartsWith(kXydataEnd, sizeof kXydataEnd - 1)) {
@@ -322,15 +316,19 @@ int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count) {
             continue;
         }
         double x = 0, y = 0;
-        if (PointOfLine(piece, path, position.number, &x, &y)) collected.Add(x, y);
+        const int numbers = PointOfLine(piece, path, position.number, &x, &y);
+        if (numbers == 0) continue;
+        values.Check(numbers, path, position.number);
+        collected.Add(x, y);
+        if (pointLines != nullptr) pointLines->back().push_back(position.number);
     }
-    if (inBlock) DropLastCurve(result, resultCount);
+    if (inBlock) DropLastCurve(result, resultCount, pointLines);
     *curves = result;
     *count = resultCount;
     return 0;
 }
 
-int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) {
+int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count, CurvePointLines *pointLines) {
     Curve *result = nullptr;
     int32_t resultCount = 0;
     *curves = nullptr;
@@ -357,6 +355,7 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
 
     const long long fileSize = CurveFileSize(file);
     int32_t capacity = 0;
+    BlockValueCount values;
     bool inCurve = false;
     while (lines.Next(piece, position)) {
         if (!inCurve) {
@@ -371,6 +370,8 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
             curve->label = CurveLabelFromPath(path);
             curve->xName = StrDup(xName.c_str());
             capacity = 0;
+            values.Restart();
+            if (pointLines != nullptr) pointLines->emplace_back();
             if (IsPlausiblePointCount(announced, fileSize)) {
                 capacity = static_cast<int32_t>(announced);
                 curve->points = GetMemoOf<CurvePoint>(capacity);
@@ -383,19 +384,22 @@ int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count) 
             continue;
         }
         double x = 0, y = 0;
-        if (PointOfLine(piece, path, position.number, &x, &y)) {
+        const int numbers = PointOfLine(piece, path, position.number, &x, &y);
+        if (numbers != 0) {
+            values.Check(numbers, path, position.number);
             Curve *curve = &result[resultCount - 1];
             GrowPoints(curve->points, capacity, curve->pointCount, GrowthStep(capacity));
             curve->points[curve->pointCount++] = {x, y};
+            if (pointLines != nullptr) pointLines->back().push_back(position.number);
         }
     }
-    if (inCurve) DropLastCurve(result, resultCount);
+    if (inCurve) DropLastCurve(result, resultCount, pointLines);
     *curves = result;
     *count = resultCount;
     return 0;
 }
 
-int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
+int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count, CurvePointLines *pointLines) {
     Curve *result = nullptr;
     int32_t resultCount = 0;
     const char *shownPath = Shown(path);
@@ -431,6 +435,7 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
         Curve *curve = AppendCurve(result, resultCount);
         curve->pointCount = pointCount;
         curve->points = GetMemoOf<CurvePoint>(pointCount);
+        if (pointLines != nullptr) pointLines->emplace_back();
 
         bool titled = false;
         int otherLines = 0;
@@ -474,6 +479,7 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count) {
             line = text.data();
             curve->points[i] = {PamviewValue(line, kPamviewXColumns, path, position.number),
                                 PamviewValue(line, kPamviewYColumns, path, position.number)};
+            if (pointLines != nullptr) pointLines->back().push_back(position.number);
         }
     }
     *curves = result;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "control/records.h"
+#include "pipeline/curve_file_helpers.h"
 
 enum class CurveFileFormat { kUnknown, kColvane, kXydata, kPamview, kCurveplot, kIsoMme };
 
@@ -26,9 +27,14 @@ bool HoldsXydataWithoutEnd(const char *path);
 // owns (a previous value of *curves is overwritten, not freed). Returns 0;
 // every failure ends the run with a message.
 int ReadCurves(const char *path, Curve **curves, int32_t *count);
+// ReadCurves that also tells, in *pointLines, the line of the file that gave
+// each point, where the layout has such lines (see CurvePointLines).
+int ReadCurvesWithLines(const char *path, Curve **curves, int32_t *count, CurvePointLines *pointLines);
 
 // The readers of the three formats that are read here; each reads the open
-// file from its current position to its end.
-int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count);
-int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count);
-int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count);
+// file from its current position to its end, and fills pointLines when one
+// is given.
+int ReadXydata(FILE *file, const char *path, Curve **curves, int32_t *count, CurvePointLines *pointLines = nullptr);
+int ReadCurveplot(FILE *file, const char *path, Curve **curves, int32_t *count,
+                  CurvePointLines *pointLines = nullptr);
+int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count, CurvePointLines *pointLines = nullptr);

@@ -55,6 +55,7 @@ void ReadChannelFile(const std::string &fileName, const char *name, const char *
     std::fclose(channel);
     curve->name = StrDup(name);
     curve->label = StrDup(label);
+    curve->valueFile = StrDup(fileName.c_str());
 }
 
 // Reads one .chn list of the channel directory, the file at listPath.
@@ -225,6 +226,7 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
 
     bool countGiven = false;
     long long extraValues = 0;  // value lines after the announced number
+    BlockValueCount values;
 
     // Lines are read whole, however long: a value padded with blanks beyond
     // any buffer is one line, never a value and a blank line after it.
@@ -261,7 +263,15 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
                 continue;
             }
             GrowPoints(curve->points, capacity, valuesRead, kSampleStep);
-            curve->points[valuesRead++].y = ReadCurveValue(line, channelPath, position.number);
+            const char *after = nullptr;
+            curve->points[valuesRead++].y = ReadNumberToken(line, channelPath, position.number, &after);
+            // A value line is read up to its first blank, so a value split by
+            // one (34 .64 for 34.64) would read as its first part: the lines
+            // must hold as many numbers as the first value line.
+            const char *const lineEnd = line + text.size();
+            while (after < lineEnd && IsCWhiteSpace(*after)) ++after;
+            values.Check(after == lineEnd ? 1 : 1 + LeadingNumberCount(after, lineEnd), channelPath,
+                         position.number);
             continue;
         }
         const char *key = slashKey ? line + 1 : line;

@@ -171,9 +171,13 @@ void ConvertCurve(Datafile *datafile, const Signal *signal, Curve *curve) {
     const int type = curve->signalType;
     double yFactor = 1;
     std::string unitAsRead;
+    const char *unitFile = path;  // the file that gives the unit, for messages
     if (HasText(curve->yUnit)) {
+        // An unknown unit is named with the file that holds it: an ISO-MME
+        // channel file, not the main file that the DATAFILES line names.
+        if (curve->valueFile != nullptr) unitFile = curve->valueFile;
         unitAsRead = curve->yUnit;
-        yFactor = GetStringUnitsScale(path, curve->yUnit, type) / out->scale[type];
+        yFactor = GetStringUnitsScale(unitFile, curve->yUnit, type) / out->scale[type];
         Replace(curve->yUnit, StrDup(out->unitText[type]));
     } else {
         Replace(curve->yUnit, TypeToUnitString(datafile, type, &yFactor));
@@ -185,7 +189,7 @@ void ConvertCurve(Datafile *datafile, const Signal *signal, Curve *curve) {
     const int n = curve->pointCount;
     if (type == kTypeTemperature) {
         // Temperatures move by the difference of the units' offsets to kelvin.
-        const double shift = GetTemperatureUnitScale(path, unitAsRead.c_str(), 0) - out->scale[kTypeTemperature];
+        const double shift = GetTemperatureUnitScale(unitFile, unitAsRead.c_str(), 0) - out->scale[kTypeTemperature];
         for (int k = 0; k < n; ++k) {
             p[k].x *= xFactor;
             p[k].y += shift;

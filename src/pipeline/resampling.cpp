@@ -98,6 +98,7 @@ void EmptyCurveRecord(Curve *curve) {
     FreeMemo(curve->name);
     FreeMemo(curve->matchName);
     FreeMemo(curve->label);
+    FreeMemo(curve->valueFile);
     FreeMemo(curve->points);
     curve->pointCount = 0;
 }

@@ -2,10 +2,13 @@
 // readers accept rates exactly as the clean sample (its result file byte for
 // byte), and a damaged line or file ends the run with its exact message,
 // naming the file. One-point ISO 9790 level limits, Colvane rows with runs of
-// separators, XYDATA and Curveplot point lines with a third number, and VELK
-// corridor files whose four curves are out of order.
+// separators, a value split by a blank in each text layout beside files whose
+// every line holds a third column, an unknown unit in an ISO-MME channel
+// file, and VELK corridor files whose four curves are out of order or whose
+// times go back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -30,15 +33,17 @@ struct Row {
 
 struct Outcome {
     RunResult run;
-    std::string result;  // the result file, when there is one
+    std::string result;    // the result file, when there is one
+    std::string messages;  // VELKrate.msg, when there is one
 };
 
 Outcome RateSample(const std::string &sample, const char *file = nullptr, const std::string &text = "") {
     TempDir dir;
     fs::copy(kSamples / sample, dir.path(), fs::copy_options::recursive);
     if (file != nullptr) WriteFile(dir / file, text);
-    Outcome outcome{RunVelkrate(dir, {"study.ctl"}), ""};
+    Outcome outcome{RunVelkrate(dir, {"study.ctl"}), "", ""};
     if (fs::exists(dir / "result_VELKrate.txt")) outcome.result = ReadFile(dir / "result_VELKrate.txt");
+    if (fs::exists(dir / "VELKrate.msg")) outcome.messages = ReadFile(dir / "VELKrate.msg");
     return outcome;
 }
 
@@ -66,6 +71,34 @@ std::string ColvaneWith(const std::string &separator) {
     }
     return out;
 }
+
+// The sample's file with a text added to every point line: every line that
+// is two numbers and nothing else.
+std::string EveryPointLineWith(const std::string &sample, const char *file, const std::string &added) {
+    const std::string text = ReadFile(kSamples / sample / file);
+    std::string out;
+    for (size_t begin = 0; begin < text.size();) {
+        const size_t end = text.find('\n', begin);
+        const std::string line = text.substr(begin, end - begin);
+        double x = 0, y = 0;
+        char rest = 0;
+        const bool pair = std::sscanf(line.c_str(), "%lf %lf %c", &x, &y, &rest) == 2;
+        out += line + (pair ? added : "") + "\n";
+        begin = end + 1;
+    }
+    return out;
+}
+
+// The Colvane sample with a second column of flags (a curve named flag,
+// which no signal takes) in every row.
+std::string ColvaneWithFlagColumn() {
+    std::string text = EveryPointLineWith("curve-layouts", "test_e.txt", " 1");
+    const std::string legend = "#$Legtxt \"11CHST0000H3ACXA\"";
+    text.insert(text.find(legend) + legend.size(), " \"flag\"");
+    return text;
+}
+
+const std::string kSplit = ": a value split by a blank?\n";
 
 // The first study's VELK corridor file with its four blocks in another order.
 std::string ChestCorridorInOrder(const std::vector<int> &order) {
@@ -107,14 +140,35 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
         {"a missing value", "curve-layouts", "test_e.txt",
          Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n50;;\n"),
          "Error: line 8 of file test_e.txt holds 1 values where the first row of its table holds 2\n"},
-        // XYDATA and Curveplot: a point line is a time and a value.
-        {"XYDATA third number", "curve-layouts", "sim.dat", Changed("curve-layouts", "sim.dat", " 50.0   39.09", " 50.0   3 9.09"),
-         "Error: line 7 of file sim.dat holds more than two values: a point line is time and value\n"},
-        {"Curveplot third number", "curve-layouts", "test_c.cur",
+        // A value split by a blank, in every text layout: the line holds
+        // another count of numbers than the first value line of its block.
+        {"XYDATA split value", "curve-layouts", "sim.dat", Changed("curve-layouts", "sim.dat", " 50.0   39.09", " 50.0   3 9.09"),
+         "Error: line 7 of file sim.dat holds 3 numbers, but line 2 of its block holds 2" + kSplit},
+        {"Curveplot split value", "curve-layouts", "test_c.cur",
          Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 37 .91\n"),
-         "Error: line 12 of file test_c.cur holds more than two values: a point line is time and value\n"},
+         "Error: line 12 of file test_c.cur holds 3 numbers, but line 7 of its block holds 2" + kSplit},
+        {"PAM-View split value", "curve-layouts", "test_d.pv",
+         Changed("curve-layouts", "test_d.pv", "        4.010405e+01\n", "        4.0 10405e+1\n"),
+         "Error: line 14 of file test_d.pv holds 2 numbers in columns 21-40, where one value stands" + kSplit},
+        {"Colvane split value", "curve-layouts", "test_e.txt",
+         Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n50 38 .62\n"),
+         "Error: line 8 of file test_e.txt holds 3 numbers, but line 3 of its block holds 2" + kSplit},
+        {"ISO-MME split value", "curve-layouts", "test_a.001", Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n34 .64\n"),
+         "Error: line 11 of file test_a.001 holds 2 numbers, but line 7 of its block holds 1" + kSplit},
+        // Files whose every point line holds the same count read as before.
+        {"XYDATA third column", "curve-layouts", "sim.dat", EveryPointLineWith("curve-layouts", "sim.dat", "  1"), ""},
+        {"Curveplot third column", "curve-layouts", "test_c.cur",
+         EveryPointLineWith("curve-layouts", "test_c.cur", " 0"), ""},
+        {"Colvane rows of three fields", "curve-layouts", "test_e.txt", ColvaneWithFlagColumn(), ""},
+        {"XYDATA trailing comment", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09\n", " 50.0   39.09 ! peak 1\n"), ""},
         {"XYDATA trailing blanks and CR", "curve-layouts", "sim.dat",
          Changed("curve-layouts", "sim.dat", " 50.0   39.09\n", " 50.0   39.09  \t\r\n"), ""},
+        // An unknown unit is named with the channel file that holds it.
+        {"ISO-MME unknown unit", "curve-layouts", "test_a.001",
+         Changed("curve-layouts", "test_a.001", "Unit                           :g\n",
+                 "Unit                           :gee\n"),
+         "Error: unknown acceleration unit: gee, file: test_a.001\n"},
         // VELK corridor files: the four curves in their order.
         {"lower and upper swapped", "first-study", "chest_corridor.dat", ChestCorridorInOrder({1, 0, 3, 2}),
          "Error: Corridor file chest_corridor.dat: the inner lower limit (curve 1, inner upper limit) lies above the "
@@ -127,6 +181,10 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          "outer upper limit (curve 4, outer lower limit) at time 0.011" + kOrder},
         {"inner limits touching the outer", "first-study", "chest_corridor.dat", ChestCorridorInOrder({0, 1, 0, 1}),
          "-"},
+        {"times that go back", "first-study", "chest_corridor.dat",
+         Changed("first-study", "chest_corridor.dat", "0.150  -0.002\n", "0.050  -0.002\n"),
+         "Error: Corridor file chest_corridor.dat: the times of curve 1 (inner lower limit) go back at line 4, from "
+         "0.065 to 0.05; a limit must run forward in time\n"},
     };
     std::map<std::string, Outcome> clean;
     for (const Row &row : rows) {
@@ -139,6 +197,7 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
         if (row.message.empty()) {
             EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
             EXPECT_EQ(changed.result, clean[row.sample].result);
+            EXPECT_EQ(changed.messages, clean[row.sample].messages);
         } else if (row.message == "-") {  // rates, with ratings of its own
             EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
             EXPECT_FALSE(changed.result.empty());

@@ -287,6 +287,23 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { WriteFile(dir / "map_units.txt", "AC gee, 9,81\n"); },
          {"study.ctl"},
          1},
+        // A value split by a blank in a point line.
+        {"curve-files.md",
+         {"Error: line 7 of file sim.dat holds 3 numbers, but line 2 of its block holds 2: a value split by a blank?"},
+         "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "sim.dat", " 50.0   39.09", " 50.0   3 9.09"); },
+         {"study.ctl"},
+         1},
+        // An unknown unit in an ISO-MME channel file names that file.
+        {"curve-files.md",
+         {"Error: unknown acceleration unit: gee, file: test_a.001"},
+         "curve-layouts",
+         [](const fs::path &dir) {
+             Replace(dir / "test_a.001", "Unit                           :g\n",
+                     "Unit                           :gee\n");
+         },
+         {"study.ctl"},
+         1},
         // A mapping line may name only what its own rule knows: g is not one
         // of the acceleration rule's spellings.
         {"units.md",

@@ -29,6 +29,7 @@ TEST(Colvane, TablesLegendsAndSeparators) {
         // The Title line starts a second table; names start again at the first legend.
         Column("A", "t", {{1, 5}, {2, 8}, {3, 9}}),
         Column("B", "t", {{1, 6}, {2, 0}, {3, 10}}),
+        // A comment behind a row's numbers is not read.
         Column("curve", "t", {{1, 7}, {2, 0}, {3, 11}}),
         // An empty pair of quotes ends the legend list.
         Column("X", "t", {{4, 13}}),
@@ -39,7 +40,7 @@ TEST(Colvane, TablesLegendsAndSeparators) {
 TEST(Colvane, RowsLongerThanTheFirstKeepTheirColumns) {
     TempDir dir;
     // Read directly: the file holds no keyword that the format detection knows.
-    const std::string path = dir.Write("rows.txt", "0\n1 2\n#$Legtxt\n5 6 7\n6 8 ; 0 x\n7;9;10;11;\n");
+    const std::string path = dir.Write("rows.txt", "0\n1\n#$Legtxt\n5 6 7\n6 8 ; 0 x\n7;9;10 ! 11;\n");
     const std::vector<CurveValues> curves = curvetest::ReadWith(
         [](const char *name, Curve **out, int32_t *count) {
             FILE *file = std::fopen(name, "r");
@@ -49,7 +50,7 @@ TEST(Colvane, RowsLongerThanTheFirstKeepTheirColumns) {
         },
         path);
     // A first row of one field opens a table without curves; fields beyond
-    // the first row's are not read.
+    // the first row's that are no numbers (a word, a comment) are not read.
     const std::vector<CurveValues> expected = {
         Column("curve", "rows", {{5, 6}, {6, 8}, {7, 9}}),
         Column("curve", "rows", {{5, 7}, {6, 0}, {7, 10}}),
@@ -76,7 +77,8 @@ TEST(Colvane, ARunOfSeparatorsIsOne) {
 
 // Rows that lack a value end the run at their line: a row shorter than its
 // table's first row (also the last row of a cut file). An empty field between
-// two separators is no field, so a row that has one is short.
+// two separators is no field, so a row that has one is short. So do rows
+// with more numbers than the first row.
 TEST(ColvaneDeathTest, RowsThatLackAValueEndTheRun) {
     const std::string head = "#$Legtxt \"a\" \"b\"\n0 1 2\n";
     const struct {
@@ -91,6 +93,14 @@ TEST(ColvaneDeathTest, RowsThatLackAValueEndTheRun) {
         {"1\t3\t4\n2\t\t5\n", "Error: line 4 of file %s holds 2 values where the first row of its table holds 3\n"},
         {"1 3 4\n2;;;5\n", "Error: line 4 of file %s holds 2 values where the first row of its table holds 3\n"},
         {"1 3 4\n2 4 4.2e", "Error: line 4 of file %s: value '4.2e' is not a number\n"},
+        // A row with more numbers than the first row: a value split by a
+        // blank, which read field by field would shift the values behind it.
+        {"1 3 4\n50 38 4 .5\n", "Error: line 4 of file %s holds 4 numbers, but line 2 of its block holds 3: a value "
+                                 "split by a blank?\n"},
+        {"1;3;4;5;\n", "Error: line 3 of file %s holds 4 numbers, but line 2 of its block holds 3: a value split by "
+                        "a blank?\n"},
+        {"#$Title second\n0\n1 2\n", "Error: line 5 of file %s holds 2 numbers, but line 4 of its block holds 1: "
+                                      "a value split by a blank?\n"},
     };
     TempDir dir;
     for (const auto &c : cases) {

@@ -230,6 +230,8 @@ TEST(ReadLoadcaseCorridorfiles, VelkLimitsInTheirOrderAreRead) {
          {"iu", {{0, 1}, {0.005, 6}, {0.0095, 1.5}, {0.01, 3.5}}},
          {"ol", kOuterLow},
          {"ou", kOuterUpp}},
+        // A step: two points at one time.
+        {{"il", kInnerLow}, {"iu", kInnerUpp}, {"ol", kOuterLow}, {"ou", {{0, 3}, {0.005, 8}, {0.005, 9}, {0.01, 3}}}},
     };
     for (size_t i = 0; i < files.size(); ++i) {
         World w;
@@ -269,6 +271,30 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitsOutOfOrderEndTheRun) {
           {"ou", {{0, 3}, {0.005, 1000.2}, {0.01, 3}}}},
          "Error: Corridor file %s: the inner upper limit (curve 2, iu) lies above the outer upper limit (curve 4, ou) "
          "at time 0.005"},
+    };
+    for (const auto &c : cases) {
+        World w;
+        Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, c.curves);
+        std::string message = c.message + tail;
+        message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
+        EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message)) << message;
+    }
+}
+
+// A limit whose times go back is named as such, with the line of the file
+// where they do (the times as written), not taken for limits that cross.
+TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitTimesThatGoBackEndTheRun) {
+    const char *const tail = "; a limit must run forward in time\n";
+    const struct {
+        std::vector<NamedCurve> curves;
+        std::string message;  // %s: the corridor file
+    } cases[] = {
+        // The second curve begins at line 6; its third point goes back.
+        {{{"il", kInnerLow}, {"iu", {{0, 1}, {0.008, 6}, {0.005, 6}, {0.01, 1}}}, {"ol", kOuterLow}, {"ou", kOuterUpp}},
+         "Error: Corridor file %s: the times of curve 2 (iu) go back at line 9, from 0.008 to 0.005"},
+        // The last point of the last curve, written in ms for s.
+        {{{"il", kInnerLow}, {"iu", kInnerUpp}, {"ol", kOuterLow}, {"ou", {{0, 3}, {0.005, 8}, {0.0001, 3}}}},
+         "Error: Corridor file %s: the times of curve 4 (ou) go back at line 19, from 0.005 to 0.0001"},
     };
     for (const auto &c : cases) {
         World w;

@@ -197,11 +197,11 @@ TEST(CurveReaders, LongPaddedLinesReadAsTheCleanTwin) {
             << c.name;
     }
     // The tail of a padded point line is no second point: the line is one
-    // point line with more than two values.
-    const std::string tail = dir.Write("t.xy", "XYDATA, c\n1 2" + pad + "3 4\nENDATA\n");
+    // point line with four numbers where the block's first holds two.
+    const std::string tail = dir.Write("t.xy", "XYDATA, c\n0 1\n1 2" + pad + "3 4\nENDATA\n");
     EXPECT_EXIT(curvetest::ReadWith(ReadCurves, tail), testing::ExitedWithCode(1),
-                curvetest::StderrIs("Error: line 2 of file " + tail +
-                                    " holds more than two values: a point line is time and value\n"));
+                curvetest::StderrIs("Error: line 3 of file " + tail +
+                                    " holds 4 numbers, but line 2 of its block holds 2: a value split by a blank?\n"));
 }
 
 // Each block starts with room for the one before it: blocks longer, shorter

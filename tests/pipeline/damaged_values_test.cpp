@@ -293,6 +293,14 @@ TEST(DamagedCurveValuesDeathTest, IsoMmeChannelLines) {
         // The last value written twice: the file holds one value more than it announces.
         {7, "300\n300\n", 0,
          "Warning: channel file {} holds 4 values for 3 samples; the values after sample 3 are not read\n"},
+        // A value split by a blank: every value line holds as many numbers
+        // as the first one, the first included.
+        {6, "-28 .1547\n", 1,
+         "Error: line 6 of file {} holds 2 numbers, but line 5 of its block holds 1: a value split by a blank?\n"},
+        {5, "-0.09 744\n", 1,
+         "Error: line 6 of file {} holds 1 numbers, but line 5 of its block holds 2: a value split by a blank?\n"},
+        {7, "3 00 g\n", 1,
+         "Error: line 7 of file {} holds 2 numbers, but line 5 of its block holds 1: a value split by a blank?\n"},
     };
     ExpectDamageOutcomes(dir, "clean.001", clean, "clean.001", cases,
                          [&] { return std::vector<CurveValues>{ReadChannel(dir.Path("clean.001"))}; });
@@ -456,21 +464,76 @@ TEST(DamagedCurveValuesDeathTest, PointLinesThatAreNoCleanPair) {
     }
 }
 
-// A point line is a time and a value: a third number behind them (a value
-// split by a blank, 50.0 3 9.09 for 50.0 39.09) would otherwise be dropped
-// and the point read as (50, 3). Blanks, tabs and a carriage return behind
-// the pair, and a comment that begins with no number, read as the clean twin.
-TEST(DamagedCurveValuesDeathTest, PointLinesWithAThirdValue) {
+// Every point line of a block holds as many numbers as the block's first:
+// a line with one more (a value split by a blank, 50.0 3 9.09 for
+// 50.0 39.09) would otherwise be read as the pair in front, the point
+// (50, 3). The count stops at the first token that is no number, so a
+// comment behind the pair counts nothing; blanks, tabs and a carriage return
+// behind the pair count nothing either.
+TEST(DamagedCurveValuesDeathTest, PointLinesWithAnotherCountThanTheBlocksFirst) {
     TempDir dir;
-    for (const std::string line : {"50.0   3 9.09", "50.0 3 9", "1 2 -3", "1 2 .5", "1\t2\t3\r", "1 2 nan",
-                                   "1 2 3 4", "0x10 2 3", "1 2 +4e-3 word"}) {
-        const PointFiles files = WithPointLine(line);
+    const struct {
+        std::string line;  // the block's second point line, after "0 1"
+        int count;
+    } cases[] = {{"50.0   3 9.09", 3}, {"50.0 3 9", 3},  {"1 2 -3", 3},  {"1 2 .5", 3},          {"1\t2\t3\r", 3},
+                 {"1 2 nan", 3},       {"1 2 3 4", 4},   {"0x10 2 3", 3}, {"1 2 +4e-3 word", 3}, {"1 2 3 ! 4", 3}};
+    for (const auto &c : cases) {
+        const PointFiles files = WithPointLine(c.line);
         const std::string xy = dir.Write("p.xy", files.xydata), cp = dir.Write("p.cp", files.curveplot);
         for (const auto &[path, number] : {std::pair{xy, 3}, std::pair{cp, 8}}) {
-            const std::string message = "Error: line " + std::to_string(number) + " of file " + path +
-                                        " holds more than two values: a point line is time and value\n";
-            EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(message)) << path << ": " << line;
+            const std::string message = "Error: line " + std::to_string(number) + " of file " + path + " holds " +
+                                        std::to_string(c.count) + " numbers, but line " + std::to_string(number - 1) +
+                                        " of its block holds 2: a value split by a blank?\n";
+            EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(message)) << path << ": " << c.line;
         }
+    }
+    // A block of three columns: its first point line sets three, so a line
+    // that lost its third number ends the run, and so does one that gained a
+    // fourth. Each block (each curve) sets its own count.
+    const struct {
+        std::string text;
+        std::string message;  // {}: the file
+    } blocks[] = {
+        {"XYDATA, c\n0 1 0\n1 2\n2 3 0\nENDATA\n",
+         "Error: line 3 of file {} holds 2 numbers, but line 2 of its block holds 3: a value split by a blank?\n"},
+        {"XYDATA, c\n0 1 0\n1 2 0 5\nENDATA\n",
+         "Error: line 3 of file {} holds 4 numbers, but line 2 of its block holds 3: a value split by a blank?\n"},
+        {"XYDATA, a\n0 1\nENDATA\nXYDATA, b\nTime Force Flag\n0 1 0\n1 2\nENDATA\n",
+         "Error: line 7 of file {} holds 2 numbers, but line 6 of its block holds 3: a value split by a blank?\n"},
+        {"Curveplot\ntitle\nTime\nvalue\n\na\n0 1 1\nendcurve\nb\n0 1\n1 2 1\nendcurve\n",
+         "Error: line 11 of file {} holds 3 numbers, but line 10 of its block holds 2: a value split by a blank?\n"},
+    };
+    for (const auto &b : blocks) {
+        const std::string path = dir.Write("b.dat", b.text);
+        EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(WithPath(b.message, path))) << b.text;
+    }
+}
+
+// The fixed columns of a PAM-View point line and the rows of a Colvane table
+// the same way: a value split by a blank ends the run naming file and line.
+TEST(DamagedCurveValuesDeathTest, SplitValuesInPamviewColumnsAndColvaneRows) {
+    TempDir dir;
+    const struct {
+        std::string text;
+        std::string message;  // {}: the file
+    } cases[] = {
+        {kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1", "4.0 10405e+1"),
+         "Error: line 5 of file {} holds 2 numbers in columns 21-40, where one value stands: a value split by a "
+         "blank?\n"},
+        {kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1.0 0e-3", "2"),
+         "Error: line 5 of file {} holds 2 numbers in columns 1-20, where one value stands: a value split by a "
+         "blank?\n"},
+        {kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1", "1 2 3"),
+         "Error: line 5 of file {} holds 3 numbers in columns 21-40, where one value stands: a value split by a "
+         "blank?\n"},
+        {"#$Legtxt \"a\"\n0 1\n50 38 .62\n",
+         "Error: line 3 of file {} holds 3 numbers, but line 2 of its block holds 2: a value split by a blank?\n"},
+        {"#$Legtxt \"a\" \"b\"\n#$Title t\n0 1 2\n1;2;3\n2 3 4 5 ! comment\n",
+         "Error: line 5 of file {} holds 4 numbers, but line 3 of its block holds 3: a value split by a blank?\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string path = dir.Write("split.txt", c.text);
+        EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(WithPath(c.message, path))) << c.text;
     }
 }
 
@@ -484,6 +547,34 @@ TEST(DamagedCurveValues, WhatFollowsAPairAndIsNoValueReadsAsTheCleanTwin) {
         const PointFiles files = WithPointLine(line);
         EXPECT_EQ(read(dir, "t.xy", files.xydata), read(twinDir, "t.xy", twin.xydata)) << line;
         EXPECT_EQ(read(dir, "t.cp", files.curveplot), read(twinDir, "t.cp", twin.curveplot)) << line;
+    }
+}
+
+// A block whose every point line holds the same count of numbers reads as
+// today: XYDATA and Curveplot take the two at the start of each line (a
+// third column of flags, a comment behind some lines), bit for bit as the
+// two-column twin.
+TEST(DamagedCurveValues, BlocksOfThreeColumnsReadAsTheirTwoColumnTwins) {
+    TempDir dir, twinDir;  // the same names, so that the labels agree
+    auto read = [](TempDir &in, const std::string &name, const std::string &text) {
+        return curvetest::ReadWith(ReadCurves, in.Write(name, text));
+    };
+    const std::string twin = "XYDATA, a\n0 1\n1e-3 2.5\nENDATA\nXYDATA, b\n0 -1\n0.5 -2\nENDATA\n";
+    const std::string twinPlot = "Curveplot\nt\nTime\nv\n\na #pts=2\n0 1\n1e-3 2.5\nendcurve\nb\n0 -1\n"
+                                 "0.5 -2\nendcurve\n";
+    const struct {
+        std::string xydata, curveplot;
+    } cases[] = {
+        {"XYDATA, a\n0 1 0\n1e-3 2.5 1\nENDATA\nXYDATA, b\n0 -1 7\n0.5 -2 7\nENDATA\n",
+         "Curveplot\nt\nTime\nv\n\na #pts=2\n0 1 0\n1e-3 2.5 1\nendcurve\nb\n0 -1 7\n0.5 -2 7\nendcurve\n"},
+        // Each block sets its own count; a comment and text lines count nothing.
+        {"XYDATA, a\nt y flag\n0 1 0 ! peak 1\n1e-3 2.5 1\nENDATA\nXYDATA, b\n0 -1 ! 2 3\n0.5 -2\nENDATA\n",
+         "Curveplot\nt\nTime\nv\n\na #pts=2\n0 1 0\n1e-3 2.5 1 ! 4\nendcurve\nb\n0 -1\nTime Force\n0.5 -2\t\r\n"
+         "endcurve\n"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(read(dir, "t.xy", c.xydata), read(twinDir, "t.xy", twin)) << c.xydata;
+        EXPECT_EQ(read(dir, "t.cp", c.curveplot), read(twinDir, "t.cp", twinPlot)) << c.curveplot;
     }
 }
 
@@ -528,6 +619,16 @@ TEST(DamagedCurveValues, WhatStaysAllowed) {
               (Points{{-0.01, 1}, {0.49, 2}}));
     EXPECT_EQ(ReadChannel(dir.Write("e.001", "Sampling interval :0.5\nNumber of samples :2\n1\n2\n")).points,
               (Points{{0, 1}, {0, 2}}));
+    // Channel value lines that all hold two numbers (a time and a value)
+    // read their first number, as before.
+    EXPECT_EQ(ReadChannel(dir.Write("f.001", "Sampling interval :0.5\nNumber of samples :2\n0 1\n0.5 2 g\n")).points,
+              (Points{{0, 0}, {0, 0.5}}));
+    // A Colvane table whose every row holds three fields gives two curves.
+    EXPECT_EQ(points(dir.Write("g.txt", "#$Legtxt \"a\"\n0 1 2\n2;4;5\n3 6 7 ! end\n")),
+              (std::vector<Points>{{{0, 1}, {2, 4}, {3, 6}}, {{0, 2}, {2, 5}, {3, 7}}}));
+    // PAM-View columns: text behind the one number is passed over.
+    EXPECT_EQ(points(dir.Write("h.pv", kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1 s", "2 g"))),
+              (std::vector<Points>{{{0, 1}, {1, 2}}}));
 }
 
 }  // namespace

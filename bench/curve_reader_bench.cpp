@@ -1,5 +1,5 @@
-// Reading long curve files: one curve of n points in each text format; and
-// the heap that wide Colvane tables take.
+// Reading long curve files: one curve of n points in each text format, with
+// LF, CR LF or CR CR LF line ends; and the heap that wide Colvane tables take.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -67,6 +67,31 @@ std::string WriteCurveFile(const std::string &dir, Format format, int n) {
     return format == kIsoMme ? path + ".mme" : path;
 }
 
+// The line ends a curve file is written with.
+enum LineEnd { kLf, kCrLf, kCrCrLf };
+
+// Rewrites the file at path with the given line ends in place of its LFs.
+void SetLineEnds(const std::string &path, LineEnd lineEnd) {
+    if (lineEnd == kLf) return;
+    std::string text;
+    FILE *file = std::fopen(path.c_str(), "rb");
+    char block[1 << 16];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+    std::fclose(file);
+    const std::string end = lineEnd == kCrLf ? "\r\n" : "\r\r\n";
+    std::string out;
+    out.reserve(text.size() * 3 / 2);
+    for (char c : text) {
+        if (c == '\n')
+            out += end;
+        else
+            out += c;
+    }
+    file = std::fopen(path.c_str(), "wb");
+    std::fwrite(out.data(), 1, out.size(), file);
+    std::fclose(file);
+}
+
 long long CurveFileSizeOf(const std::string &path) {
     FILE *file = std::fopen(path.c_str(), "r");
     const long long size = CurveFileSize(file);
@@ -83,6 +108,9 @@ void BM_ReadCurves(benchmark::State &state) {
         return;
     }
     const std::string path = WriteCurveFile(dir, format, n);
+    const LineEnd lineEnd = static_cast<LineEnd>(state.range(2));
+    SetLineEnds(path, lineEnd);
+    if (format == kIsoMme) SetLineEnds(std::string(dir) + "/curve4.001", lineEnd);
     for (auto _ : state) {
         Curve *curves = nullptr;
         int32_t count = 0;
@@ -96,8 +124,8 @@ void BM_ReadCurves(benchmark::State &state) {
     rmdir(dir);
 }
 BENCHMARK(BM_ReadCurves)
-    ->ArgNames({"format", "points"})
-    ->ArgsProduct({{kXydata, kCurveplot, kPamview, kColvane, kIsoMme}, {90000}})
+    ->ArgNames({"format", "points", "line_end"})
+    ->ArgsProduct({{kXydata, kCurveplot, kPamview, kColvane, kIsoMme}, {90000}, {kLf, kCrLf, kCrCrLf}})
     ->Unit(benchmark::kMillisecond);
 
 // A Colvane file with a short first table and a second table whose first row

@@ -12,9 +12,11 @@ LineFault FindLineFault(const char *line, size_t length, bool lastCrEndsLine) {
     const char *from = line;
     while (const void *found = std::memchr(from, '\r', static_cast<size_t>(end - from))) {
         const char *cr = static_cast<const char *>(found);
-        if (cr + 1 == end) return lastCrEndsLine ? LineFault::kNone : LineFault::kStrayCarriageReturn;
-        if (cr[1] != '\n') return LineFault::kStrayCarriageReturn;
-        from = cr + 2;
+        const char *after = cr + 1;  // behind the run of carriage returns
+        while (after != end && *after == '\r') ++after;
+        if (after == end) return lastCrEndsLine && after == cr + 1 ? LineFault::kNone : LineFault::kStrayCarriageReturn;
+        if (*after != '\n') return LineFault::kStrayCarriageReturn;
+        from = after + 1;
     }
     return LineFault::kNone;
 }

@@ -9,12 +9,23 @@
 inline constexpr int kMaxLineLength = 4095;
 inline constexpr int kLineBufferSize = kMaxLineLength + 2;
 
+// What ReadTextLine does with a line longer than kMaxLineLength characters.
+enum class LongLines {
+    kRefuse,          // ends the run
+    kSkipLongComment, // a comment line ('#' first) is kept to its first
+                      // kMaxLineLength characters and its line end, the
+                      // rest read past (still under the line rule); any
+                      // other long line ends the run
+};
+
 // Reads the next line, line end included, into buffer (kLineBufferSize bytes).
-// False at the end of the file. A longer line, and a line that holds a null
-// byte or a carriage return that ends no line (line_ends.h), ends the run with
-// a message that names lineNumber and fileName. The carriage return of a CR LF
-// line end, and one that is the file's last byte, are dropped.
-bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName);
+// False at the end of the file. A longer line (but see LongLines), and a line
+// that holds a null byte or a carriage return that ends no line
+// (line_ends.h), ends the run with a message that names lineNumber and
+// fileName. The carriage returns of a CR LF (or CR CR LF) line end, and a
+// single one that is the file's last byte, are dropped.
+bool ReadTextLine(FILE *file, char *buffer, int lineNumber, const char *fileName,
+                  LongLines longLines = LongLines::kRefuse);
 
 // The first character after leading blanks (the space character only).
 const char *SkipBlanks(const char *text);

@@ -239,12 +239,40 @@ void OpenParamFile(BlockState *state, const char *value) {
     state->leftover = 0;
 }
 
+// A deciphered line that fills the buffer and ends in a carriage return (a
+// line of 4094 or 4095 characters) may have its line end cut there: the rest
+// of a run of carriage returns and its line feed come as the next pieces.
+// Reads them and gives the line with its line end; a line that goes on, or a
+// text that ends behind two or more carriage returns, stays as it was for
+// the checks to name.
+int JoinCutLineEnd(BlockState *state, char *line, int length) {
+    char rest[kLineBufferSize];
+    for (;;) {
+        const int more = VelkDecryptLine(WS->paramFile, state->keys.inputKey, &state->leftover, rest,
+                                         static_cast<size_t>(kLineBufferSize));
+        int crs = 0;
+        while (crs < more && rest[crs] == '\r') ++crs;
+        if (crs == more && more == kLineBufferSize - 1) continue;  // carriage returns only: the run goes on
+        if (crs < more && rest[crs] == '\n') {
+            int end = length;
+            while (end > 0 && line[end - 1] == '\r') --end;
+            line[end] = '\n';
+            line[end + 1] = '\0';
+            return end + 1;
+        }
+        // The end of the text behind a single carriage return: the line's end.
+        if (more == 0 && line[length - 2] != '\r') line[--length] = '\0';
+        return length;
+    }
+}
+
 // The next line of the block, from the encrypted file while one is open.
 bool NextLine(BlockState *state, char *line) {
     if (WS->paramFile != nullptr) {
         int length = VelkDecryptLine(WS->paramFile, state->keys.inputKey, &state->leftover, line,
                                      static_cast<size_t>(kLineBufferSize));
         if (length == 0) return false;
+        if (length == kLineBufferSize - 1 && line[length - 1] == '\r') length = JoinCutLineEnd(state, line, length);
         length = static_cast<int>(DropCarriageReturn(line, static_cast<size_t>(length)));
         CheckLineBytes(line, static_cast<size_t>(length), *state->lineCounter + 1, state->paramPath.c_str());
         if (length >= kMaxLineLength + 1 && line[length - 1] != '\n')

@@ -48,10 +48,13 @@ bool IsComputed(int type) {
 
 int ParseUnitsFile(FILE *file, UnitTable *table, const char *name) {
     // Lines are read whole, as in the other control-side files: read in
-    // pieces, the tail of a long comment would count as a row of its own.
+    // pieces, the tail of a long comment would count as a row of its own. A
+    // comment line is skipped whole whatever its length (a pasted note or a
+    // ruler of dashes); any other line longer than 4095 characters ends the
+    // run.
     char line[kLineBufferSize];
     int lineNumber = 0;
-    while (ReadTextLine(file, line, lineNumber + 1, name)) {
+    while (ReadTextLine(file, line, lineNumber + 1, name, LongLines::kSkipLongComment)) {
         ++lineNumber;
         if (line[0] == '#') continue;
         if (char *comment = std::strchr(line, '#')) *comment = '\0';

@@ -412,9 +412,14 @@ char *ReadLinePiece(FILE *file, char *buffer, bool *lineEnded, DiademLinePositio
 void DiademCheckLineByte(FILE *file, int c, DiademLinePosition *position) {
     if (c != '\0' && c != '\r') return;
     if (c == '\r') {
-        const int next = std::getc(file);
-        if (next == EOF) return;
-        std::ungetc(next, file);
+        // The rest of a run of carriage returns is read here: before a line
+        // feed the run is the line end (a file converted to CR LF twice), so
+        // it reads as the one carriage return of a CR LF line end.
+        int run = 1;
+        int next = 0;
+        while ((next = std::getc(file)) == '\r') ++run;
+        if (next == EOF && run == 1) return;
+        if (next != EOF) std::ungetc(next, file);
         if (next == '\n') return;
     }
     if (position->faultReported) return;

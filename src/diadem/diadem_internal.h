@@ -65,12 +65,14 @@ struct DiademLinePosition {
 char *pcReadCountedLine(FILE *file, char *buffer, DiademLinePosition *position);
 
 // The line rule of every text file, for a byte c just read from file that
-// is not printable: a NUL byte, and a carriage return that is not directly
-// followed by a line feed (nor the file's last byte), are sent as errors
-// naming the line and the file ("holds a null byte", "holds a carriage
-// return that ends no line"), the first such fault of a file only. CR LF
-// line ends pass. The caller drops the byte as before; only a byte looked
-// at behind a CR is pushed back.
+// is not printable: a NUL byte, and a carriage return that is not followed
+// by a line feed behind its run of carriage returns (nor a single one that
+// is the file's last byte), are sent as errors naming the line and the file
+// ("holds a null byte", "holds a carriage return that ends no line"), the
+// first such fault of a file only. CR LF and CR CR LF line ends pass. The
+// caller drops the byte as before; the rest of a run of carriage returns is
+// read and dropped here, and only the byte looked at behind it is pushed
+// back.
 void DiademCheckLineByte(FILE *file, int c, DiademLinePosition *position);
 
 // --- Channel data reader (diadem_data.cpp) ---------------------------------

@@ -22,6 +22,24 @@ bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], const char *path,
     size_t length = 0;
     int c = 0;
     while (length < kCurveLineSize - 1 && (c = getc_unlocked(file)) != EOF) {
+        if (c == '\r') {
+            // A run of carriage returns before a line feed is the line's end,
+            // kept as the one carriage return of a CR LF line end, so that a
+            // file converted to CR LF twice reads as once, wherever the run
+            // meets the piece's end. A single one as the file's last byte ends
+            // the last line; any other ends the run here.
+            int run = 1;
+            int next = 0;
+            while ((next = getc_unlocked(file)) == '\r') ++run;
+            if (next != EOF) ungetc(next, file);
+            if (next != '\n' && !(next == EOF && run == 1)) {
+                // A null byte before it in the piece is named first, as the
+                // whole-line rule does.
+                const int number = position.number + (position.inLine ? 0 : 1);
+                if (std::memchr(buffer, '\0', length) != nullptr) FailLineFault(LineFault::kNullByte, number, path);
+                FailLineFault(LineFault::kStrayCarriageReturn, number, path);
+            }
+        }
         buffer[length++] = static_cast<char>(c);
         if (c == '\n') break;
     }
@@ -29,15 +47,8 @@ bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], const char *path,
     if (length == 0) return false;
     if (!position.inLine) ++position.number;
     position.inLine = buffer[length - 1] != '\n';
-    // A carriage return that ends the piece is a line end when a line feed or
-    // the end of the file follows it.
-    bool lastCrEndsLine = true;
-    if (buffer[length - 1] == '\r') {
-        const int next = getc_unlocked(file);
-        lastCrEndsLine = next == '\n' || next == EOF;
-        if (next != EOF) ungetc(next, file);
-    }
-    CheckLineBytes(buffer, length, position.number, path, lastCrEndsLine);
+    // Every carriage return was judged above; only a null byte is left to find.
+    if (std::memchr(buffer, '\0', length) != nullptr) FailLineFault(LineFault::kNullByte, position.number, path);
     return true;
 }
 
@@ -122,7 +133,19 @@ bool CurveLineSource::Next(CurveLineView &line, CurveLinePosition &position) {
     if (!bytesScanned_ || nextNull_ < begin_) nextNull_ = next('\0', begin_);
     if (!bytesScanned_ || nextCr_ < begin_) nextCr_ = next('\r', begin_);
     bytesScanned_ = true;
-    if (nextNull_ < lineEnd || nextCr_ < lineEnd) CheckLineBytes(line.data, line.length, position.number, path_);
+    if (nextNull_ < lineEnd || nextCr_ < lineEnd) {
+        CheckLineBytes(line.data, line.length, position.number, path_);
+        // A run of carriage returns before the line feed (a file converted
+        // to CR LF twice) is handed out as the one carriage return of a CR
+        // LF line end, so that such a file reads as its CR LF twin.
+        if (length >= 3 && buffer_[lineEnd - 1] == '\n' && buffer_[lineEnd - 2] == '\r' &&
+            buffer_[lineEnd - 3] == '\r') {
+            size_t run = lineEnd - 2;  // back to the first carriage return of the run
+            while (run > begin_ && buffer_[run - 1] == '\r') --run;
+            buffer_[run + 1] = '\n';
+            line.length = run + 2 - begin_;
+        }
+    }
     begin_ = lineEnd;
     position.inLine = false;
     return true;

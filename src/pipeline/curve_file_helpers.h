@@ -17,6 +17,8 @@
 // readers and ISO-MME channel files read whole lines through CurveLineSource.
 // Both hold every line to the line rule of base/line_ends.h: a null byte or a
 // carriage return that ends no line ends the run, naming the file and the line.
+// Both hand out a run of carriage returns before a line feed as the one
+// carriage return of a CR LF line end: a CR CR LF file reads as its CR LF twin.
 inline constexpr int kCurveLineSize = 4096;
 
 // The number of the line that the last piece read belongs to, counted from 1,

@@ -67,6 +67,13 @@ TEST(UnitTables, LinesCommentsAndScales) {
     EXPECT_EQ(table.scale[0], 1.0);
     EXPECT_EQ(Parse("TE ; K\n").scale[TE], 0.0);
     EXPECT_STREQ(Parse("DS;mm\nDS ;   cm  m\n").unitText[DS], "cm");
+    // A comment line is skipped whole, whatever its length: the tail of a
+    // long one is no row of its own. Line ends of CR CR LF read as LF.
+    const UnitTable longComment = Parse("# " + std::string(4093, 'c') + "\n#" + std::string(4094, 'c') +
+                                        "TI ; s\r\r\n#" + std::string(20000, '-') + "\nDS ; mm\r\r\n");
+    EXPECT_STREQ(longComment.unitText[TI], "");
+    EXPECT_STREQ(longComment.unitText[DS], "mm");
+    EXPECT_DOUBLE_EQ(longComment.scale[DS], 0.001);
 }
 
 struct FatalCase {
@@ -89,8 +96,14 @@ TEST(UnitTablesDeathTest, MalformedLinesEndTheRun) {
         {"  DS ; mm\n", "output_units.txt", "Signal type in: '  DS ; mm\n' unknown\nin file output_units.txt\n"},
         {"XX ; m\n", "internal_units.txt", "Signal type in: 'XX ; m\n' unknown\nin file internal_units.txt\n"},
         {"DS ; ft\n", "output_units.txt", "Error: unknown length unit: ft, file: output_units.txt\n"},
-        // A Windows line end is a line end; a carriage return elsewhere ends the run.
+        // A Windows line end is a line end, twice converted too; a carriage
+        // return elsewhere ends the run.
         {"DS ; mm\r\nTI ; s\r\nDS ; ft\r\n", "output_units.txt", "Error: unknown length unit: ft, file: output_units.txt\n"},
+        {"DS ; mm\r\r\nTI ; s\r\r\nDS ; ft\r\r\n", "output_units.txt",
+         "Error: unknown length unit: ft, file: output_units.txt\n"},
+        {"TI ; s\r\r\nDS ; mm\r\r \r\r\n", "output_units.txt",
+         "Error: line 2 of file output_units.txt holds a carriage return that ends no line: save it with LF or CR LF "
+         "line ends\n"},
         {"TI ; s\nDS ; mm\r \n", "output_units.txt",
          "Error: line 2 of file output_units.txt holds a carriage return that ends no line: save it with LF or CR LF "
          "line ends\n"},
@@ -113,8 +126,10 @@ TEST(UnitTablesDeathTest, MalformedLinesEndTheRun) {
                 Exactly("Error: line 2 of file output_units.txt holds a null byte\n"));
     EXPECT_EXIT(Parse(nullRows[1], "internal_units.txt"), testing::ExitedWithCode(1),
                 Exactly("Error: line 1 of file internal_units.txt holds a null byte\n"));
-    // A line is read whole: the tail of a long comment is no row of its own.
-    EXPECT_EXIT(Parse("# " + std::string(4093, 'c') + "\n#" + std::string(4094, 'c') + "TI ; s\n"),
+    // A line is read whole. One longer than 4095 characters ends the run
+    // unless it is a comment line ('#' in the first column): a row with a
+    // long comment behind it is no comment line.
+    EXPECT_EXIT(Parse("# " + std::string(4093, 'c') + "\nDS ; mm #" + std::string(4094, 'c') + "\n"),
                 testing::ExitedWithCode(1),
                 Exactly("Error: line 2 of file output_units.txt is longer than 4095 characters\n"));
     // A unit text that does not fit a row is rejected, not cut.

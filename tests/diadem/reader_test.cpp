@@ -570,6 +570,8 @@ TEST(ReaderLines, PrintableCharactersOnlyAndLengthLimits) {
     };
     const Case cases[] = {
         {"abc\r\ndef\n", {"abc", "def"}},
+        {"abc\r\r\ndef\r\r\r\n", {"abc", "def"}},
+        {std::string(1024, 'b') + "\r\r\nc", {std::string(1024, 'b'), "", "c"}},
         {"\t a\x01\x80" "b~\x7f\n", {" ab~"}},
         {"", {}},
         {"last", {"last"}},
@@ -800,7 +802,8 @@ TEST_F(Reader, ABinaryChannelWithoutItsFactorIsAnError) {
 // carriage return that ends no line (lone CR line ends would make a file one
 // line), are errors naming the line and the file, in a header and in an
 // ASCII data file alike. CR LF line ends, and a CR as the file's last byte,
-// read as today.
+// read as today; so do CR CR LF line ends (a CR LF file converted a second
+// time), while a run of carriage returns anywhere else ends no line.
 TEST_F(Reader, NullBytesAndLoneCarriageReturnsInHeadersAndAsciiData) {
     using namespace std::string_literals;
     const std::string kNul = " holds a null byte";
@@ -819,10 +822,20 @@ TEST_F(Reader, NullBytesAndLoneCarriageReturnsInHeadersAndAsciiData) {
         for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, "\r");
         return text;
     };
+    auto crCrLf = [](std::string text) {
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) text.insert(at, "\r\r");
+        return text;
+    };
     const Case cases[] = {
         {"clean", head + tail, "1\n2\n3\n", "", {1, 2, 3}},
         {"CR LF everywhere", crlf(head + tail), crlf("1\n2\n3\n"), "", {1, 2, 3}},
         {"CR as the last byte", head + tail + "\r", "1\n2\n3\r", "", {1, 2, 3}},
+        {"CR CR LF everywhere", crCrLf(head + tail), crCrLf("1\n2\n3\n"), "", {1, 2, 3}},
+        {"CR run inside a header line", crCrLf(head) + "202,m\r\rs\r\r\n" + crCrLf(tail), "1\n2\n3\n",
+         "Error: line 13 of file HEADER" + kCr, {1, 2, 3}},
+        {"CR run inside a value line", head + tail, crCrLf("1\n2") + "\r\r \r\r\n3\r\r\n",
+         "Error: line 2 of file DATA" + kCr, {1, 2, 3}},
+        {"CR run ending the data", head + tail, "1\n2\n3\r\r", "Error: line 3 of file DATA" + kCr, {1, 2, 3}},
         {"NUL in a header key", head + "220,3\n221,0\0\n#ENDCHANNELHEADER\n"s, "1\n2\n3\n",
          "Error: line 14 of file HEADER" + kNul, {1, 2, 3}},
         {"NUL starting a header line", head + "\0" "220,3\n221,0\n#ENDCHANNELHEADER\n"s, "1\n2\n3\n",

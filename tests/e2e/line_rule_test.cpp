@@ -3,15 +3,18 @@
 // and the line. Read as C strings, the first would make a line look empty (a
 // signal, a data file or a point gone) or cut a value ("39\0.39" read as 39);
 // the second would make a whole file one line (a unit table one comment, every
-// unit SI). Each row below damages one line or one file of a study that runs
-// clean and names the message the run ends with. Beside them: a unit-table
-// line longer than 4095 characters, and a directory where the run reads a
-// file (a unit table, an HTML template).
+// unit SI). A run of carriage returns before a line feed is a line end: a file
+// converted to CR LF twice (CR CR LF) rates as its LF twin. Each row below
+// damages one line or one file of a study that runs clean and names the
+// message the run ends with. Beside them: unit-table lines longer than 4095
+// characters, and a directory where the run reads a file (a unit table, an
+// HTML template).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,9 +52,21 @@ int LineOf(const std::string &text, const std::string &marker) {
 
 // How a row damages its file.
 enum class Damage {
-    kNullByte,  // a null byte offset characters into the first place that holds marker
-    kLoneCr,    // every line end (LF or CR LF) becomes a lone carriage return
+    kNullByte,     // a null byte offset characters into the first place that holds marker
+    kLoneCr,       // every line end (LF or CR LF) becomes a lone carriage return
+    kCrRunInLine,  // every line end becomes CR CR LF, and two carriage returns go where kNullByte puts its byte
 };
+
+// The text with every line end (LF or CR LF) written as CR CR LF.
+std::string WithCrCrLf(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n') out += "\r\r";
+        out += text[i];
+    }
+    return out;
+}
 
 struct Row {
     std::string name;
@@ -79,6 +94,11 @@ int Apply(const Row &row, const fs::path &path) {
         return 1;
     }
     const int line = LineOf(text, row.marker);
+    if (row.damage == Damage::kCrRunInLine) {
+        text.insert(text.find(row.marker) + row.offset, "\r\r");
+        WriteFile(path, WithCrCrLf(text));
+        return line;
+    }
     text.insert(text.find(row.marker) + row.offset, 1, '\0');
     WriteFile(path, text);
     return line;
@@ -155,6 +175,17 @@ std::vector<Row> Rows() {
         {"parameter value", "enciphered", "params.txt", false, Damage::kNullByte, "K_V 2", 4, "params.enc", inCtl, 7},
         {"parameter file", "enciphered", "params.txt", false, Damage::kLoneCr, "", 0, "params.enc", inCtl, 7},
     };
+    // Two carriage returns inside a line of a file with CR CR LF line ends,
+    // where each null byte row puts its byte: a run ends a line only before
+    // its line feed.
+    const size_t nullRows = rows.size();
+    for (size_t i = 0; i < nullRows; ++i) {
+        if (rows[i].damage != Damage::kNullByte) continue;
+        Row crRun = rows[i];
+        crRun.name += ", CR run in the line";
+        crRun.damage = Damage::kCrRunInLine;
+        rows.push_back(crRun);
+    }
     return rows;
 }
 
@@ -199,17 +230,141 @@ TEST(LineRule, TheUndamagedStudiesRate) {
     }
 }
 
-// A unit-table comment longer than 4095 characters is one line: read in
-// pieces, its tail ("TI ; s") would count as a row.
-TEST(LineRule, ALongUnitTableLineEndsTheRun) {
-    TempDir work;
-    CopySample("biofidelity", work.path());
-    const std::string table = ReadFile(work / "internal_units.txt");
-    WriteFile(work / "internal_units.txt", "#" + std::string(4094, '-') + "TI ; s\n" + table);
-    const RunResult run = RunStudy(work.path(), SourceDir());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(EndsWith(run.err, "Error: line 1 of file internal_units.txt is longer than 4095 characters\n"))
-        << run.err;
+// The outcome of rating a sample study: the run, and the files it wrote that
+// hold its results.
+struct Rated {
+    RunResult run;
+    std::string result, enciphered, messages;
+};
+
+// Rates the sample study with the given copy of the installation, in a copy
+// of the whole samples folder (a study may name the files of another), after
+// change has changed its folder and the installation; a sample with a plain
+// parameter file has it enciphered first, as the guide tells.
+Rated RateSample(const std::string &sample, const fs::path &install,
+                 const std::function<void(const fs::path &)> &change) {
+    TempDir dir;
+    fs::copy(SourceDir() / "docs" / "samples", dir / "samples", fs::copy_options::recursive);
+    const fs::path work = dir / "samples" / sample;
+    WriteFile(work / "map_units.txt", ReadFile(SourceDir() / "config" / "map_units.txt"));
+    WriteFile(work / "name_mapping.txt", "$ chest deflection under another name\n11CHST0000H3DSXB;CHEST_DEFL\n");
+    change(work);
+    if (fs::exists(work / "params.txt")) {
+        RunOptions tool;
+        tool.workDir = work;
+        tool.args = {"-e", "params.txt", "params.enc", "sled-2024"};
+        tool.env = {{"INST_PATH", install.string()}};
+        EXPECT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 0);
+    }
+    Rated rated{RunStudy(work, install), "", "", ""};
+    for (auto [name, text] : {std::pair{"result_VELKrate.txt", &rated.result},
+                              std::pair{"result_VELKrate.enc", &rated.enciphered},
+                              std::pair{"VELKrate.msg", &rated.messages}})
+        if (fs::exists(work / name)) *text = ReadFile(work / name);
+    return rated;
+}
+
+// A CR LF file that went through a second conversion ends its lines with CR
+// CR LF. Each row writes one text input of a sample study so and rates it as
+// its LF twin: the same exit code, standard error, messages and result files
+// (the enciphered ones too), byte for byte. The last rows put such a line
+// end where the deciphered lines of a parameter file are read in pieces (a
+// comment of 4094 and of 4095 characters).
+struct TwinRow {
+    const char *name;     // the row's name in the test's name
+    const char *sample;
+    const char *file;     // in the working directory, or the installation copy
+    bool inInstallation;
+    std::string before;   // text put before the file's first line, in both twins
+};
+
+const TwinRow kTwinRows[] = {
+    {"ControlFile", "first-study", "study.ctl", false, ""},
+    {"Xydata", "curve-layouts", "sim.dat", false, ""},
+    {"Curveplot", "curve-layouts", "test_c.cur", false, ""},
+    {"PamView", "curve-layouts", "test_d.pv", false, ""},
+    {"Colvane", "curve-layouts", "test_e.txt", false, ""},
+    {"IsoMmeMainFile", "curve-layouts", "test_a.mme", false, ""},
+    {"IsoMmeChannel", "curve-layouts", "test_a.001", false, ""},
+    {"DiademHeader", "curve-layouts", "test_b.dat", false, ""},
+    {"DiademAsciiData", "curve-layouts", "test_b.asc", false, ""},
+    {"CorridorFile", "first-study", "chest_corridor.dat", false, ""},
+    {"UnitTable", "biofidelity", "internal_units.txt", false, ""},
+    {"InstalledUnitTable", "first-study", "config/output_units.txt", true, ""},
+    {"UnitMapping", "first-study", "map_units.txt", false, ""},
+    {"NameMapping", "first-study", "name_mapping.txt", false, ""},
+    {"Configuration", "first-study", "config/VELKrate.cfg", true, ""},
+    {"ParameterFile", "enciphered", "params.txt", false, ""},
+    {"ParameterFile4094CharacterComment", "enciphered", "params.txt", false, "#" + std::string(4093, '-') + "\n"},
+    {"ParameterFile4095CharacterComment", "enciphered", "params.txt", false, "#" + std::string(4094, '-') + "\n"},
+};
+
+// Names the row in the test's listing.
+void PrintTo(const TwinRow &row, std::ostream *os) { *os << row.name; }
+
+class CrCrLfFile : public testing::TestWithParam<TwinRow> {};
+
+TEST_P(CrCrLfFile, RatesAsItsLfTwin) {
+    const TwinRow &row = GetParam();
+    Rated twins[2];
+    for (bool crCrLf : {false, true}) {
+        TempDir install;
+        CopyInstallation(install.path());
+        twins[crCrLf] = RateSample(row.sample, install.path(), [&](const fs::path &work) {
+            const fs::path path = (row.inInstallation ? install.path() : work) / row.file;
+            const std::string text = row.before + ReadFile(path);
+            ASSERT_EQ(text.find('\r'), std::string::npos);
+            WriteFile(path, crCrLf ? WithCrCrLf(text) : text);
+        });
+    }
+    const Rated &lf = twins[0], &crCrLf = twins[1];
+    EXPECT_EQ(lf.run.exitCode, 0) << lf.run.err;
+    EXPECT_FALSE(lf.result.empty());
+    EXPECT_EQ(crCrLf.run.exitCode, lf.run.exitCode) << crCrLf.run.err;
+    EXPECT_EQ(crCrLf.run.err, lf.run.err);
+    EXPECT_EQ(crCrLf.messages, lf.messages);
+    EXPECT_EQ(crCrLf.result, lf.result);
+    EXPECT_EQ(crCrLf.enciphered, lf.enciphered);
+    EXPECT_EQ(crCrLf.enciphered.empty(), std::string(row.sample) != "enciphered");
+}
+
+INSTANTIATE_TEST_SUITE_P(LineRule, CrCrLfFile, testing::ValuesIn(kTwinRows),
+                         [](const testing::TestParamInfo<TwinRow> &info) { return std::string(info.param.name); });
+
+// A unit-table comment line ('#' in the first column) is one line whatever
+// its length, skipped whole: read in pieces, its tail ("TI ; s") would count
+// as a row. Any other line longer than 4095 characters ends the run.
+TEST(LineRule, LongUnitTableLines) {
+    const struct {
+        std::string name;
+        std::string before;   // put before the first line of the sample's internal_units.txt
+        std::string message;  // the end of stderr; empty: rates as the sample
+    } rows[] = {
+        {"long comment", "#" + std::string(4094, '-') + "TI ; s\n", ""},
+        {"very long comment, CR CR LF", "# " + std::string(20000, '=') + "\r\r\n", ""},
+        {"long row", "TI ; s #" + std::string(4094, '-') + "\n",
+         "Error: line 1 of file internal_units.txt is longer than 4095 characters\n"},
+    };
+    TempDir install;
+    CopyInstallation(install.path());
+    const Rated sample = RateSample("biofidelity", install.path(), [](const fs::path &) {});
+    ASSERT_EQ(sample.run.exitCode, 0) << sample.run.err;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Rated rated = RateSample("biofidelity", install.path(), [&](const fs::path &work) {
+            WriteFile(work / "internal_units.txt", row.before + ReadFile(work / "internal_units.txt"));
+        });
+        if (row.message.empty()) {
+            EXPECT_EQ(rated.run.exitCode, 0) << rated.run.err;
+            EXPECT_EQ(rated.run.err, sample.run.err);
+            EXPECT_EQ(rated.messages, sample.messages);
+            EXPECT_EQ(rated.result, sample.result);
+        } else {
+            EXPECT_EQ(rated.run.exitCode, 1);
+            EXPECT_TRUE(EndsWith(rated.run.err, row.message)) << rated.run.err;
+            EXPECT_TRUE(rated.result.empty());
+        }
+    }
 }
 
 // A directory where the run reads a file is a file that cannot be opened.

@@ -395,6 +395,19 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
     const auto writeType = [](const std::string &from, const std::string &type) {
         return [from, type](const fs::path &dir) { Replace(dir / "study.ctl", " " + from + " ", " " + type + " "); };
     };
+    // Every text file of the first study with CR CR LF line ends.
+    const auto crCrLf = [](const fs::path &dir) {
+        for (const char *name : {"study.ctl", "test1.dat", "test2.dat", "sim.dat", "chest_corridor.dat"}) {
+            std::string text;
+            for (char c : ReadFile(dir / name)) text += c == '\n' ? std::string("\r\r\n") : std::string(1, c);
+            WriteFile(dir / name, text);
+        }
+    };
+    // A comment line of the biofidelity study's unit table, 6000 characters long.
+    const auto longUnitComment = [](const fs::path &dir) {
+        WriteFile(dir / "internal_units.txt",
+                  "# " + std::string(6000, '-') + "TI ; s\n" + ReadFile(dir / "internal_units.txt"));
+    };
     const auto gee = [](const std::string &definition) {
         return [definition](const fs::path &dir) {
             Replace(dir / "test_a.001", "Unit                           :g\n",
@@ -430,6 +443,9 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
              Replace(dir / "study.ctl", "DIM_WEIGHTS DS 1 1 1 1 0\n", "DIM_WEIGHTS DS 1 1 1 1 0 -1\n");
          },
          nullptr},
+        {"installation.md", "(CR CR LF), reads as its LF twin", "first-study", crCrLf, nullptr},
+        {"units.md", "unless it is a comment line (`#` in the first column), which is skipped whole whatever its length",
+         "biofidelity", longUnitComment, nullptr},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.quote);

@@ -487,7 +487,6 @@ TEST(ControlBlocks, TextBehindANumberAndCommasOutsideNumbersRead) {
     EXPECT_STREQ(front.datafiles[0].path, "1,5_test1.mme");
     EXPECT_EQ(front.datafiles[0].timeShift, 500.0);  // 0.5 s in ms
     EXPECT_STREQ(front.datafiles[2].path, "sim.mme");
-    WS = nullptr;
 }
 
 TEST(ControlBlocksDeathTest, ALoadcaseEndingWithTheFileAsksItsQuestions) {

@@ -78,6 +78,11 @@ struct Curve {
     double largestReadStep;  // largest step of the curve as read; never overwritten by a resampling
     char *valueFile;         // the file that gave the values and their unit when that is not the data
                              // file itself (an ISO-MME channel file): messages about them name it; owned
+    // Null, or the error that ends the run when a signal or a corridor takes
+    // this curve: its values were read but are not the measurement (a DIAdem
+    // channel whose factor or time step is missing or 0). A curve that no one
+    // rates is never refused. Not owned: the text lives for the whole run.
+    const char *readFault;
 };
 
 struct Signal {

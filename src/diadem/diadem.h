@@ -46,6 +46,15 @@ struct DiademChannel {
     double *data;        // the count values; null when none were read
     char axis[3];        // "x", "y", or two blanks for a generated time channel
     int32_t step_factor_given;  // 1 when key 241 was given: a binary channel needs its factor
+    // Null, or an error message for the caller to send when it uses this
+    // channel's values (or, for the time channel, its times): they are read,
+    // but are not the measurement. A binary channel without its factor, or
+    // with a factor of 0, holds its offset throughout; a time channel made
+    // from a start and a step without a step, or with a step of 0, holds its
+    // start throughout. The library cannot know which channels its caller
+    // rates, so it refuses none of them itself: the other channels of the
+    // file are read as they are.
+    char *value_fault;
 };
 
 // The caller's selection for DIAdemRead.

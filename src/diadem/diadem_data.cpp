@@ -116,6 +116,16 @@ void DropValues(DiademChannel *channel) {
     channel->count = 0;
 }
 
+// Marks a channel whose key 241 makes every value the same: kind is
+// "binary" or "time", lack what key 241 gives ("no factor", "a step of 0").
+void SetValueFault(DiademChannel *channel, const char *kind, const char *lack, const char *headerPath) {
+    strg *text = strg_new_printf("Error: %s channel \"%s\" of DIAdem file %s has %s (key 241)", kind,
+                                 DiademShown(channel->name), DiademShown(headerPath), lack);
+    FreeMemory_Base(&channel->value_fault, nullptr, 0);
+    channel->value_fault = StringDuplicate_Base(strg2cstring(text), nullptr, 0);
+    strg_free(&text);
+}
+
 // Longest text of a data line; beyond it only blanks may follow.
 constexpr size_t kDataLineLength = 4095;
 
@@ -127,14 +137,17 @@ enum class DataLine { Read, End, TooLong };
 // before the value, and blanks beyond kDataLineLength characters, are
 // padding and read as the line without them; any other character there
 // makes the line too long. End at the end of the file when nothing was read.
-DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position) {
+// Unjudged lines (those after the last value that the header counts) pass
+// the line rule by: what a file holds there is no value of the channel.
+enum class LineRule { Judged, Unjudged };
+DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position, LineRule rule = LineRule::Judged) {
     size_t kept = 0;
     bool any = false;
     bool tooLong = false;
     int c = 0;
     while ((c = std::getc(file)) != EOF && c != '\n') {
         if (c < 32 || c > 126) {
-            DiademCheckLineByte(file, c, position);
+            if (rule == LineRule::Judged) DiademCheckLineByte(file, c, position);
             continue;
         }
         any = true;
@@ -167,6 +180,38 @@ bool ReadsFurthestInFile(const DiademChannel *channel) {
     return true;
 }
 
+// A blank-separated field that is a number, or begins one: its first
+// character is a digit, or a sign or point with a digit in the field
+// (-.5, +3e2), or the field as a whole is one for strtod (nan, -inf).
+bool IsNumberField(const char *begin, const char *end) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (begin == end) return false;
+    if (digit(*begin)) return true;
+    if (*begin == '+' || *begin == '-' || *begin == '.') {
+        for (const char *p = begin; p < end; ++p)
+            if (digit(*p)) return true;
+    }
+    const std::string field(begin, end);
+    char *stop = nullptr;
+    std::strtod(field.c_str(), &stop);
+    return stop != field.c_str() && *stop == '\0';
+}
+
+// The numbers at the start of a data line: blank-separated fields (the line
+// reader keeps no other white space) up to the first that is no number, so
+// that a comment such as "! peak 1" ends the count, as in the other layouts.
+int NumbersInLine(const char *line) {
+    int numbers = 0;
+    for (;;) {
+        while (*line == ' ') ++line;
+        const char *end = line;
+        while (*end != '\0' && *end != ' ') ++end;
+        if (!IsNumberField(line, end)) return numbers;
+        ++numbers;
+        line = end;
+    }
+}
+
 void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *channel) {
     if (channel->count == 0) return;
     // Every value takes a line of at least one byte: a file smaller than the
@@ -185,6 +230,12 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
         read = ReadDataLine(file, line, &position);
     }
     bool complete = read != DataLine::End;
+    // Every value line of a channel holds as many numbers as its first one
+    // (one value per line, or as many columns in each): a line that holds
+    // one more is most likely a value split by a blank (40 .37 for 40.37),
+    // which would read as its head without a word.
+    long long firstLine = 0;
+    int firstNumbers = 0;
     for (int32_t k = 0; complete && k < channel->count; ++k) {
         read = ReadDataLine(file, line, &position);
         if (read == DataLine::End) {
@@ -212,14 +263,30 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
             complete = false;
         } else {
             channel->data[k] = value;
+            const int numbers = NumbersInLine(line);
+            if (firstLine == 0) {
+                firstLine = position.number;
+                firstNumbers = numbers;
+            } else if (numbers != firstNumbers) {
+                DiademSendMessage(ExportMessageError,
+                                  "Error: line %lld of file %s holds %d numbers, but line %lld of its block holds %d: "
+                                  "a value split by a blank?",
+                                  position.number, path, numbers, firstLine, firstNumbers);
+                complete = false;
+            }
         }
     }
     if (complete && ReadsFurthestInFile(channel)) {
         // A value line written twice makes the file hold more values than
         // the count; the extra ones are not read, but not without a word.
+        // Only lines that begin with a number count: what else follows the
+        // counted values (a file padded with NUL bytes to a block size, text
+        // a writer left behind) is no value and is passed over unjudged.
         long long extra = 0;
-        while ((read = ReadDataLine(file, line, &position)) != DataLine::End) {
-            if (read == DataLine::TooLong || line[0] != '\0') ++extra;
+        while ((read = ReadDataLine(file, line, &position, LineRule::Unjudged)) != DataLine::End) {
+            const char *field = line;
+            const char *fieldEnd = field + std::strcspn(field, " ");
+            if (IsNumberField(field, fieldEnd)) ++extra;
         }
         if (extra > 0)
             DiademSendMessage(ExportMessageWarn,
@@ -245,15 +312,14 @@ void ReadBinary(FILE *file, const char *path, const char *headerPath, long long 
         channel->data = NewValues(channel->count);
         return;
     }
-    if (!channel->step_factor_given) {
-        // Without its factor every raw value would be multiplied by 0 and
-        // the channel would be its offset throughout: a flat line that rates
-        // like a measurement. The header is incomplete; no factor is guessed.
-        DiademSendMessage(ExportMessageError, "Error: binary channel \"%s\" of DIAdem file %s has no factor (key 241)",
-                          DiademShown(channel->name), DiademShown(headerPath));
-        channel->count = 0;
-        return;
-    }
+    // Without its factor, or with a factor of 0 (written 0, -0, or too
+    // small to be anything but 0), every raw value is multiplied by 0 and
+    // the channel is its offset throughout: a flat line that would rate like
+    // a measurement. No factor is guessed; the channel holds its offset and
+    // carries the error for a caller that uses it. Its raw values are then
+    // never looked at.
+    const bool flat = channel->step_factor == 0.0;
+    if (flat) SetValueFault(channel, "binary", channel->step_factor_given ? "a factor of 0" : "no factor", headerPath);
     // Value positions count from 1; a position of 0 or below starts at the first byte.
     const long long start = channel->first_value <= 0
                                 ? 0
@@ -268,6 +334,10 @@ void ReadBinary(FILE *file, const char *path, const char *headerPath, long long 
         if (channel->count == 0) return;
     }
     channel->data = NewValues(channel->count);
+    if (flat) {
+        for (int32_t k = 0; k < channel->count; ++k) channel->data[k] = channel->start_offset;
+        return;
+    }
     const size_t count = static_cast<size_t>(channel->count);
     unsigned char *raw = static_cast<unsigned char *>(GetMemory_Base(type->size, count, nullptr, 0));
     if (fseeko(file, static_cast<off_t>(start), SEEK_SET) == 0) {
@@ -341,7 +411,12 @@ int siReadDiadem(const char *path) {
     }
     for (int32_t i = 0; i < pHdr->channel_count; ++i) {
         DiademChannel *channel = &pHdr->channels[i];
-        if (IsImplicit(channel)) ReadImplicit(channel, longestRead, path);
+        if (!IsImplicit(channel)) continue;
+        ReadImplicit(channel, longestRead, path);
+        // A time axis whose every time is its start: the curves over it
+        // would rate as if all their values were measured at one instant.
+        if (i == pHdr->time_channel && channel->count > 1 && channel->step_factor == 0.0)
+            SetValueFault(channel, "time", channel->step_factor_given ? "a step of 0" : "no step", path);
     }
     return kDiademOk;
 }

@@ -135,7 +135,7 @@ void DiademFreeChannel(DiademChannel *channel) {
                       &channel->unit,          &channel->channel_type, &channel->file_name,
                       &channel->storage,       &channel->data_type,    &channel->mask,
                       &channel->separator,     &channel->decimal_char, &channel->exponent_char,
-                      &channel->no_value_flag, &channel->monotony};
+                      &channel->no_value_flag, &channel->monotony,    &channel->value_fault};
     for (char **text : texts) FreeMemory_Base(text, nullptr, 0);
     for (char *&text : channel->texts) FreeMemory_Base(&text, nullptr, 0);
     for (char *&text : channel->extensions) FreeMemory_Base(&text, nullptr, 0);

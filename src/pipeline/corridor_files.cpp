@@ -362,6 +362,10 @@ int ReadLoadcaseCorridorfiles(Loadcase *loadcase) {
         const int rc = ReadCurvesWithLines(signal->corridorFile, &signal->corridorFileCurves,
                                            &signal->corridorFileCurveCount, &lines);
         if (rc != 0) return rc;
+        // Every curve of a corridor file is a limit.
+        for (int c = 0; c < signal->corridorFileCurveCount; ++c)
+            if (signal->corridorFileCurves[c].readFault != nullptr)
+                VelkFatal("%s", signal->corridorFileCurves[c].readFault);
 
         if (loadcase->METHOD == kMethodIso9790) {
             // Shaped from values in output units, like the interval and the

@@ -1,6 +1,8 @@
 #include "pipeline/diadem_handoff.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "base/memory.h"
 #include "base/messages.h"
@@ -9,6 +11,13 @@
 namespace {
 
 int DiademFatalError(const char *text) { VelkPrintError(text); }
+
+// The library's channel faults outlive its read; a curve points at its
+// text, so that curve records stay free to copy. Each text is kept once.
+const char *KeptFault(const char *text) {
+    static std::set<std::string> faults;
+    return faults.insert(text).first->c_str();
+}
 
 }  // namespace
 
@@ -50,6 +59,9 @@ int Read_DiademCurve(DiademChannel *x, DiademChannel *y, int /*index*/) {
     if (y->file_name != nullptr) curve->label = CurveLabelFromPath(y->file_name);
     curve->xName = StrDup(x->comment);
     curve->xUnit = StrDup(x->unit);
+    // Values over a flat time axis are as unusable as flat values.
+    const char *fault = y->value_fault != nullptr ? y->value_fault : x->value_fault;
+    if (fault != nullptr) curve->readFault = KeptFault(fault);
 
     // Everything is copied: the library frees its channels when the read ends.
     int32_t points = std::min(x->count, y->count);

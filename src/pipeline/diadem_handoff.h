@@ -19,5 +19,6 @@ bool IsDiademFile(const char *path);
 int ReadDiademCurves(const char *path, Curve **curves, int32_t *count);
 
 // The curve callback: appends a copy of the channel pair y over x to
-// Workspace.diademCurves. Returns 1 when it kept a curve, else 0.
+// Workspace.diademCurves; the fault of y, else of x, becomes the curve's
+// Curve.readFault. Returns 1 when it kept a curve, else 0.
 int Read_DiademCurve(DiademChannel *x, DiademChannel *y, int index);

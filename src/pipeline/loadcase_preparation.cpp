@@ -125,6 +125,8 @@ int ReadAndMatch(Loadcase *loadcase, Datafile *datafile) {
         if (found == nullptr)
             VelkFatal("Error: File %s doesn't contain a curve for signal %s ( (sub)loadcase %s ) !",
                          Shown(datafile->path), Shown(signal.name), NameOf(loadcase));
+        // Only now is it known that the curve is rated.
+        if (found->readFault != nullptr) VelkFatal("%s", found->readFault);
         if (found->signalIndex != kUnmatchedSignal)
             VelkFatal("Error: Curve %s used for multiple signals ( (sub)loadcase %s ) !", foundName.c_str(),
                          NameOf(loadcase));

@@ -37,6 +37,7 @@ struct ChannelView {
     double minimum = 0, maximum = 0, noValue = 0;
     bool hasData = false;
     std::vector<double> data;
+    Text fault;
     std::array<Text, 7> texts;
     std::array<double, 6> reals{};
     std::array<int32_t, 5> integers{};
@@ -65,6 +66,7 @@ ChannelView View(const DiademChannel *c) {
     v.noValue = c->no_value;
     v.hasData = c->data != nullptr;
     if (c->data != nullptr) v.data.assign(c->data, c->data + c->count);
+    v.fault = Copy(c->value_fault);
     for (int i = 0; i < 7; ++i) v.texts[i] = Copy(c->texts[i]);
     for (int i = 0; i < 6; ++i) v.reals[i] = c->reals[i];
     for (int i = 0; i < 5; ++i) v.integers[i] = c->integers[i];
@@ -392,13 +394,10 @@ TEST_F(Reader, SixByteReals) {
 TEST_F(Reader, TheSameBytesAsEveryBinaryType) {
     EXPECT_EQ(ReadAll("words.dat"), 0);
     // A file that ends early gives the values it holds, never zeros in place of the rest.
-    // A binary channel without its factor is an error and keeps no values.
-    EXPECT_EQ(events, (Events{"error: Error: binary channel \"R32_NO_FACTOR\" of DIAdem file " + Data("words.dat") +
-                                  " has no factor (key 241)",
-                              "error: unsupported format REAL16", "error: unsupported format (null)",
+    // A binary channel without its factor is its offset and carries its error.
+    EXPECT_EQ(events, (Events{"error: unsupported format REAL16", "error: unsupported format (null)",
                               "warn: Warning: channel file " + kDir + "words.bin ends after 4 of 6 values\n", "curve 1",
-                              "curve 2", "curve 3", "curve 4", "curve 5", "curve 6",
-                              "error: y-Axis of Curve \"R32_NO_FACTOR\" doesn't contain any data", "curve 8", "curve 9",
+                              "curve 2", "curve 3", "curve 4", "curve 5", "curve 6", "curve 7", "curve 8", "curve 9",
                               "curve 10", "curve 11", "curve 12"}));
     const std::pair<const char *, Values> expected[] = {
         {"W8", {1, 0, 0, 0, 255, 255, 255, 255}},
@@ -407,6 +406,7 @@ TEST_F(Reader, TheSameBytesAsEveryBinaryType) {
         {"W32", {1, 4294967295.0}},
         {"I32", {1, -1}},
         {"I16_SCALED", {9.5, 9.5}},
+        {"R32_NO_FACTOR", {7.5}},
         {"R16", {0, 0}},
         {"NO_TYPE", {0, 0}},
         {"I16_SHORT_FILE", {1, 0, -1, -1}},
@@ -417,6 +417,8 @@ TEST_F(Reader, TheSameBytesAsEveryBinaryType) {
     for (size_t i = 0; i < curves.size(); ++i) {
         EXPECT_EQ(curves[i].y.name, expected[i].first);
         EXPECT_EQ(curves[i].y.data, expected[i].second) << expected[i].first;
+        EXPECT_EQ(curves[i].y.fault.has_value(), std::string(expected[i].first) == "R32_NO_FACTOR")
+            << expected[i].first;
     }
 }
 
@@ -695,6 +697,67 @@ TEST_F(Reader, ValuesBeyondTheLastChannelOfAnAsciiFileAreReported) {
                               "curve 1", "curve 2"}));
 }
 
+// An ASCII channel reads the lines that its count names. What follows them
+// (a file padded with NUL bytes to a block size, text that a writer left
+// behind) is no value and is neither read as one nor judged by the line
+// rule; only lines there that begin with a number are values beyond the
+// count, reported as above. Every counted line holds as many numbers as
+// the channel's first value line: one more is most likely a value split by
+// a blank (2 .5 for 2.5), which would read as its head; columns of equal
+// count, and a comment beside a value (its numbers uncounted), read as
+// before.
+TEST_F(Reader, AsciiValueLinesKeepTheirFirstLinesCountOfNumbersAndWhatFollowsTheCountIsNotJudged) {
+    using namespace std::string_literals;
+    struct Case {
+        const char *what;
+        int heading;         // key 221: lines before the first value
+        std::string data;
+        std::string message; // "" for none; DATA stands for the data file's path
+        Values values;       // empty: the channel keeps none
+    };
+    const std::string kSplit = ": a value split by a blank?";
+    const Case cases[] = {
+        {"clean", 0, "1\n2\n3\n", "", {1, 2, 3}},
+        {"NUL padding", 0, "1\n2\n3\n" + std::string(512, '\0'), "", {1, 2, 3}},
+        {"NUL padding in lines", 0, "1\n2\n3\n\0\0\n\0\n\0"s, "", {1, 2, 3}},
+        {"text and a lone CR behind the values", 0, "1\n2\n3\nend of\rrecord\n\0"s, "", {1, 2, 3}},
+        {"a value behind the padding", 0, "1\n2\n3\n\0\0\n4\n"s,
+         "warn: Warning: channel file DATA holds 4 values for curve \"Y\" of 3 values; the values after value 3 are "
+         "not read\n",
+         {1, 2, 3}},
+        {"two columns throughout", 0, "1 10\n2 20\n3 30\n", "", {1, 2, 3}},
+        {"a comment beside a value", 0, "1 ! peak 1\n2\n3\n", "", {1, 2, 3}},
+        {"a split value", 0, "1\n2 .5\n3\n",
+         "error: Error: line 2 of file DATA holds 2 numbers, but line 1 of its block holds 1" + kSplit, {}},
+        {"a split value after a heading", 1, "t\n1\n2\n-3 .5\n",
+         "error: Error: line 4 of file DATA holds 2 numbers, but line 2 of its block holds 1" + kSplit, {}},
+        {"a missing column", 0, "1 10\n2\n3 30\n",
+         "error: Error: line 2 of file DATA holds 1 numbers, but line 1 of its block holds 2" + kSplit, {}},
+    };
+    velk_test::TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        const std::string header = dir.Write(
+            "t.dat", "DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,3\n241,1\n"
+                     "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,Y\n210,EXPLICIT\n211,y.asc\n214,ASCII\n220,3\n"
+                     "221," + std::to_string(c.heading) + "\n#ENDCHANNELHEADER\n");
+        const std::string data = dir.Write("y.asc", c.data);
+        EXPECT_EQ(DIAdemRead(header.c_str(), &kAll), 0);
+        Events expected;
+        if (!c.message.empty()) {
+            std::string message = c.message;
+            message.replace(message.find("DATA"), 4, data);
+            expected.push_back(message);
+        }
+        expected.push_back(c.values.empty() ? "error: y-Axis of Curve \"Y\" doesn't contain any data" : "curve 1");
+        EXPECT_EQ(events, expected);
+        if (!c.values.empty() && curves.size() == 1) {
+            EXPECT_EQ(curves[0].y.data, c.values);
+        }
+    }
+}
+
 TEST(ReaderLines, CountedLinesNumberTheFileLinesOfSplitLines) {
     const std::string bytes = std::string(1500, 'a') + "\nb\n" + std::string(4000, 'c') + "\nd";
     FILE *file = std::tmpfile();
@@ -777,25 +840,79 @@ TEST_F(Reader, OnlyTheKeysThatShapeTheValuesMustHoldNumbers) {
 }
 
 // A binary channel's values are raw value × factor (key 241) + offset (key
-// 240). Without the factor every value would be the offset: a flat curve
-// that rates like a measurement. The read names the header, the channel and
-// the key, and the channel keeps no values; an ASCII channel (no factor is
-// applied to its values) and a generated channel (its step) are read as before.
-TEST_F(Reader, ABinaryChannelWithoutItsFactorIsAnError) {
+// 240), and a time channel made from a start (240) and a step (241) runs
+// from its start by its step. Without key 241, or with 0 there, every value
+// would be the offset or the start: a flat line that would rate like a
+// measurement. The library cannot know which channels are rated, so it
+// reads such a channel as it stands and hands it over with an error naming
+// the header, the channel and the key, and sends nothing itself; an ASCII
+// channel (no factor is applied to its values) is read as before.
+TEST_F(Reader, AChannelThatKey241MakesFlatCarriesItsErrorAndSendsNone) {
+    struct Case {
+        const char *timeStep;  // the time channel's key 241 line, "" for none
+        const char *factor;    // the binary channel's
+        const char *timeFault; // the end of the time channel's error, "" for none
+        const char *binaryFault;
+        Values times, binary;
+    };
+    const Case cases[] = {
+        {"241,1\n", "241,1\n", "", "", {0.5, 1.5, 2.5}, {8, 9, 10}},
+        {"241,1\n", "241,2\n", "", "", {0.5, 1.5, 2.5}, {9, 11, 13}},
+        {"241,1\n", "", "", "has no factor (key 241)", {0.5, 1.5, 2.5}, {7, 7, 7}},
+        {"241,1\n", "241,0\n", "", "has a factor of 0 (key 241)", {0.5, 1.5, 2.5}, {7, 7, 7}},
+        {"241,1\n", "241,-0\n", "", "has a factor of 0 (key 241)", {0.5, 1.5, 2.5}, {7, 7, 7}},
+        {"241,1\n", "241,1e-400\n", "", "has a factor of 0 (key 241)", {0.5, 1.5, 2.5}, {7, 7, 7}},
+        {"", "241,1\n", "has no step (key 241)", "", {0.5, 0.5, 0.5}, {8, 9, 10}},
+        {"241,0\n", "241,1\n", "has a step of 0 (key 241)", "", {0.5, 0.5, 0.5}, {8, 9, 10}},
+        {"241,-0.0\n", "", "has a step of 0 (key 241)", "has no factor (key 241)", {0.5, 0.5, 0.5}, {7, 7, 7}},
+    };
     velk_test::TempDir dir;
     dir.Write("y.bin", std::string("\x01\x00\x02\x00\x03\x00", 6));
     dir.Write("y.asc", "1\n2\n3\n");
-    const std::string header = dir.Write(
-        "t.dat", "DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,3\n240,0.5\n"
-                 "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,BIN\n210,EXPLICIT\n211,y.bin\n214,INT16\n220,3\n240,7\n"
-                 "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,ASC\n210,EXPLICIT\n211,y.asc\n214,ASCII\n220,3\n221,0\n"
-                 "#ENDCHANNELHEADER\n");
-    EXPECT_EQ(DIAdemRead(header.c_str(), &kAll), 0);
-    EXPECT_EQ(events, (Events{"error: Error: binary channel \"BIN\" of DIAdem file " + header + " has no factor (key 241)",
-                              "error: y-Axis of Curve \"BIN\" doesn't contain any data", "curve 2"}));
-    ASSERT_EQ(curves.size(), 1u);
-    EXPECT_EQ(curves[0].y.data, (Values{1, 2, 3}));
-    EXPECT_EQ(curves[0].x.data, (Values{0.5, 0.5, 0.5}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.timeStep) + " / " + c.factor);
+        Clear();
+        const std::string header = dir.Write(
+            "t.dat", std::string("DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,3\n"
+                                 "240,0.5\n") +
+                         c.timeStep +
+                         "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,BIN\n210,EXPLICIT\n211,y.bin\n214,INT16\n"
+                         "220,3\n240,7\n" +
+                         c.factor +
+                         "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,ASC\n210,EXPLICIT\n211,y.asc\n214,ASCII\n"
+                         "220,3\n221,0\n#ENDCHANNELHEADER\n");
+        EXPECT_EQ(DIAdemRead(header.c_str(), &kAll), 0);
+        EXPECT_EQ(events, (Events{"curve 1", "curve 2"}));
+        ASSERT_EQ(curves.size(), 2u);
+        auto fault = [&](const char *kind, const char *channel, const char *end) {
+            return *end == '\0' ? Text() : Text(std::string("Error: ") + kind + " channel \"" + channel +
+                                                 "\" of DIAdem file " + header + " " + end);
+        };
+        EXPECT_EQ(curves[0].x.fault, fault("time", "Time", c.timeFault));
+        EXPECT_EQ(curves[0].x.data, c.times);
+        EXPECT_EQ(curves[0].y.fault, fault("binary", "BIN", c.binaryFault));
+        EXPECT_EQ(curves[0].y.data, c.binary);
+        EXPECT_EQ(curves[1].y.fault, Text());
+        EXPECT_EQ(curves[1].y.data, (Values{1, 2, 3}));
+    }
+}
+
+// A one-value time channel has no step to miss; a header without a time
+// channel gets one of the value positions, which has no key 241 at all.
+TEST_F(Reader, ATimeAxisOfOneValueOrOfValuePositionsCarriesNoError) {
+    velk_test::TempDir dir;
+    dir.Write("y.asc", "1\n");
+    for (const char *time : {"#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,1\n240,0.5\n#ENDCHANNELHEADER\n", ""}) {
+        Clear();
+        const std::string header =
+            dir.Write("t.dat", std::string("DIAEXTENDED {@:ENGLISH\n") + time +
+                                   "#BEGINCHANNELHEADER\n200,ASC\n210,EXPLICIT\n211,y.asc\n214,ASCII\n220,1\n221,0\n"
+                                   "#ENDCHANNELHEADER\n");
+        EXPECT_EQ(DIAdemRead(header.c_str(), &kAll), 0);
+        ASSERT_EQ(curves.size(), 1u);
+        EXPECT_EQ(curves[0].x.fault, Text());
+        EXPECT_EQ(curves[0].x.data.size(), 1u);
+    }
 }
 
 // The line rule of every text input: a NUL byte anywhere in a line, and a

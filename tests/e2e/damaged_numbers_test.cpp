@@ -480,9 +480,12 @@ TEST(DamagedNumbers, DiademKeysThatShapeNoValueReadAsWrittenAndDamagedUsedKeysEn
 }
 
 // The first channel of the simulation stored as REAL64 values: with its
-// factor (key 241) it rates as the ASCII channel; without it every value
-// would be the offset (a flat zero), so the run ends naming the header, the
-// channel and the key.
+// factor (key 241) it rates as the ASCII channel; without it, or with a
+// factor of 0, every value would be the offset (a flat zero), so the run
+// ends naming the header, the channel and the key. Only a channel that a
+// signal rates is refused: binary channels of the same file that no signal
+// reads may lack their factor. A generated time axis without its step, or
+// with a step of 0, ends the run the same way.
 TEST(DamagedNumbers, ABinaryDiademChannelWithoutItsFactorEndsTheRun) {
     const DiademSimulation sim;
     std::string values;
@@ -492,14 +495,29 @@ TEST(DamagedNumbers, ABinaryDiademChannelWithoutItsFactorEndsTheRun) {
     }
     Files binary = Edited(sim.files, 0, "211,fw56_1.asc\n214,ASCII\n", "211,fw56_1.r64\n214,REAL64\n");
     binary.emplace_back("simulation/fw56_1.r64", values);
+    const std::string rated = "Error: binary channel \"" + sim.blocks[0].name + "\" of DIAdem file " + kSimulation;
+    auto withFactor = [&](const std::string &factor) {
+        return Edited(binary, 0, "214,REAL64\n", "214,REAL64\n" + factor + "\n");
+    };
+    // Two channels beside the rated ones that no signal reads.
+    Files unrated = withFactor("241,1");
+    for (const char *factor : {"", "241,0\n"})
+        unrated[0].second += "#BEGINCHANNELHEADER\n200,UNRATED\n210,EXPLICIT\n211,fw56_1.r64\n214,REAL64\n220," +
+                             sim.count + "\n" + factor + "#ENDCHANNELHEADER\n";
+    DiademSimulation implicit;
+    implicit.files = Diadem(implicit.blocks, implicit.count);
+    const std::string time = "Error: time channel \"Time\" of DIAdem file " + kSimulation;
     const std::vector<DiademCase> cases = {
         {"with factor and offset", Edited(binary, 0, "214,REAL64\n", "214,REAL64\n240,0\n241,1\n"), ""},
-        {"without factor", Edited(binary, 0, "214,REAL64\n", "214,REAL64\n240,0\n"),
-         "Error: binary channel \"" + sim.blocks[0].name + "\" of DIAdem file " + kSimulation +
-             " has no factor (key 241)"},
-        {"without factor and offset", binary,
-         "Error: binary channel \"" + sim.blocks[0].name + "\" of DIAdem file " + kSimulation +
-             " has no factor (key 241)"},
+        {"with factor 1", withFactor("241,1"), ""},
+        {"unrated channels without factor and with factor 0", unrated, ""},
+        {"without factor", Edited(binary, 0, "214,REAL64\n", "214,REAL64\n240,0\n"), rated + " has no factor (key 241)"},
+        {"without factor and offset", binary, rated + " has no factor (key 241)"},
+        {"factor 0", withFactor("241,0"), rated + " has a factor of 0 (key 241)"},
+        {"factor -0", withFactor("241,-0"), rated + " has a factor of 0 (key 241)"},
+        {"factor that underflows to 0", withFactor("241,1e-400"), rated + " has a factor of 0 (key 241)"},
+        {"time axis without its step", Edited(implicit.files, 0, "241,0.0001\n", ""), time + " has no step (key 241)"},
+        {"time step of 0", Edited(implicit.files, 0, "241,0.0001\n", "241,0\n"), time + " has a step of 0 (key 241)"},
     };
     ExpectDiademCases(cases);
 }

@@ -4,8 +4,9 @@
 // naming the file. One-point ISO 9790 level limits, Colvane rows with runs of
 // separators, a value split by a blank in each text layout beside files whose
 // every line holds a third column, an unknown unit in an ISO-MME channel
-// file, and VELK corridor files whose four curves are out of order or whose
-// times go back.
+// file, DIAdem time channels without their step and ASCII values followed by
+// padding, and VELK corridor files whose four curves are out of order or
+// whose times go back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,6 +116,20 @@ std::string ChestCorridorInOrder(const std::vector<int> &order) {
     return out;
 }
 
+// The biofidelity sample's level limit (60 from 0 to 50) as a DIAdem header whose
+// two channels are made from a start and a step.
+const std::string kDiademLevel =
+    "DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,2\n240,0\n241,50\n"
+    "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,highest peak\n210,IMPLICIT\n220,2\n240,60\n241,0\n"
+    "#ENDCHANNELHEADER\n";
+
+std::string Without(std::string text, const std::string &part) {
+    const size_t at = text.find(part);
+    EXPECT_NE(at, std::string::npos) << part;
+    if (at != std::string::npos) text.erase(at, part.size());
+    return text;
+}
+
 const std::string kOrder =
     "; its four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order\n";
 
@@ -169,6 +184,26 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          Changed("curve-layouts", "test_a.001", "Unit                           :g\n",
                  "Unit                           :gee\n"),
          "Error: unknown acceleration unit: gee, file: test_a.001\n"},
+        // DIAdem: a time channel made from a start and a step needs its
+        // step; an ASCII channel reads the lines that its count names, each
+        // holding one number like the first.
+        {"DIAdem time channel without its step", "curve-layouts", "test_b.dat",
+         Changed("curve-layouts", "test_b.dat", "241,0.010\n", ""),
+         "Error: time channel \"Time\" of DIAdem file test_b.dat has no step (key 241)\n"},
+        {"DIAdem time step of 0", "curve-layouts", "test_b.dat",
+         Changed("curve-layouts", "test_b.dat", "241,0.010\n", "241,0\n"),
+         "Error: time channel \"Time\" of DIAdem file test_b.dat has a step of 0 (key 241)\n"},
+        {"DIAdem value split by a blank", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n40 .37\n"),
+         "Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of its block holds 1" + kSplit},
+        {"DIAdem level limit", "biofidelity", "t1_acceleration.dat", kDiademLevel, ""},
+        {"DIAdem level limit over a time channel without its step", "biofidelity", "t1_acceleration.dat",
+         Without(kDiademLevel, "241,50\n"),
+         "Error: time channel \"Time\" of DIAdem file t1_acceleration.dat has no step (key 241)\n"},
+        {"DIAdem values padded with NUL bytes", "curve-layouts", "test_b.asc",
+         ReadFile(kSamples / "curve-layouts" / "test_b.asc") + std::string(512, '\0'), ""},
+        {"DIAdem values followed by text", "curve-layouts", "test_b.asc",
+         ReadFile(kSamples / "curve-layouts" / "test_b.asc") + "end of record\r\n", ""},
         // VELK corridor files: the four curves in their order.
         {"lower and upper swapped", "first-study", "chest_corridor.dat", ChestCorridorInOrder({1, 0, 3, 2}),
          "Error: Corridor file chest_corridor.dat: the inner lower limit (curve 1, inner upper limit) lies above the "

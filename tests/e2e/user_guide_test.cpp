@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -223,6 +224,21 @@ std::string WithDatafiles(const std::string &control, const std::string &lines) 
     return control.substr(0, begin) + "BEGIN DATAFILES\n" + lines + control.substr(end);
 }
 
+// The DIAdem sample's channel stored as REAL64 values in test_b.r64, its
+// header carrying the lines given after the value type.
+std::function<void(const fs::path &)> DiademAsReal64(const std::string &keys) {
+    return [keys](const fs::path &dir) {
+        std::string values;
+        std::istringstream in(ReadFile(dir / "test_b.asc"));
+        for (std::string line; std::getline(in, line);) {
+            const double value = std::strtod(line.c_str(), nullptr);
+            values.append(reinterpret_cast<const char *>(&value), sizeof value);
+        }
+        WriteFile(dir / "test_b.r64", values);
+        Replace(dir / "test_b.dat", "211,test_b.asc\n214,ASCII\n", "211,test_b.r64\n214,REAL64\n" + keys);
+    };
+}
+
 // Every quoted message: the run ends (or rates) as the row says, and each
 // quote stands in its page and in the run's standard error or result file.
 TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
@@ -264,6 +280,28 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
              Replace(dir / "study.ctl", "NOTSPEC            x       x       x     x     0",
                      "NOTSPEC            x       x     x     C");
          },
+         {"study.ctl"},
+         1},
+        // DIAdem: key 241 of a rated channel and of its time channel.
+        {"curve-files.md",
+         {"Error: binary channel \"11CHST0000H3ACXA\" of DIAdem file test_b.dat has no factor (key 241)"},
+         "curve-layouts", DiademAsReal64(""), {"study.ctl"}, 1},
+        {"curve-files.md", {"has a factor of 0 (key 241)"}, "curve-layouts", DiademAsReal64("241,0\n"),
+         {"study.ctl"}, 1},
+        {"curve-files.md",
+         {"Error: time channel \"Time\" of DIAdem file test_b.dat has no step (key 241)"},
+         "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "test_b.dat", "241,0.010\n", ""); },
+         {"study.ctl"},
+         1},
+        {"curve-files.md", {"has a step of 0 (key 241)"}, "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "test_b.dat", "241,0.010\n", "241,0\n"); }, {"study.ctl"}, 1},
+        // DIAdem: a value split by a blank.
+        {"curve-files.md",
+         {"Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of its block holds 1: a value split by a "
+          "blank?"},
+         "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "test_b.asc", "\n40.37\n", "\n40 .37\n"); },
          {"study.ctl"},
          1},
         // A subloadcase's margin takes 1 or more.
@@ -446,6 +484,23 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
         {"installation.md", "(CR CR LF), reads as its LF twin", "first-study", crCrLf, nullptr},
         {"units.md", "unless it is a comment line (`#` in the first column), which is skipped whole whatever its length",
          "biofidelity", longUnitComment, nullptr},
+        {"curve-files.md", "Write `241,1` for values stored as they are (the sample then rates as with its ASCII file)",
+         "curve-layouts", DiademAsReal64("241,1\n"), nullptr},
+        {"curve-files.md", "other channels of the same file may lack their factor, and the file rates as without them",
+         "curve-layouts",
+         [](const fs::path &dir) {
+             WriteFile(dir / "test_b.dat",
+                       ReadFile(dir / "test_b.dat") +
+                           "#BEGINCHANNELHEADER\n200,UNRATED\n210,EXPLICIT\n211,test_b.asc\n214,REAL64\n220,2\n"
+                           "#ENDCHANNELHEADER\n");
+         },
+         nullptr},
+        {"curve-files.md", "a data file padded with NUL bytes, or followed by other text, rates as without them",
+         "curve-layouts",
+         [](const fs::path &dir) {
+             WriteFile(dir / "test_b.asc", ReadFile(dir / "test_b.asc") + std::string(300, '\0') + "\nend\n");
+         },
+         nullptr},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.quote);

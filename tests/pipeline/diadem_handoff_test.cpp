@@ -67,6 +67,42 @@ TEST_F(DiademHandoff, CallbackKeepsOnlyNamedDataChannels) {
                                                 {"CH", "run", null, null, null, null, 0, {}}}));
 }
 
+// A channel that the library read but flagged (its factor or time step is
+// missing or 0) becomes a curve like any other, carrying the fault: the
+// data channel's, else the time channel's. The refusal waits until a
+// signal takes the curve.
+TEST_F(DiademHandoff, CurvesCarryTheFaultOfTheirDataChannelElseOfTheirTimeChannel) {
+    double times[] = {0, 1}, values[] = {5, 6};
+    char name[] = "CH", yFault[] = "y fault", xFault[] = "x fault";
+    DiademChannel x{}, y{};
+    x.count = y.count = 2;
+    x.data = times;
+    y.data = values;
+    y.name = name;
+    struct Case {
+        char *x, *y;
+        const char *carried;
+    };
+    const Case cases[] = {{nullptr, nullptr, nullptr}, {nullptr, yFault, "y fault"}, {xFault, nullptr, "x fault"},
+                          {xFault, yFault, "y fault"}};
+    for (const Case &c : cases) {
+        x.value_fault = c.x;
+        y.value_fault = c.y;
+        EXPECT_EQ(Read_DiademCurve(&x, &y, 1), 1);
+    }
+    ASSERT_EQ(WS->diademCurveCount, 4);
+    for (int i = 0; i < 4; ++i) {
+        const char *fault = WS->diademCurves[i].readFault;
+        EXPECT_EQ(fault == nullptr ? "<none>" : std::string(fault),
+                  cases[i].carried == nullptr ? "<none>" : std::string(cases[i].carried));
+        EXPECT_EQ(WS->diademCurves[i].pointCount, 2);
+    }
+    // The text outlives the channel that the library frees.
+    yFault[0] = 'Y';
+    EXPECT_STREQ(WS->diademCurves[1].readFault, "y fault");
+    FreeCurves(WS->diademCurves, WS->diademCurveCount);
+}
+
 TEST_F(DiademHandoffDeathTest, LibraryErrorsEndTheRunAndTheProbeStaysSilent) {
     TempDir dir;
     const std::string header = dir.Write("missing.dat", std::string("DIAEXTENDED  {@:ENGLISH\n") +

@@ -138,16 +138,29 @@ enum class DataLine { Read, End, TooLong };
 // padding and read as the line without them; any other character there
 // makes the line too long. End at the end of the file when nothing was read.
 // Unjudged lines (those after the last value that the header counts) pass
-// the line rule by: what a file holds there is no value of the channel.
-enum class LineRule { Judged, Unjudged };
+// the line rule by: what a file holds there is no value of the channel. On
+// the last counted line, null bytes behind the value up to the line's end
+// are a file padded to a block size without a line feed before its padding:
+// they end the value. A null byte with anything else behind it on that line
+// (3\0.5) is a damaged value, judged as on every other line.
+enum class LineRule { Judged, LastValue, Unjudged };
 DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position, LineRule rule = LineRule::Judged) {
     size_t kept = 0;
     bool any = false;
     bool tooLong = false;
+    bool padding = false;
     int c = 0;
     while ((c = std::getc(file)) != EOF && c != '\n') {
+        if (rule == LineRule::LastValue && c == '\0' && kept > 0) {
+            padding = true;
+            continue;
+        }
+        if (padding) {
+            DiademCheckLineByte(file, '\0', position);
+            padding = false;
+        }
         if (c < 32 || c > 126) {
-            if (rule == LineRule::Judged) DiademCheckLineByte(file, c, position);
+            if (rule != LineRule::Unjudged) DiademCheckLineByte(file, c, position);
             continue;
         }
         any = true;
@@ -237,7 +250,7 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
     long long firstLine = 0;
     int firstNumbers = 0;
     for (int32_t k = 0; complete && k < channel->count; ++k) {
-        read = ReadDataLine(file, line, &position);
+        read = ReadDataLine(file, line, &position, k + 1 == channel->count ? LineRule::LastValue : LineRule::Judged);
         if (read == DataLine::End) {
             complete = false;
             break;

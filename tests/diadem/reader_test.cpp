@@ -698,7 +698,8 @@ TEST_F(Reader, ValuesBeyondTheLastChannelOfAnAsciiFileAreReported) {
 }
 
 // An ASCII channel reads the lines that its count names. What follows them
-// (a file padded with NUL bytes to a block size, text that a writer left
+// (a file padded with NUL bytes to a block size, also right behind the last
+// value without a line feed, text that a writer left
 // behind) is no value and is neither read as one nor judged by the line
 // rule; only lines there that begin with a number are values beyond the
 // count, reported as above. Every counted line holds as many numbers as
@@ -720,6 +721,7 @@ TEST_F(Reader, AsciiValueLinesKeepTheirFirstLinesCountOfNumbersAndWhatFollowsThe
         {"clean", 0, "1\n2\n3\n", "", {1, 2, 3}},
         {"NUL padding", 0, "1\n2\n3\n" + std::string(512, '\0'), "", {1, 2, 3}},
         {"NUL padding in lines", 0, "1\n2\n3\n\0\0\n\0\n\0"s, "", {1, 2, 3}},
+        {"NUL padding right behind the last value", 0, "1\n2\n3" + std::string(509, '\0'), "", {1, 2, 3}},
         {"text and a lone CR behind the values", 0, "1\n2\n3\nend of\rrecord\n\0"s, "", {1, 2, 3}},
         {"a value behind the padding", 0, "1\n2\n3\n\0\0\n4\n"s,
          "warn: Warning: channel file DATA holds 4 values for curve \"Y\" of 3 values; the values after value 3 are "
@@ -967,6 +969,7 @@ TEST_F(Reader, NullBytesAndLoneCarriageReturnsInHeadersAndAsciiData) {
         {"lone CR inside a header line", head + "202,m\rs\n" + tail, "1\n2\n3\n",
          "Error: line 13 of file HEADER" + kCr, {1, 2, 3}},
         {"NUL in a value", head + tail, "1\n2\0.5\n3\n"s, "Error: line 2 of file DATA" + kNul, {1, 2.5, 3}},
+        {"NUL in the last value", head + tail, "1\n2\n3\0.5\0\0"s, "Error: line 3 of file DATA" + kNul, {1, 2, 3.5}},
         {"NUL starting a value line", head + tail, "1\n\0" "2\n3\n"s, "Error: line 2 of file DATA" + kNul,
          {1, 2, 3}},
         {"lone CR line ends in the data", head + tail, "1\r2\r3\r", "Error: line 1 of file DATA" + kCr, {}},

@@ -495,10 +495,18 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
                            "#ENDCHANNELHEADER\n");
          },
          nullptr},
-        {"curve-files.md", "a data file padded with NUL bytes, or followed by other text, rates as without them",
+        {"curve-files.md", "What follows the counted lines is not read: a data file padded with NUL bytes",
          "curve-layouts",
          [](const fs::path &dir) {
              WriteFile(dir / "test_b.asc", ReadFile(dir / "test_b.asc") + std::string(300, '\0') + "\nend\n");
+         },
+         nullptr},
+        {"curve-files.md", "(also right behind the last value, with no line feed before the padding)",
+         "curve-layouts",
+         [](const fs::path &dir) {
+             std::string data = ReadFile(dir / "test_b.asc");
+             while (!data.empty() && (data.back() == '\n' || data.back() == '\r')) data.pop_back();
+             WriteFile(dir / "test_b.asc", data + std::string(300, '\0'));
          },
          nullptr},
     };

@@ -65,10 +65,7 @@ TEST(CurveFileStep, WithoutHtmlTheA4SessionStillGetsItsCurveFiles) {
 // LS-PrePost, at a path with a blank and '$'; convert is a stand-in too.
 TEST(PostProcessorRun, LsPrePostStandInRunsAndItsLogOutputStays) {
     TempDir root;
-    const fs::path install = root / "inst";
-    fs::create_directories(install);
-    fs::copy(SourceDir() / "config", install / "config", fs::copy_options::recursive);
-    fs::copy(SourceDir() / "html", install / "html", fs::copy_options::recursive);
+    const fs::path install = CopyInstallation(root.path());
     const fs::path record = root / "record.txt";
     const fs::path program = root / "bin dir" / "ls$prepost";
     const fs::path tools = root / "tools";
@@ -130,10 +127,7 @@ TEST(PostProcessorRun, HyperGraphAndPamViewWarnOnceThatSubloadcasesGetNoDiagrams
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
         TempDir root;
-        const fs::path install = root / "inst";
-        fs::create_directories(install);
-        fs::copy(SourceDir() / "config", install / "config", fs::copy_options::recursive);
-        fs::copy(SourceDir() / "html", install / "html", fs::copy_options::recursive);
+        const fs::path install = CopyInstallation(root.path());
         const fs::path record = root / "record.txt";
         const fs::path program = root / "bin" / "postprocessor";
         const fs::path tools = root / "tools";
@@ -190,10 +184,7 @@ TEST(PostProcessorRun, ABareNameIsFoundOnPathAndProgramsTheRunDoesNotStartAreNot
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.outputFormat) + (c.options.empty() ? "" : " -p"));
         TempDir root;
-        const fs::path install = root / "inst";
-        fs::create_directories(install);
-        fs::copy(SourceDir() / "config", install / "config", fs::copy_options::recursive);
-        fs::copy(SourceDir() / "html", install / "html", fs::copy_options::recursive);
+        const fs::path install = CopyInstallation(root.path());
         std::ofstream(install / "config" / "VELKrate.cfg", std::ios::app)
             << "LSPOST lsprepost\nHYPERGRAPH /opt/nowhere/hw\nPAMVIEW pamview-nowhere\n";
         const fs::path record = root / "record.txt";

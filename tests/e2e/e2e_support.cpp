@@ -51,6 +51,26 @@ std::filesystem::path SourceDir() { return VELK_SOURCE_DIR; }
 
 std::filesystem::path ExampleDir() { return SourceDir() / "examples" / "crash_study"; }
 
+std::filesystem::path CopyInstallation(const std::filesystem::path &root) {
+    const std::filesystem::path install = root / "inst";
+    std::filesystem::create_directories(install);
+    for (const char *folder : {"config", "html"})
+        std::filesystem::copy(SourceDir() / folder, install / folder, std::filesystem::copy_options::recursive);
+    return install;
+}
+
+std::filesystem::path InstallationWithProgram(const std::filesystem::path &root, const std::string &key,
+                                              const std::string &body) {
+    const std::filesystem::path install = CopyInstallation(root);
+    const std::filesystem::path program = root / "bin" / "postprocessor";
+    std::filesystem::create_directories(program.parent_path());
+    WriteFile(program, "#!/bin/sh\n" + body);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    WriteFile(install / "config" / "VELKrate.cfg",
+              ReadFile(install / "config" / "VELKrate.cfg") + key + " " + program.string() + "\n");
+    return install;
+}
+
 RunResult Run(const std::string &program, const RunOptions &options) {
     // The streams go through files in a private directory, so that large
     // outputs never block on a pipe.

@@ -67,4 +67,14 @@ std::filesystem::path SourceDir();
 // The bundled example study, examples/crash_study of the repository.
 std::filesystem::path ExampleDir();
 
+// A copy of the installation (the repository's config/ and html/) in
+// root/inst, for a test that changes its files; its path.
+std::filesystem::path CopyInstallation(const std::filesystem::path &root);
+
+// A copy of the installation whose VELKrate.cfg names, on a line of the given
+// key, a shell script of ours (root/bin/postprocessor) with the given body;
+// the installation's path.
+std::filesystem::path InstallationWithProgram(const std::filesystem::path &root, const std::string &key,
+                                              const std::string &body);
+
 }  // namespace e2e

@@ -116,10 +116,7 @@ TEST(OneRunPerFolder, ASecondRunInAHeldFolderEndsAtOnceAndTouchesNothing) {
 // message file are its own, and nothing of the second is anywhere.
 TEST(OneRunPerFolder, TheFirstRunEndsWholeWhileASecondIsRefusedAndAnotherFolderRates) {
     TempDir root;
-    const fs::path install = root / "inst";
-    fs::create_directories(install);
-    for (const char *folder : {"config", "html"})
-        fs::copy(SourceDir() / folder, install / folder, fs::copy_options::recursive);
+    const fs::path install = CopyInstallation(root.path());
     const fs::path started = root / "started";
     const fs::path go = root / "go";
     // Bounded: a stand-in that never hears the word still ends within a minute.

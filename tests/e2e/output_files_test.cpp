@@ -41,22 +41,6 @@ RunResult RunStudyUnderFileSizeLimit(const fs::path &dir, int blocks, const std:
     return RunUnderFileSizeLimit(VELKRATE_BIN, blocks, options);
 }
 
-// A copy of the installation in root/inst whose VELKrate.cfg names, on a line
-// of the given key, a shell script of ours with the given body; its path.
-fs::path InstallationWithProgram(const fs::path &root, const std::string &key, const std::string &body) {
-    const fs::path install = root / "inst";
-    fs::create_directories(install);
-    for (const char *folder : {"config", "html"})
-        fs::copy(SourceDir() / folder, install / folder, fs::copy_options::recursive);
-    const fs::path program = root / "bin" / "postprocessor";
-    fs::create_directories(program.parent_path());
-    WriteFile(program, "#!/bin/sh\n" + body);
-    fs::permissions(program, fs::perms::owner_all);
-    WriteFile(install / "config" / "VELKrate.cfg",
-              ReadFile(install / "config" / "VELKrate.cfg") + key + " " + program.string() + "\n");
-    return install;
-}
-
 bool EndsWith(const std::string &text, const std::string &end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }

@@ -712,16 +712,7 @@ TEST(UserGuide, PamViewSaysOnceWhichLoadCasesGetNoDiagrams) {
         "diagrams";
     ExpectQuoted("installation.md", quote);
     TempDir root;
-    const fs::path install = root / "inst";
-    fs::create_directories(install);
-    for (const char *folder : {"config", "html"})
-        fs::copy(SourceDir() / folder, install / folder, fs::copy_options::recursive);
-    const fs::path program = root / "bin" / "pamview";
-    fs::create_directories(program.parent_path());
-    WriteFile(program, "#!/bin/sh\nexit 0\n");
-    fs::permissions(program, fs::perms::owner_all);
-    WriteFile(install / "config" / "VELKrate.cfg",
-              ReadFile(install / "config" / "VELKrate.cfg") + "PAMVIEW " + program.string() + "\n");
+    const fs::path install = InstallationWithProgram(root.path(), "PAMVIEW", "exit 0\n");
     fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
     const fs::path dir = root / "samples" / "two-methods";
     Replace(dir / "study.ctl", "OUTPUT_FORMAT hypergraph\n", "OUTPUT_FORMAT pamview\n");

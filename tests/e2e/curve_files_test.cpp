@@ -61,6 +61,19 @@ TEST(CurveFileStep, WithoutHtmlTheA4SessionStillGetsItsCurveFiles) {
 }
 
 
+// The rating program in work on the given installation, with the stand-ins
+// in tools first on PATH and no browser.
+RunResult RunWithTools(const fs::path &work, const fs::path &install, const fs::path &tools,
+                       const std::vector<std::string> &args) {
+    RunOptions options;
+    options.workDir = work;
+    options.args = args;
+    options.env = {{"INST_PATH", install.string()},
+                   {"BROWSER", std::nullopt},
+                   {"PATH", tools.string() + ":/usr/bin:/bin"}};
+    return e2e::Run(VELKRATE_BIN, options);
+}
+
 // A test installation whose VELKrate.cfg names a recording stand-in of ours as
 // LS-PrePost, at a path with a blank and '$'; convert is a stand-in too.
 TEST(PostProcessorRun, LsPrePostStandInRunsAndItsLogOutputStays) {
@@ -80,13 +93,7 @@ TEST(PostProcessorRun, LsPrePostStandInRunsAndItsLogOutputStays) {
     const fs::path work = root / "work";
     fs::copy(kExample, work, fs::copy_options::recursive);
     WriteFile(work / "study.ctl", ControlWith("OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT LSPOST"));
-    RunOptions options;
-    options.workDir = work;
-    options.args = {"study.ctl"};
-    options.env = {{"INST_PATH", install.string()},
-                   {"BROWSER", std::nullopt},
-                   {"PATH", tools.string() + ":/usr/bin:/bin"}};
-    const RunResult run = e2e::Run(VELKRATE_BIN, options);
+    const RunResult run = RunWithTools(work, install, tools, {"study.ctl"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const std::string recorded = ReadFile(record);
@@ -142,13 +149,7 @@ TEST(PostProcessorRun, HyperGraphAndPamViewWarnOnceThatSubloadcasesGetNoDiagrams
         const fs::path work = root / "work";
         fs::copy(kExample, work, fs::copy_options::recursive);
         WriteFile(work / "study.ctl", ControlWith("OUTPUT_FORMAT hypergraph", c.outputFormat));
-        RunOptions options;
-        options.workDir = work;
-        options.args = {"study.ctl"};
-        options.env = {{"INST_PATH", install.string()},
-                       {"BROWSER", std::nullopt},
-                       {"PATH", tools.string() + ":/usr/bin:/bin"}};
-        const RunResult run = e2e::Run(VELKRATE_BIN, options);
+        const RunResult run = RunWithTools(work, install, tools, {"study.ctl"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(ReadFile(record).find(program.string() + " "), std::string::npos);  // the program ran
         EXPECT_TRUE(fs::is_regular_file(work / c.session)) << c.session;
@@ -198,14 +199,9 @@ TEST(PostProcessorRun, ABareNameIsFoundOnPathAndProgramsTheRunDoesNotStartAreNot
         const fs::path work = root / "work";
         fs::copy(kExample, work, fs::copy_options::recursive);
         WriteFile(work / "study.ctl", ControlWith("OUTPUT_FORMAT hypergraph", c.outputFormat));
-        RunOptions options;
-        options.workDir = work;
-        options.args = c.options;
-        options.args.push_back("study.ctl");
-        options.env = {{"INST_PATH", install.string()},
-                       {"BROWSER", std::nullopt},
-                       {"PATH", tools.string() + ":/usr/bin:/bin"}};
-        const RunResult run = e2e::Run(VELKRATE_BIN, options);
+        std::vector<std::string> args = c.options;
+        args.push_back("study.ctl");
+        const RunResult run = RunWithTools(work, install, tools, args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
         EXPECT_NE(ReadFile(work / "VELKrate.log").find("VELKrate successful terminated\n"), std::string::npos);

@@ -256,18 +256,7 @@ Rated RateSample(const std::string &sample, const fs::path &install,
         tool.env = {{"INST_PATH", install.string()}};
         EXPECT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 0);
     }
-    // In the sanitizer build, LeakSanitizer's own tracer crashes at the exit
-    // of these runs ("Tracer caught signal 11"), though the same studies pass
-    // the leak check in every other test; the twins are compared with the
-    // address checks alone, so that a crash of the tracer is not read as a
-    // difference between them.
-    RunOptions options;
-    options.workDir = work;
-    options.args = {"study.ctl"};
-    options.env = {{"INST_PATH", install.string()},
-                   {"BROWSER", std::nullopt},
-                   {"ASAN_OPTIONS", "allocator_may_return_null=1:detect_leaks=0"}};
-    Rated rated{Run(VELKRATE_BIN, options), "", "", ""};
+    Rated rated{RunStudy(work, install), "", "", ""};
     for (auto [name, text] : {std::pair{"result_VELKrate.txt", &rated.result},
                               std::pair{"result_VELKrate.enc", &rated.enciphered},
                               std::pair{"VELKrate.msg", &rated.messages}})

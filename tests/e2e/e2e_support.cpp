@@ -81,8 +81,18 @@ RunResult Run(const std::string &program, const RunOptions &options) {
     WriteFile(inPath, options.stdinText);
 
     // Mesa's own leaks are not ours: a sanitized program gets the suppression
-    // file even when the test's environment does not name it.
-    const std::string leakOptions = "suppressions=" + (SourceDir() / ".ci" / "lsan.supp").string();
+    // file even when the test's environment does not name it. Its leak check
+    // does not scan thread-local storage (use_tls=0): the check's tracer
+    // crashes ("Tracer caught signal 11") while it walks the dynamic
+    // thread-local storage of the Mesa libraries that the program loads,
+    // depending only on how memory happens to be laid out (the length of
+    // INST_PATH is enough to bring it on). The program's own thread-local
+    // buffers are destroyed at exit, before the check.
+    const char *testLeakOptions = std::getenv("LSAN_OPTIONS");
+    const std::string leakOptions =
+        (testLeakOptions != nullptr ? std::string(testLeakOptions)
+                                    : "suppressions=" + (SourceDir() / ".ci" / "lsan.supp").string()) +
+        ":use_tls=0";
 
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -95,7 +105,7 @@ RunResult Run(const std::string &program, const RunOptions &options) {
         dup2(out, 1);
         dup2(err, 2);
         if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
-        if (std::getenv("LSAN_OPTIONS") == nullptr) setenv("LSAN_OPTIONS", leakOptions.c_str(), 1);
+        setenv("LSAN_OPTIONS", leakOptions.c_str(), 1);
         for (const auto &[name, value] : options.env) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);

@@ -154,6 +154,10 @@ void FreeWorkspace() {
         }
         FreeMemo(ws->unitMappings);
     }
+    if (ws->readFaults != nullptr) {
+        for (int32_t i = 0; i < ws->readFaultCount; ++i) FreeMemo(ws->readFaults[i]);
+        FreeMemo(ws->readFaults);
+    }
     for (FILE **file : {&ws->logFile, &ws->messageFile, &ws->a4SessionFile, &ws->paramFile}) CloseFile(*file);
     FreeMemo(ws);
 }

@@ -81,7 +81,8 @@ struct Curve {
     // Null, or the error that ends the run when a signal or a corridor takes
     // this curve: its values were read but are not the measurement (a DIAdem
     // channel whose factor or time step is missing or 0). A curve that no one
-    // rates is never refused. Not owned: the text lives for the whole run.
+    // rates is never refused. Not owned: the workspace keeps the text
+    // (Workspace.readFaults) for the whole run.
     const char *readFault;
 };
 
@@ -315,6 +316,8 @@ struct Workspace {
     int32_t paramsFromEncryptedFile; // 1: the global parameters came from an encrypted parameter file
     int32_t diademCurveCount;
     Curve *diademCurves;
+    char **readFaults;        // the texts that Curve.readFault points at, each once
+    int32_t readFaultCount;
     int32_t nextA4CurveNumber;
 };
 

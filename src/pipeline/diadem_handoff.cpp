@@ -1,8 +1,7 @@
 #include "pipeline/diadem_handoff.h"
 
 #include <algorithm>
-#include <set>
-#include <string>
+#include <cstring>
 
 #include "base/memory.h"
 #include "base/messages.h"
@@ -13,10 +12,14 @@ namespace {
 int DiademFatalError(const char *text) { VelkPrintError(text); }
 
 // The library's channel faults outlive its read; a curve points at its
-// text, so that curve records stay free to copy. Each text is kept once.
+// text, so that curve records stay free to copy. The workspace keeps each
+// text once, in its own memory, and frees them with everything else it owns.
 const char *KeptFault(const char *text) {
-    static std::set<std::string> faults;
-    return faults.insert(text).first->c_str();
+    for (int32_t i = 0; i < WS->readFaultCount; ++i)
+        if (std::strcmp(WS->readFaults[i], text) == 0) return WS->readFaults[i];
+    char *kept = StrDup(text);
+    *AppendElement(WS->readFaults, WS->readFaultCount) = kept;
+    return kept;
 }
 
 }  // namespace

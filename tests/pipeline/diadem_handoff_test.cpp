@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory.h"
 #include "base/messages.h"
 #include "curve_test_support.h"
 #include "pipeline/curve_reader.h"
@@ -20,6 +21,10 @@ class DiademHandoff : public testing::Test {
 protected:
     void SetUp() override { WS = &workspace_; }
     void TearDown() override {
+        // The workspace lives on the stack here, so its kept fault texts are
+        // freed by hand rather than by FreeWorkspace.
+        for (int32_t i = 0; i < workspace_.readFaultCount; ++i) FreeMemo(workspace_.readFaults[i]);
+        FreeMemo(workspace_.readFaults);
         WS = nullptr;
         RegisterMessageInfo(nullptr);
         RegisterMessageWarn(nullptr);

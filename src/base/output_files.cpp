@@ -28,35 +28,36 @@ bool EmptyApartFrom(int fd, FILE *input) {
     return !S_ISREG(out.st_mode) || ftruncate(fd, 0) == 0;
 }
 
+// Closes a descriptor that gives no stream, keeping the errno of the failure.
+FILE *Abandon(int fd) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return nullptr;
+}
+
 // fdopen for writing, closing the descriptor when it fails.
 FILE *StreamOf(int fd, const char *mode) {
     FILE *file = fdopen(fd, mode);
-    if (file == nullptr) {
-        const int saved = errno;
-        close(fd);
-        errno = saved;
-    }
-    return file;
+    return file != nullptr ? file : Abandon(fd);
+}
+
+// A missing name opens nothing.
+FILE *NoPath() {
+    errno = EINVAL;
+    return nullptr;
 }
 
 // Without apartFrom the open empties the file; with it, the check does.
 FILE *Create(const char *path, int flags, const char *mode, FILE *apartFrom = nullptr) {
-    if (path == nullptr) {
-        errno = EINVAL;
-        return nullptr;
-    }
+    if (path == nullptr) return NoPath();
     struct stat status {};
     if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) unlink(path);
     // A link put back between the unlink and the open fails here (ELOOP).
     const int truncate = apartFrom == nullptr ? O_TRUNC : 0;
     const int fd = open(path, O_WRONLY | O_CREAT | truncate | kNoFollow | flags, 0666);
     if (fd < 0) return nullptr;
-    if (apartFrom != nullptr && !EmptyApartFrom(fd, apartFrom)) {
-        const int saved = errno;
-        close(fd);
-        errno = saved;
-        return nullptr;
-    }
+    if (apartFrom != nullptr && !EmptyApartFrom(fd, apartFrom)) return Abandon(fd);
     return StreamOf(fd, mode);
 }
 
@@ -67,20 +68,12 @@ FILE *CreateOutputFile(const char *path) { return Create(path, 0, "w"); }
 FILE *CreateOutputFileApartFrom(const char *path, FILE *input) { return Create(path, 0, "w", input); }
 
 FILE *OpenNamedOutputFile(const char *path, FILE *input) {
-    if (path == nullptr) {
-        errno = EINVAL;
-        return nullptr;
-    }
+    if (path == nullptr) return NoPath();
     // No O_TRUNC: the file is emptied only once it is known not to be the
     // input, and only when it is a regular file.
     const int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
-    if (!EmptyApartFrom(fd, input)) {
-        const int saved = errno;
-        close(fd);
-        errno = saved;
-        return nullptr;
-    }
+    if (!EmptyApartFrom(fd, input)) return Abandon(fd);
     return StreamOf(fd, "w");
 }
 

@@ -254,11 +254,9 @@ int JoinCutLineEnd(BlockState *state, char *line, int length) {
         while (crs < more && rest[crs] == '\r') ++crs;
         if (crs == more && more == kLineBufferSize - 1) continue;  // carriage returns only: the run goes on
         if (crs < more && rest[crs] == '\n') {
-            int end = length;
-            while (end > 0 && line[end - 1] == '\r') --end;
-            line[end] = '\n';
-            line[end + 1] = '\0';
-            return end + 1;
+            // The line end, behind the run that DropCarriageReturn then drops.
+            line[length - 1] = '\n';
+            return length;
         }
         // The end of the text behind a single carriage return: the line's end.
         if (more == 0 && line[length - 2] != '\r') line[--length] = '\0';

@@ -119,12 +119,7 @@ int PointOfLine(const CurveLineView &piece, const char *path, int lineNumber, do
     const char *begin = piece.data;
     const char *end = piece.data + piece.length;
     const char *after = nullptr;
-    if (CleanTwoNumbers(begin, end, x, y, &after)) {
-        // Nearly every point line ends right behind its pair: only its line
-        // end (or blanks before it) is left, and nothing is there to count.
-        while (after < end && IsCWhiteSpace(*after)) ++after;
-        return after == end ? 2 : 2 + LeadingNumberCount(after, end);
-    }
+    if (CleanTwoNumbers(begin, end, x, y, &after)) return 2 + LeadingNumberCount(after, end);
     if (!BeginsWithNumber(begin, end)) return 0;
     const std::string line(begin, end);
     const char *yText = nullptr;

@@ -59,7 +59,7 @@ const char *NormalisationUse(const Signal *signal) {
 // A Y_norm of 0 or below, or a rating-type word (which leaves it at 0), where
 // the rating reads it: the corridor would shrink to the reference curve and
 // the thresholds would take the first point. Where nothing reads it, it
-// stays as written.
+// does no harm.
 void CheckNormalisationValue(const Loadcase *loadcase, const Signal *signal) {
     const bool word = signal->ratingWord != nullptr;
     if (!word && (IsUnsetHigh(signal->Y_norm) || signal->Y_norm > 0.0)) return;

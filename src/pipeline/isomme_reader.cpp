@@ -268,10 +268,7 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
             // A value line is read up to its first blank, so a value split by
             // one (34 .64 for 34.64) would read as its first part: the lines
             // must hold as many numbers as the first value line.
-            const char *const lineEnd = line + text.size();
-            while (after < lineEnd && IsCWhiteSpace(*after)) ++after;
-            values.Check(after == lineEnd ? 1 : 1 + LeadingNumberCount(after, lineEnd), channelPath,
-                         position.number);
+            values.Check(1 + LeadingNumberCount(after, line + text.size()), channelPath, position.number);
             continue;
         }
         const char *key = slashKey ? line + 1 : line;

@@ -241,15 +241,28 @@ TEST(ReadLoadcaseCorridorfiles, VelkLimitsInTheirOrderAreRead) {
     }
 }
 
+// A VELK corridor file and the message (%s: the file) that ends its run.
+struct VelkCorridorCase {
+    std::vector<NamedCurve> curves;
+    std::string message;
+};
+
+void ExpectEachEndsTheRun(const std::vector<VelkCorridorCase> &cases, const std::string &tail) {
+    for (const VelkCorridorCase &c : cases) {
+        World w;
+        Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, c.curves);
+        std::string message = c.message + tail;
+        message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
+        EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message)) << message;
+    }
+}
+
 // Four curves in another order would rate against a corridor turned inside
 // out: the run ends naming the file and the two curves.
 TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitsOutOfOrderEndTheRun) {
     const char *const tail =
         "; its four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order\n";
-    const struct {
-        std::vector<NamedCurve> curves;
-        std::string message;  // %s: the corridor file
-    } cases[] = {
+    const std::vector<VelkCorridorCase> cases = {
         {{{"iu", kInnerUpp}, {"il", kInnerLow}, {"ou", kOuterUpp}, {"ol", kOuterLow}},
          "Error: Corridor file %s: the inner lower limit (curve 1, iu) lies above the inner upper limit (curve 2, il) "
          "at time 0"},
@@ -272,23 +285,14 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitsOutOfOrderEndTheRun) {
          "Error: Corridor file %s: the inner upper limit (curve 2, iu) lies above the outer upper limit (curve 4, ou) "
          "at time 0.005"},
     };
-    for (const auto &c : cases) {
-        World w;
-        Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, c.curves);
-        std::string message = c.message + tail;
-        message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
-        EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message)) << message;
-    }
+    ExpectEachEndsTheRun(cases, tail);
 }
 
 // A limit whose times go back is named as such, with the line of the file
 // where they do (the times as written), not taken for limits that cross.
 TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitTimesThatGoBackEndTheRun) {
     const char *const tail = "; a limit must run forward in time\n";
-    const struct {
-        std::vector<NamedCurve> curves;
-        std::string message;  // %s: the corridor file
-    } cases[] = {
+    const std::vector<VelkCorridorCase> cases = {
         // The second curve begins at line 6; its third point goes back.
         {{{"il", kInnerLow}, {"iu", {{0, 1}, {0.008, 6}, {0.005, 6}, {0.01, 1}}}, {"ol", kOuterLow}, {"ou", kOuterUpp}},
          "Error: Corridor file %s: the times of curve 2 (iu) go back at line 9, from 0.008 to 0.005"},
@@ -296,13 +300,7 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitTimesThatGoBackEndTheRun) {
         {{{"il", kInnerLow}, {"iu", kInnerUpp}, {"ol", kOuterLow}, {"ou", {{0, 3}, {0.005, 8}, {0.0001, 3}}}},
          "Error: Corridor file %s: the times of curve 4 (ou) go back at line 19, from 0.005 to 0.0001"},
     };
-    for (const auto &c : cases) {
-        World w;
-        Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, c.curves);
-        std::string message = c.message + tail;
-        message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
-        EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message)) << message;
-    }
+    ExpectEachEndsTheRun(cases, tail);
 }
 
 }  // namespace

@@ -197,8 +197,9 @@ void RemoveScratch() {
 }
 
 std::string MakeTempDir(const char *kind) {
-    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/velk-fuzz-" + kind + "-XXXXXX";
+    // Below the system's temporary directory (TMPDIR), never below /dev:
+    // a harness writes no file among the machine's devices.
+    std::string pattern = (std::filesystem::temp_directory_path() / "velk-fuzz-").string() + kind + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("fuzz harness: temporary directory");
         std::abort();

@@ -1,7 +1,11 @@
 #include "base/output_files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +14,7 @@
 #include <future>
 #include <string>
 
+#include "file_size_limit.h"
 #include "file_text.h"
 #include "temp_dir.h"
 
@@ -134,14 +139,57 @@ TEST(CreateOutputFileApartFrom, NeverEmptiesTheInput) {
     std::fclose(input);
 }
 
+// The far end of an output that is no file: a pipe, or a terminal (the
+// controlled side of a pseudo-terminal in raw mode, so the text arrives as
+// written). The test reaches it through a link in its own folder to
+// /proc/self/fd/N, never through a name under /dev, so an output code that
+// removed the path it was given would remove that link, not a device.
+struct FarEnd {
+    int read = -1;
+    int write = -1;
+    ~FarEnd() {
+        if (read >= 0) close(read);
+        if (write >= 0) close(write);
+    }
+    static void Pipe(FarEnd &end) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        end.read = ends[0];
+        end.write = ends[1];
+    }
+    static void Terminal(FarEnd &end) {
+        end.read = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(end.read, 0);
+        ASSERT_EQ(grantpt(end.read), 0);
+        ASSERT_EQ(unlockpt(end.read), 0);
+        end.write = open(ptsname(end.read), O_RDWR | O_NOCTTY);
+        ASSERT_GE(end.write, 0);
+        termios raw{};
+        ASSERT_EQ(tcgetattr(end.write, &raw), 0);
+        cfmakeraw(&raw);
+        ASSERT_EQ(tcsetattr(end.write, TCSANOW, &raw), 0);
+    }
+    std::string Link() const { return "/proc/self/fd/" + std::to_string(write); }
+    // What has arrived; empty when nothing comes within 10 s (an output that
+    // went elsewhere), so a fault fails the test instead of hanging it.
+    std::string ReadSome() const {
+        pollfd ready{read, POLLIN, 0};
+        if (poll(&ready, 1, 10000) != 1) return "";
+        char text[64];
+        const ssize_t got = ::read(read, text, sizeof text);
+        return got > 0 ? std::string(text, static_cast<size_t>(got)) : std::string();
+    }
+};
+
 // A name the user gave is written where it leads, as fopen's "w" writes it:
 // an old file is emptied, a link (a dangling one, a chain of links) is
 // followed and stays a link, a FIFO is written into for its reader and stays
-// a FIFO, a device takes the text. Only a regular file is ever emptied.
+// a FIFO, a pipe and a terminal (a character device) take the text. Only a
+// regular file is ever emptied.
 TEST(OpenNamedOutputFile, WritesWhereTheNameLeads) {
-    enum class Before { kNothing, kOldFile, kLinkToFile, kDanglingLink, kLinkToLink, kFifo, kDevice };
+    enum class Before { kNothing, kOldFile, kLinkToFile, kDanglingLink, kLinkToLink, kFifo, kPipe, kTerminal };
     for (Before before : {Before::kNothing, Before::kOldFile, Before::kLinkToFile, Before::kDanglingLink,
-                          Before::kLinkToLink, Before::kFifo, Before::kDevice}) {
+                          Before::kLinkToLink, Before::kFifo, Before::kPipe, Before::kTerminal}) {
         SCOPED_TRACE(testing::Message() << "case " << static_cast<int>(before));
         TempDir dir;
         fs::path out = dir / "out.txt";
@@ -149,6 +197,7 @@ TEST(OpenNamedOutputFile, WritesWhereTheNameLeads) {
         const fs::path target = dir / "elsewhere" / "target.txt";
         fs::create_directories(target.parent_path());
         std::future<std::string> reader;
+        FarEnd far;
         switch (before) {
             case Before::kNothing:
                 break;
@@ -175,8 +224,13 @@ TEST(OpenNamedOutputFile, WritesWhereTheNameLeads) {
                 // The reader opens first; the output's open waits for it as a shell's would.
                 reader = std::async(std::launch::async, [out] { return ReadFile(out); });
                 break;
-            case Before::kDevice:
-                out = "/dev/null";
+            case Before::kPipe:
+                FarEnd::Pipe(far);
+                fs::create_symlink(far.Link(), out);
+                break;
+            case Before::kTerminal:
+                FarEnd::Terminal(far);
+                fs::create_symlink(far.Link(), out);
                 break;
         }
         FILE *file = OpenNamedOutputFile(out.c_str());
@@ -189,7 +243,14 @@ TEST(OpenNamedOutputFile, WritesWhereTheNameLeads) {
                 EXPECT_EQ(reader.get(), "new\n");
                 EXPECT_TRUE(fs::is_fifo(fs::symlink_status(out)));
                 break;
-            case Before::kDevice:
+            case Before::kPipe:
+                EXPECT_EQ(far.ReadSome(), "new\n");
+                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(out)));
+                EXPECT_TRUE(fs::is_fifo(out));
+                break;
+            case Before::kTerminal:
+                EXPECT_EQ(far.ReadSome(), "new\n");
+                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(out)));
                 EXPECT_TRUE(fs::is_character_file(out));
                 break;
             default:
@@ -232,14 +293,18 @@ TEST(OpenNamedOutputFile, NeverEmptiesTheInputAndReportsWhatCannotBeOpened) {
 }
 
 TEST(FinishOutputFile, AWriteThatFailedAtAnyTimeCounts) {
-    // The close itself fails: the buffered text cannot be flushed.
-    FILE *full = CreateOutputFile("/dev/full");
+    // The close itself fails: the buffered text cannot be flushed onto the
+    // full disk.
+    TempDir dir;
+    FILE *full = CreateOutputFile(dir.Path("full.txt"));
     ASSERT_NE(full, nullptr);
     std::fputs("lost\n", full);
-    EXPECT_FALSE(FinishOutputFile(full));
+    {
+        velk_test::FileSizeLimit fullDisk(0);
+        EXPECT_FALSE(FinishOutputFile(full));
+    }
 
     // An error flagged earlier counts although the close succeeds.
-    TempDir dir;
     FILE *file = CreateOutputFile(dir.Path("out.txt"));
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(std::fgetc(file), EOF);  // a write-only stream flags the read as an error
@@ -247,10 +312,14 @@ TEST(FinishOutputFile, AWriteThatFailedAtAnyTimeCounts) {
 }
 
 TEST(CloseOutputFileDeathTest, AFailedWriteEndsTheRunNamingTheFile) {
-    auto writeToFullDisk = [] {
-        FILE *file = CreateOutputFile("/dev/full");
+    // The disk takes 4 KiB of a file: the message (which the death test
+    // catches in a file of its own) fits, the 8 KiB of the output do not.
+    TempDir dir;
+    auto writeToFullDisk = [&dir] {
+        FILE *file = CreateOutputFile(dir.Path("result_VELKrate.txt"));
         if (file == nullptr) std::_Exit(2);
-        std::fputs("lost\n", file);
+        velk_test::FileSizeLimit fullDisk(4096);
+        std::fputs(std::string(8192, 'x').c_str(), file);
         CloseOutputFile(file, std::string("result_VELKrate.txt"));
     };
     EXPECT_EXIT(writeToFullDisk(), testing::ExitedWithCode(1), testing::Eq("Error: Can't write file result_VELKrate.txt\n"));

@@ -11,6 +11,7 @@
 #include "control/records.h"
 #include "control/startup.h"
 #include "control_test_support.h"
+#include "file_size_limit.h"
 
 namespace {
 
@@ -56,15 +57,21 @@ TEST(CloseLogAndMessageFilesDeathTest, AFailedWriteToEitherEndsTheRun) {
         {false, true, "Error: Can't write file VELKrate.log\n"},
         {true, true, "Error: Can't write file VELKrate.msg\n"},
     };
+    // The disk takes 4 KiB of a file: the short text fits, and so does the
+    // message (which the death test catches in a file of its own); the 8 KiB
+    // text is lost.
+    const std::string fits = "a message\n";
+    const std::string lost(8192, 'x');
     for (const auto &c : cases) {
         TempDir dir;
         auto close = [&] {
             FreshWorkspace();
-            WS->messageFile = CreateOutputFile(c.messagesFail ? "/dev/full" : dir.Path("msg").c_str());
-            WS->logFile = CreateAppendingOutputFile(c.logFails ? "/dev/full" : dir.Path("log").c_str());
+            WS->messageFile = CreateOutputFile(dir.Path("msg").c_str());
+            WS->logFile = CreateAppendingOutputFile(dir.Path("log").c_str());
             if (WS->messageFile == nullptr || WS->logFile == nullptr) std::_Exit(2);
-            std::fputs("a message\n", WS->messageFile);
-            std::fputs("a log line\n", WS->logFile);
+            velk_test::FileSizeLimit fullDisk(4096);
+            std::fputs((c.messagesFail ? lost : fits).c_str(), WS->messageFile);
+            std::fputs((c.logFails ? lost : fits).c_str(), WS->logFile);
             CloseLogAndMessageFiles();
         };
         EXPECT_EXIT(close(), testing::ExitedWithCode(1), testing::Eq(c.message));

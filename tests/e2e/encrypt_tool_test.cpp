@@ -334,9 +334,10 @@ TEST_F(EncryptTool, AnOutputCutShortIsAnError) {
 
 // The output argument is written where it leads, as a shell's redirection
 // writes it: through the user's link (a dangling one creates its target),
-// into a FIFO for its reader, and into /dev/stdout whether standard output is
-// a file or a pipe (VELKrate_encrypt -d result_VELKrate.enc /dev/stdout pw |
-// less). Each gets byte for byte what a plain file gets, and what the user
+// into a FIFO for its reader, and into standard output whether it is a file
+// or a pipe (VELKrate_encrypt -d result_VELKrate.enc /dev/stdout pw | less;
+// the test reaches standard output through a link of its own to
+// /proc/self/fd/1, so that a fault here can never replace a device). Each gets byte for byte what a plain file gets, and what the user
 // named (a link, a FIFO) stays what it was.
 TEST_F(EncryptTool, AnOutputIsWrittenWhereItsNameLeads) {
     WriteFile(work / "plain.txt", "text\n");
@@ -363,9 +364,11 @@ TEST_F(EncryptTool, AnOutputIsWrittenWhereItsNameLeads) {
         {"a FIFO",
          "mkfifo out && { cat out > got & } && \"$0\" \"$1\" \"$2\" out pw; status=$?; wait; exit $status", "got",
          Kept::kFifo},
-        {"standard output in a file", "exec \"$0\" \"$1\" \"$2\" /dev/stdout pw > got", "got", Kept::kFile},
-        {"standard output in a pipe", "set -o pipefail; \"$0\" \"$1\" \"$2\" /dev/stdout pw | cat > got", "got",
-         Kept::kFile},
+        {"standard output in a file", "ln -s /proc/self/fd/1 out && exec \"$0\" \"$1\" \"$2\" out pw > got", "got",
+         Kept::kLink},
+        {"standard output in a pipe",
+         "ln -s /proc/self/fd/1 out && set -o pipefail && \"$0\" \"$1\" \"$2\" out pw | cat > got", "got",
+         Kept::kLink},
     };
     for (const auto &direction : directions) {
         for (const auto &output : outputs) {

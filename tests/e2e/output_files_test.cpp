@@ -199,8 +199,9 @@ RunResult RunShell(const fs::path &dir, const std::string &script, const std::ve
 
 // A result file named with -o is written where the name leads, as a shell's
 // redirection writes it: through the user's link (a dangling one creates its
-// target), into a FIFO for its reader, and into /dev/stdout whether standard
-// output is a file or a pipe. Each gets byte for byte the text of the plain
+// target), into a FIFO for its reader, and into standard output whether it
+// is a file or a pipe (reached through a link of the test's own to
+// /proc/self/fd/1, so that a fault here can never replace a device). Each gets byte for byte the text of the plain
 // file, and what the user named (a link, a FIFO) stays what it was; nothing
 // else is written in place of the default result file.
 TEST(NamedResultFile, IsWrittenWhereTheNameLeads) {
@@ -228,9 +229,11 @@ TEST(NamedResultFile, IsWrittenWhereTheNameLeads) {
          "mkfifo out.txt && { cat out.txt > got & } && \"$0\" -p -o out.txt study.ctl; status=$?; wait; "
          "exit $status",
          "got", Kept::kFifo},
-        {"standard output in a file", "exec \"$0\" -p -o /dev/stdout study.ctl > got", "got", Kept::kFile},
-        {"standard output in a pipe", "set -o pipefail; \"$0\" -p -o /dev/stdout study.ctl | cat > got", "got",
-         Kept::kFile},
+        {"standard output in a file",
+         "ln -s /proc/self/fd/1 out.txt && exec \"$0\" -p -o out.txt study.ctl > got", "got", Kept::kLink},
+        {"standard output in a pipe",
+         "ln -s /proc/self/fd/1 out.txt && set -o pipefail && \"$0\" -p -o out.txt study.ctl | cat > got", "got",
+         Kept::kLink},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -860,6 +860,7 @@ TEST_F(Reader, AChannelThatKey241MakesFlatCarriesItsErrorAndSendsNone) {
     const Case cases[] = {
         {"241,1\n", "241,1\n", "", "", {0.5, 1.5, 2.5}, {8, 9, 10}},
         {"241,1\n", "241,2\n", "", "", {0.5, 1.5, 2.5}, {9, 11, 13}},
+        {"241,1\n", "241,-2\n", "", "", {0.5, 1.5, 2.5}, {5, 3, 1}},  // a negative factor is no 0
         {"241,1\n", "", "", "has no factor (key 241)", {0.5, 1.5, 2.5}, {7, 7, 7}},
         {"241,1\n", "241,0\n", "", "has a factor of 0 (key 241)", {0.5, 1.5, 2.5}, {7, 7, 7}},
         {"241,1\n", "241,-0\n", "", "has a factor of 0 (key 241)", {0.5, 1.5, 2.5}, {7, 7, 7}},

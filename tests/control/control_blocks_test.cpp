@@ -600,6 +600,13 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         {"4294967298\n",
          "^Error: answer '4294967298' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
          "block\n$"},
+        // One past either end of a 32-bit whole number.
+        {"2147483648\n",
+         "^Error: answer '2147483648' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
+         "block\n$"},
+        {"-2147483649\n",
+         "^Error: answer '-2147483649' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
+         "block\n$"},
         {"-4294967296\n",
          "^Error: answer '-4294967296' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
          "block\n$"},

@@ -216,6 +216,9 @@ TEST(TotalsDeathTest, RatingsThatAreNoFiniteNumberEndTheRun) {
         const char *message;
     } cases[] = {
         {"signal", nan, 1.0, 1.0, 1.0, "Error: the rating of signal SIG, loadcase FIRST is not a finite number\n$"},
+        // An infinite rating stays infinite up to the total: no NaN on the way.
+        {"signal +inf", inf, 1.0, 1.0, 1.0,
+         "Error: the rating of signal SIG, loadcase FIRST is not a finite number\n$"},
         {"all finite", 1.0, 1.0, 1.0, 1.0, nullptr},
         {"subloadcase", 1.0, inf, 1.0, 1.0,
          "Error: the rating of subloadcase SUB, loadcase SECOND is not a finite number\n$"},

@@ -186,6 +186,7 @@ TEST(EvaluationIntervalsDeathTest, Failures) {
         double aThres, bThres, bDeltaEnd;
         prepworld::SignalSetup signal;
         std::string message;
+        const char *corridorFile = nullptr;
     } cases[] = {
         {2.0, 0.1, 0, {kHeadX},
          "Error: A value of a_thres * ynorm is never reached for loadcase LC1, signal 11HEAD0000H3ACXA -> Can't "
@@ -201,6 +202,11 @@ TEST(EvaluationIntervalsDeathTest, Failures) {
         {0.1, 0.1, 0, {kHeadX, -kUnset, kUnset, 0.0},
          "Error: Y_norm = 0.000000 <= 0.0, signal 11HEAD0000H3ACXA, loadcase LC1, line 0\n"
          "Y_norm sets the thresholds that find this signal's automatic evaluation interval\n"},
+        // One automatic bound is enough, even with a corridor file.
+        {0.1, 0.1, 0, {kHeadX, -kUnset, 0.08, 0.0},
+         "Error: Y_norm = 0.000000 <= 0.0, signal 11HEAD0000H3ACXA, loadcase LC1, line 0\n"
+         "Y_norm sets the thresholds that find this signal's automatic evaluation interval\n",
+         "corridor.dat"},
         // ... and where the corridor is generated from it.
         {0.1, 0.1, 0, {kHeadX, 0.01, 0.08, 0.0},
          "Error: Y_norm = 0.000000 <= 0.0, signal 11HEAD0000H3ACXA, loadcase LC1, line 0\n"
@@ -213,6 +219,7 @@ TEST(EvaluationIntervalsDeathTest, Failures) {
         w.params().B_DELTA_END = c.bDeltaEnd;
         const std::string file = w.Xydata("a.dat", {{kHeadX, Triangle()}});
         Loadcase *lc = w.NewLoadcase(kMethodVelk, {c.signal}, {file, file});
+        if (c.corridorFile != nullptr) lc->signals[0].corridorFile = StrDup(c.corridorFile);
         EXPECT_EXIT(ReadLoadcaseDatafiles(lc), testing::ExitedWithCode(1), testing::EndsWith(c.message)) << c.message;
     }
 }

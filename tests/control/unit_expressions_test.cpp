@@ -25,8 +25,15 @@ struct ScaleCase {
     double scale;
 };
 
-// Every scale is a tabled constant or one quotient of two, so it is compared
-// within the rounding of that one operation.
+// Scales worked out from the units' definitions: SI prefixes, the minute and
+// the hour in seconds, the litre, gram and tonne in SI units.
+constexpr double kMilli = 1e-3, kCenti = 1e-2, kHecto = 1e2, kKilo = 1e3, kMega = 1e6, kGiga = 1e9;
+constexpr double kMinute = 60, kHour = 60 * kMinute;
+constexpr double kGram = kMilli, kTonne = kKilo;  // in kg
+constexpr double kLitre = kMilli;                 // in m^3 (a cubic decimetre)
+
+// Each expected scale takes a few roundings at most, as the program's own
+// quotient does, so it is compared within a few units in the last place.
 const ScaleCase kKnownUnits[] = {
     {VE, "km/h", 1000.0 / 3600},
     {VA, "mm/ms", 1},
@@ -96,6 +103,40 @@ const ScaleCase kKnownUnits[] = {
     {IL, "lx", 1},
     {LF, "lm", 1},
     {LI, "cd", 1},
+    // Every remaining spelling of the fixed unit lists.
+    {DS, "m", 1},
+    {TI, "s", 1},
+    {MA, "kg", 1}, {MA, "mg", kMilli * kGram},
+    {FO, "N", 1}, {FO, "mN", kMilli},
+    {EN, "J", 1}, {EN, "kJ", kKilo}, {EN, "MJ", kMega},
+    {PO, "W", 1}, {PO, "mW", kMilli}, {PO, "MW", kMega},
+    {PR, "Pa", 1}, {PR, "mPa", kMilli}, {PR, "hPa", kHecto}, {PR, "MPa", kMega},
+    {FR, "MHz", kMega}, {FR, "GHz", kGiga},
+    {CU, "A", 1},
+    {VO, "V", 1},
+    {VU, "m*m*m", 1}, {VU, "cm*cm*cm", kCenti * kCenti * kCenti}, {VU, "hl", kHecto * kLitre},
+    {VU, "ml", kMilli * kLitre},
+    {AR, "m*m", 1}, {AR, "cm*cm", kCenti * kCenti}, {AR, "km*km", kKilo * kKilo},
+    {MO, "N*m", 1}, {MO, "m*N", 1}, {MO, "kN*m", kKilo}, {MO, "m*kN", kKilo}, {MO, "kN*mm", kKilo * kMilli},
+    {MO, "mm*kN", kKilo * kMilli}, {MO, "mm*N", kMilli},
+    // Mass times length, over a squared time of 1 s^2.
+    {FO, "m*kg/s^2", 1}, {FO, "t*m/s^2", kTonne}, {FO, "m*t/s^2", kTonne}, {FO, "kg*mm/s^2", kMilli},
+    {FO, "mm*kg/s^2", kMilli}, {FO, "mm*t/s^2", kTonne * kMilli},
+    // Mass times squared length, over 1 s^2.
+    {EN, "m*m*kg/s^2", 1}, {EN, "t*m*m/s^2", kTonne}, {EN, "m*m*t/s^2", kTonne},
+    {EN, "mm*mm*t/s^2", kTonne * kMilli * kMilli}, {EN, "kg*mm*mm/s^2", kMilli * kMilli},
+    {EN, "mm*mm*kg/s^2", kMilli * kMilli},
+    // Squared times under a metre.
+    {AC, "m/s2", 1}, {AC, "m/ms*ms", 1 / (kMilli * kMilli)}, {AC, "m/min^2", 1 / (kMinute * kMinute)},
+    {AC, "m/min2", 1 / (kMinute * kMinute)}, {AC, "m/h^2", 1 / (kHour * kHour)}, {AC, "m/h2", 1 / (kHour * kHour)},
+    // Cubed times under a kilogram square metre.
+    {PO, "kg*m*m/s*s*s", 1}, {PO, "kg*m*m/s3", 1}, {PO, "kg*m*m/s^3", 1},
+    {PO, "kg*m*m/min^3", 1 / (kMinute * kMinute * kMinute)}, {PO, "kg*m*m/min3", 1 / (kMinute * kMinute * kMinute)},
+    {PO, "kg*m*m/h^3", 1 / (kHour * kHour * kHour)}, {PO, "kg*m*m/h3", 1 / (kHour * kHour * kHour)},
+    // Length times squared time under a kilogram.
+    {PR, "kg/s*s*m", 1}, {PR, "kg/s*s*mm", 1 / kMilli}, {PR, "kg/m*ms*ms", 1 / (kMilli * kMilli)},
+    {PR, "kg/ms*ms*m", 1 / (kMilli * kMilli)}, {PR, "kg/mm*ms*ms", 1 / (kMilli * kMilli * kMilli)},
+    {PR, "kg/ms*ms*mm", 1 / (kMilli * kMilli * kMilli)},
     // Quantities whose scale does not depend on the text; 0 and SA pass values unchanged.
     {TE, "anything", 1},
     {EV, "x", 1},
@@ -261,6 +302,34 @@ TEST(UnitExpressionsDeathTest, AliasesThatGiveNoAnswer) {
     // The degree sign followed by C is no temperature spelling.
     EXPECT_EXIT(GetTemperatureUnitScale("f.txt", "\xB0" "C", 0), testing::ExitedWithCode(1),
                 Exactly("Error: unknown temperature unit: \xB0" "C, file: f.txt\n"));
+}
+
+// The acceleration rule's own list; the quotient rule before it answers for
+// these texts in a curve, so an alias that names one is what reaches it.
+TEST(UnitScales, AccelerationSpellingsGiveTheirScale) {
+    UnitWorld world;
+    const struct {
+        const char *unit;
+        double scale;
+    } cases[] = {
+        {"m/s*s", 1},
+        {"m/s2", 1},
+        {"m/s^2", 1},
+        {"m/ms*ms", 1 / (kMilli * kMilli)},
+        {"m/min^2", 1 / (kMinute * kMinute)},
+        {"m/min2", 1 / (kMinute * kMinute)},
+        {"m/h^2", 1 / (kHour * kHour)},
+        {"m/h2", 1 / (kHour * kHour)},
+        {"mm/ms*ms", kMilli / (kMilli * kMilli)},
+        {"mm/s2", kMilli},
+        {"mm/s^2", kMilli},
+        {"mm/min^2", kMilli / (kMinute * kMinute)},
+        {"mm/min2", kMilli / (kMinute * kMinute)},
+        {"mm/h^2", kMilli / (kHour * kHour)},
+        {"mm/h2", kMilli / (kHour * kHour)},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(GetAccelerationUnitScale("f.txt", c.unit, 0), c.scale) << c.unit;
 }
 
 TEST(UnitScales, ProductRulesAndTheAliasLookUp) {

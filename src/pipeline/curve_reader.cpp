@@ -184,6 +184,32 @@ double PamviewValue(const char *line, CurveColumns columns, const char *path, in
     return value;
 }
 
+// A writer that puts a blank between two 20-wide fields moves the ordinate
+// one column to the right: its last character stands in column 41, and
+// columns 21-40 hold a clean number of their own (4.010405e+0 for
+// 4.010405e+01) that would be read without a word. So when the value of the
+// ordinate columns reaches column 40 and, joined with the characters from
+// column 41 up to the next blank or the line's end, reads as one whole
+// number, the value was cut there and the run ends. A third field written
+// right behind (1.0e+00 in columns 41-60) does not join into one number, and
+// a value that ends before column 40 leaves a blank there.
+void CheckValueEndsAtItsLastColumn(const char *line, CurveColumns columns, const char *path, int lineNumber) {
+    const size_t last = static_cast<size_t>(columns.last);
+    const size_t length = std::strlen(line);
+    if (length <= last || IsCWhiteSpace(line[last - 1]) || IsCWhiteSpace(line[last])) return;
+    size_t begin = last - 1;
+    while (begin > static_cast<size_t>(columns.first - 1) && !IsCWhiteSpace(line[begin - 1])) --begin;
+    size_t end = last;
+    while (end < length && !IsCWhiteSpace(line[end])) ++end;
+    const std::string joined(line + begin, end - begin);
+    char *stop = nullptr;
+    std::strtod(joined.c_str(), &stop);
+    if (stop == joined.c_str() || *stop != '\0') return;
+    VelkFatal("Error: line %d of file %s holds the value %s across column %d, where the value of columns %d-%d "
+              "ends: a field moved by a blank?",
+              lineNumber, Shown(path), joined.c_str(), columns.last, columns.first, columns.last);
+}
+
 void ReplaceText(char *&field, const char *text) {
     FreeMemo(field);
     field = StrDup(text);
@@ -474,6 +500,7 @@ int ReadPamview(FILE *file, const char *path, Curve **curves, int32_t *count, Cu
             line = text.data();
             curve->points[i] = {PamviewValue(line, kPamviewXColumns, path, position.number),
                                 PamviewValue(line, kPamviewYColumns, path, position.number)};
+            CheckValueEndsAtItsLastColumn(line, kPamviewYColumns, path, position.number);
             if (pointLines != nullptr) pointLines->back().push_back(position.number);
         }
     }

@@ -5,12 +5,13 @@
 // separators, a value split by a blank in each text layout beside files whose
 // every line holds a third column, an unknown unit in an ISO-MME channel
 // file, DIAdem time channels without their step and ASCII values followed by
-// padding, and VELK corridor files whose four curves are out of order or
-// whose times go back.
+// padding, PAM-View values written past their columns, and VELK corridor
+// files whose four curves are out of order or whose times go back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +72,29 @@ std::string ColvaneWith(const std::string &separator) {
         begin = end + 1;
     }
     return out;
+}
+
+// The PAM-View sample with every point line written anew from its two
+// numbers, by a writer of another layout.
+std::string PamviewPointsWrittenAs(const std::function<std::string(double, double)> &write) {
+    const std::string text = ReadFile(kSamples / "curve-layouts" / "test_d.pv");
+    std::string out;
+    for (size_t begin = 0; begin < text.size();) {
+        const size_t end = text.find('\n', begin);
+        const std::string line = text.substr(begin, end - begin);
+        double x = 0, y = 0;
+        out += (line.size() == 40 && std::sscanf(line.c_str(), "%lf %lf", &x, &y) == 2 ? write(x, y) : line) + "\n";
+        begin = end + 1;
+    }
+    return out;
+}
+
+// Writes the numbers with one C format.
+template <class... Values>
+std::string Written(const char *format, Values... values) {
+    char line[128];
+    std::snprintf(line, sizeof line, format, values...);
+    return line;
 }
 
 // The sample's file with a text added to every point line: every line that
@@ -165,6 +189,17 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
         {"PAM-View split value", "curve-layouts", "test_d.pv",
          Changed("curve-layouts", "test_d.pv", "        4.010405e+01\n", "        4.0 10405e+1\n"),
          "Error: line 14 of file test_d.pv holds 2 numbers in columns 21-40, where one value stands" + kSplit},
+        // A PAM-View value must end at column 40: written by "%20.6e %20.6e"
+        // it ends in column 41, and columns 21-40 hold 0.000000e+0.
+        {"PAM-View values moved by a blank", "curve-layouts", "test_d.pv",
+         PamviewPointsWrittenAs([](double x, double y) { return Written("%20.6e %20.6e", x, y); }),
+         "Error: line 9 of file test_d.pv holds the value 0.000000e+00 across column 40, where the value of columns "
+         "21-40 ends: a field moved by a blank?\n"},
+        {"PAM-View values left-aligned", "curve-layouts", "test_d.pv",
+         PamviewPointsWrittenAs([](double x, double y) { return Written("%-20.6e%-20.6e", x, y); }), ""},
+        {"PAM-View third full-width field", "curve-layouts", "test_d.pv",
+         PamviewPointsWrittenAs([](double x, double y) { return Written("%20.14e%20.14e%20.14e", x, y, 1.0); }),
+         ""},
         {"Colvane split value", "curve-layouts", "test_e.txt",
          Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n50 38 .62\n"),
          "Error: line 8 of file test_e.txt holds 3 numbers, but line 3 of its block holds 2" + kSplit},

@@ -510,7 +510,9 @@ TEST(DamagedCurveValuesDeathTest, PointLinesWithAnotherCountThanTheBlocksFirst) 
 }
 
 // The fixed columns of a PAM-View point line and the rows of a Colvane table
-// the same way: a value split by a blank ends the run naming file and line.
+// the same way: a value split by a blank ends the run naming file and line,
+// and so does a PAM-View value moved by a blank to end in column 41, which
+// columns 21-40 would read without its last digit.
 TEST(DamagedCurveValuesDeathTest, SplitValuesInPamviewColumnsAndColvaneRows) {
     TempDir dir;
     const struct {
@@ -526,6 +528,12 @@ TEST(DamagedCurveValuesDeathTest, SplitValuesInPamviewColumnsAndColvaneRows) {
         {kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1", "1 2 3"),
          "Error: line 5 of file {} holds 3 numbers in columns 21-40, where one value stands: a value split by a "
          "blank?\n"},
+        {kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1", "").substr(0, 20) + "         4.010405e+01\n",
+         "Error: line 5 of file {} holds the value 4.010405e+01 across column 40, where the value of columns 21-40 "
+         "ends: a field moved by a blank?\n"},
+        {kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1", "-4.01040500000000e+0").substr(0, 40) + "1\r\n",
+         "Error: line 5 of file {} holds the value -4.01040500000000e+01 across column 40, where the value of "
+         "columns 21-40 ends: a field moved by a blank?\n"},
         {"#$Legtxt \"a\"\n0 1\n50 38 .62\n",
          "Error: line 3 of file {} holds 3 numbers, but line 2 of its block holds 2: a value split by a blank?\n"},
         {"#$Legtxt \"a\" \"b\"\n#$Title t\n0 1 2\n1;2;3\n2 3 4 5 ! comment\n",
@@ -629,6 +637,16 @@ TEST(DamagedCurveValues, WhatStaysAllowed) {
     // PAM-View columns: text behind the one number is passed over.
     EXPECT_EQ(points(dir.Write("h.pv", kPamviewHeader + PamviewLine("0", "1") + PamviewLine("1 s", "2 g"))),
               (std::vector<Points>{{{0, 1}, {1, 2}}}));
+    // A PAM-View value that ends at column 40, right- or left-aligned, with a
+    // third field behind it from column 41 on, or with text glued to column
+    // 41 that does not join it into one number.
+    for (const std::string &second : {PamviewLine("1", "4.010405e+01"), std::string("1                   4.010405e+01\n"),
+                                      std::string("1                   4.010405e+01          \n"),
+                                      PamviewLine("1.00000000000000e+00", "4.01040500000000e+01").substr(0, 40) + "1.00000000000000e+00\n",
+                                      PamviewLine("1", "4.010405e+01").insert(40, "kN") })
+        EXPECT_EQ(points(dir.Write("i.pv", kPamviewHeader + PamviewLine("0", "1") + second)),
+                  (std::vector<Points>{{{0, 1}, {1, 40.10405}}}))
+            << second;
 }
 
 }  // namespace

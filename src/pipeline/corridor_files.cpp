@@ -1,6 +1,7 @@
 #include "pipeline/corridor_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -271,6 +272,10 @@ double WrittenResolution(const Curve &curve) {
     return decimals < 0 ? 0 : std::pow(10.0, -decimals);
 }
 
+// The place of the first point of each limit whose time goes back, as
+// messages name it; empty for a limit that runs forward.
+using StepsBack = std::array<std::string, 4>;
+
 // One rule between two of the four limits: `first` must not lie above
 // (or below) `second`.
 struct LimitRule {
@@ -297,8 +302,10 @@ const char *const kLimitRoles[4] = {"inner lower limit", "inner upper limit", "o
 // with seven digits). The limits are lines between their points, so the
 // largest crossing lies at a point of one of the two curves or at an end of
 // the interval; only places where both curves are defined count, and the
-// first crossing in time is named.
-void CheckLimitOrder(const Signal *signal, const double (&resolution)[4], const UnitFactors &factors) {
+// first crossing in time is named, together with a step back in the times
+// of either limit, which is the likelier cause then.
+void CheckLimitOrder(const Signal *signal, const double (&resolution)[4], const UnitFactors &factors,
+                     const StepsBack &stepsBack) {
     const double t0 = signal->t_min, t1 = signal->t_max;
     if (!(t0 <= t1)) return;
     const double yScale = std::fabs(factors.y);
@@ -318,38 +325,51 @@ void CheckLimitOrder(const Signal *signal, const double (&resolution)[4], const 
             const double tolerance = digits + 1e-6 * std::fmax(std::fabs(ya), std::fabs(yb));
             const double crossing = rule.firstBelow ? ya - yb : yb - ya;
             if (!(crossing > tolerance)) continue;
-            VelkFatal("Error: Corridor file %s: the %s (curve %d, %s) lies %s the %s (curve %d, %s) at time %g; its "
-                      "four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this "
-                      "order",
-                      Shown(signal->corridorFile), kLimitRoles[rule.first], rule.first + 1, Shown(a.name),
-                      rule.firstBelow ? "above" : "below", kLimitRoles[rule.second], rule.second + 1, Shown(b.name),
-                      x / factors.x);
+            std::string message = VelkFormat(
+                "Error: Corridor file %s: the %s (curve %d, %s) lies %s the %s (curve %d, %s) at time %g; its four "
+                "curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order",
+                Shown(signal->corridorFile), kLimitRoles[rule.first], rule.first + 1, Shown(a.name),
+                rule.firstBelow ? "above" : "below", kLimitRoles[rule.second], rule.second + 1, Shown(b.name),
+                x / factors.x);
+            for (const int k : {rule.first, rule.second})
+                if (!stepsBack[static_cast<size_t>(k)].empty())
+                    message += VelkFormat("; the times of curve %d go back at %s", k + 1,
+                                          stepsBack[static_cast<size_t>(k)].c_str());
+            Fatal(message);
         }
     }
 }
 
-// A limit runs forward in time. One whose times go back (two points
-// swapped, a time mistyped) is named as such, at the line that goes back,
-// before the coverage and order checks would take it for limits that cross
-// or for a corridor that ends early. Equal times (a step) are allowed. Times
-// are those of the file, before any unit conversion.
-void CheckLimitTimes(const Signal *signal, const CurvePointLines &lines) {
+// The place of a point in the file, as messages name it.
+std::string PlaceOfPoint(const CurvePointLines &lines, int curve, int point) {
+    const size_t c = static_cast<size_t>(curve), p = static_cast<size_t>(point);
+    if (c < lines.size() && p < lines[c].size()) return VelkFormat("line %d", lines[c][p]);
+    return VelkFormat("point %d", point + 1);
+}
+
+// A hand-digitised limit often holds a point a little behind its
+// neighbour. Such a limit is read as it stands (the coverage check takes its
+// first and last time, the rating interpolates in it as it is), and each
+// step back is named in a warning with the file, the curve and the line, so
+// that a mistyped time does not pass unseen. Equal times (a step) are no
+// step back. Times are those of the file, before any unit conversion.
+// Returns the first step back of each limit, for the order check.
+StepsBack WarnOfLimitTimesGoingBack(const Signal *signal, const CurvePointLines &lines) {
+    StepsBack first;
     const char *path = Shown(signal->corridorFile);
     for (int k = 0; k < 4; ++k) {
         const Curve &limit = signal->corridorFileCurves[k];
         for (int i = 1; i < limit.pointCount; ++i) {
             const double before = limit.points[i - 1].x, time = limit.points[i].x;
             if (time >= before) continue;
-            const size_t curve = static_cast<size_t>(k), point = static_cast<size_t>(i);
-            if (curve < lines.size() && point < lines[curve].size())
-                VelkFatal("Error: Corridor file %s: the times of curve %d (%s) go back at line %d, from %g to %g; "
-                          "a limit must run forward in time",
-                          path, k + 1, Shown(limit.name), lines[curve][point], before, time);
-            VelkFatal("Error: Corridor file %s: the times of curve %d (%s) go back at point %d, from %g to %g; a "
-                      "limit must run forward in time",
-                      path, k + 1, Shown(limit.name), i + 1, before, time);
+            const std::string place = PlaceOfPoint(lines, k, i);
+            if (first[static_cast<size_t>(k)].empty()) first[static_cast<size_t>(k)] = place;
+            prep::Warn(VelkFormat("Warning: Corridor file %s: the times of curve %d (%s) go back at %s, from %g to "
+                                  "%g; the limit is read as it stands\n",
+                                  path, k + 1, Shown(limit.name), place.c_str(), before, time));
         }
     }
+    return first;
 }
 
 }  // namespace
@@ -382,14 +402,14 @@ int ReadLoadcaseCorridorfiles(Loadcase *loadcase) {
             ConvertToOutputUnits(signal, CorridorUnitFactors(signal));
             continue;
         }
-        CheckLimitTimes(signal, lines);
+        const StepsBack stepsBack = WarnOfLimitTimesGoingBack(signal, lines);
         // The digits that the file wrote, taken before the conversion blurs them.
         double resolution[4];
         for (int k = 0; k < 4; ++k) resolution[k] = WrittenResolution(signal->corridorFileCurves[k]);
         const UnitFactors factors = CorridorUnitFactors(signal);
         ConvertToOutputUnits(signal, factors);
         FitIntervalIntoCorridor(signal);
-        CheckLimitOrder(signal, resolution, factors);
+        CheckLimitOrder(signal, resolution, factors, stepsBack);
     }
     return 0;
 }

@@ -31,6 +31,10 @@ struct Row {
     const char *file;     // the file of that sample that the row replaces
     std::string text;     // its new content
     std::string message;  // the end of standard error; empty: rates as the clean sample
+    // A row that rates with ratings of its own ("-"): the warning that
+    // standard error and VELKrate.msg hold, and the total it rates.
+    std::string warning = "";
+    std::string total = "";
 };
 
 struct Outcome {
@@ -154,6 +158,8 @@ std::string Without(std::string text, const std::string &part) {
     return text;
 }
 
+const std::string kAsItStands = "; the limit is read as it stands\n";
+
 const std::string kOrder =
     "; its four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order\n";
 
@@ -251,10 +257,27 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          "outer upper limit (curve 4, outer lower limit) at time 0.011" + kOrder},
         {"inner limits touching the outer", "first-study", "chest_corridor.dat", ChestCorridorInOrder({0, 1, 0, 1}),
          "-"},
-        {"times that go back", "first-study", "chest_corridor.dat",
-         Changed("first-study", "chest_corridor.dat", "0.150  -0.002\n", "0.050  -0.002\n"),
-         "Error: Corridor file chest_corridor.dat: the times of curve 1 (inner lower limit) go back at line 4, from "
-         "0.065 to 0.05; a limit must run forward in time\n"},
+        // A limit whose time steps back is read as it stands, with a warning;
+        // its twin with a step (the point at 0.065) rates 0.9066.
+        {"a point a little behind its neighbour", "first-study", "chest_corridor.dat",
+         Changed("first-study", "chest_corridor.dat", "0.065   0.050\n", "0.065   0.050\n0.064   0.049\n"), "-",
+         "Warning: Corridor file chest_corridor.dat: the times of curve 4 (outer upper limit) go back at line 19, "
+         "from 0.065 to 0.064" + kAsItStands,
+         "0.9055"},
+        {"a step", "first-study", "chest_corridor.dat",
+         Changed("first-study", "chest_corridor.dat", "0.065   0.050\n", "0.065   0.050\n0.065   0.049\n"), "-", "",
+         "0.9066"},
+        {"a last time that goes back", "first-study", "chest_corridor.dat",
+         Changed("first-study", "chest_corridor.dat", "0.150  -0.002\n", "0.050  -0.002\n"), "-",
+         "Warning: Corridor file chest_corridor.dat: the times of curve 1 (inner lower limit) go back at line 4, "
+         "from 0.065 to 0.05" + kAsItStands,
+         "0.8971"},
+        // Limits that then cross inside the rated interval are refused.
+        {"a point behind its neighbour that crosses", "first-study", "chest_corridor.dat",
+         Changed("first-study", "chest_corridor.dat", "0.065   0.050\n", "0.065   0.050\n0.064   0.040\n"),
+         "Error: Corridor file chest_corridor.dat: the inner upper limit (curve 2, inner upper limit) lies above the "
+         "outer upper limit (curve 4, outer upper limit) at time 0.065" + kOrder.substr(0, kOrder.size() - 1) +
+             "; the times of curve 4 go back at line 19\n"},
     };
     std::map<std::string, Outcome> clean;
     for (const Row &row : rows) {
@@ -271,6 +294,12 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
         } else if (row.message == "-") {  // rates, with ratings of its own
             EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
             EXPECT_FALSE(changed.result.empty());
+            EXPECT_NE(changed.run.err.find(row.warning), std::string::npos) << changed.run.err;
+            EXPECT_NE(changed.messages.find(row.warning), std::string::npos) << changed.messages;
+            if (!row.total.empty()) {
+                EXPECT_NE(changed.result.find("Total Result:    " + row.total + "\n"), std::string::npos)
+                    << changed.result;
+            }
         } else {
             EXPECT_EQ(changed.run.exitCode, 1);
             ASSERT_GE(changed.run.err.size(), row.message.size()) << changed.run.err;

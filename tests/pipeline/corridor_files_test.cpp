@@ -260,8 +260,9 @@ void ExpectEachEndsTheRun(const std::vector<VelkCorridorCase> &cases, const std:
 // Four curves in another order would rate against a corridor turned inside
 // out: the run ends naming the file and the two curves.
 TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitsOutOfOrderEndTheRun) {
-    const char *const tail =
-        "; its four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order\n";
+    const std::string order =
+        "; its four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order";
+    const std::string tail = order + "\n";
     const std::vector<VelkCorridorCase> cases = {
         {{{"iu", kInnerUpp}, {"il", kInnerLow}, {"ou", kOuterUpp}, {"ol", kOuterLow}},
          "Error: Corridor file %s: the inner lower limit (curve 1, iu) lies above the inner upper limit (curve 2, il) "
@@ -286,21 +287,53 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitsOutOfOrderEndTheRun) {
          "at time 0.005"},
     };
     ExpectEachEndsTheRun(cases, tail);
+    // A limit whose times go back at line 19 and that crosses the inner one there.
+    ExpectEachEndsTheRun({{{{"il", kInnerLow},
+                            {"iu", kInnerUpp},
+                            {"ol", kOuterLow},
+                            {"ou", {{0, 3}, {0.005, 8}, {0.004, 2}, {0.01, 3}}}},
+                           "Error: Corridor file %s: the inner upper limit (curve 2, iu) lies above the outer upper "
+                           "limit (curve 4, ou) at time 0.005"}},
+                         order + "; the times of curve 4 go back at line 19\n");
 }
 
-// A limit whose times go back is named as such, with the line of the file
-// where they do (the times as written), not taken for limits that cross.
-TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitTimesThatGoBackEndTheRun) {
-    const char *const tail = "; a limit must run forward in time\n";
-    const std::vector<VelkCorridorCase> cases = {
+// A limit whose times go back is read as it stands, with a warning for each
+// step back that names the file, the curve and the line (the times as
+// written); one that then crosses its neighbour inside the rated interval is
+// refused by the order check, whose message says where the times go back.
+TEST(ReadLoadcaseCorridorfiles, VelkLimitTimesThatGoBackAreReadWithAWarning) {
+    const std::string tail = "; the limit is read as it stands\n";
+    const struct {
+        std::vector<NamedCurve> curves;
+        std::string stderrText;  // %s: the corridor file
+    } cases[] = {
         // The second curve begins at line 6; its third point goes back.
         {{{"il", kInnerLow}, {"iu", {{0, 1}, {0.008, 6}, {0.005, 6}, {0.01, 1}}}, {"ol", kOuterLow}, {"ou", kOuterUpp}},
-         "Error: Corridor file %s: the times of curve 2 (iu) go back at line 9, from 0.008 to 0.005"},
-        // The last point of the last curve, written in ms for s.
+         "Warning: Corridor file %s: the times of curve 2 (iu) go back at line 9, from 0.008 to 0.005" + tail},
+        // Two steps back in one curve, each named.
+        {{{"il", {{0, -1}, {0.006, 4}, {0.005, 4}, {0.007, 3}, {0.006, 3}, {0.01, -1}}},
+          {"iu", kInnerUpp},
+          {"ol", kOuterLow},
+          {"ou", kOuterUpp}},
+         "Warning: Corridor file %s: the times of curve 1 (il) go back at line 4, from 0.006 to 0.005" + tail +
+             "Warning: Corridor file %s: the times of curve 1 (il) go back at line 6, from 0.007 to 0.006" + tail},
+        // The last point of the last curve, written in ms for s: the
+        // interval then ends where the limit's last time lies.
         {{{"il", kInnerLow}, {"iu", kInnerUpp}, {"ol", kOuterLow}, {"ou", {{0, 3}, {0.005, 8}, {0.0001, 3}}}},
-         "Error: Corridor file %s: the times of curve 4 (ou) go back at line 19, from 0.005 to 0.0001"},
+         "Warning: Corridor file %s: the times of curve 4 (ou) go back at line 19, from 0.005 to 0.0001" + tail +
+             "Error: End time of corridor 4 in file %s t_end = 0.100000 < t_max = 9.000000\n"},
     };
-    ExpectEachEndsTheRun(cases, tail);
+    for (const auto &c : cases) {
+        World w;
+        Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, c.curves);
+        std::string expected = c.stderrText;
+        for (size_t at; (at = expected.find("%s")) != std::string::npos;)
+            expected.replace(at, 2, lc->signals[0].corridorFile);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0) << expected;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+        EXPECT_EQ(Labels(lc->signals[0]), kLimitNames);
+    }
 }
 
 }  // namespace

@@ -554,6 +554,7 @@ TEST(UserGuide, AnIsoMmeChannelTakesTheReferenceNumberAboveIt) {
 // by VELK and by ISO/TS 18571 with INT_MIN 0.8 and 0.5.
 TEST(UserGuide, ALateSimulationShowsANegativeShiftAndEpFollowsIntMin) {
     for (const char *quote : {"shows `m0` `-4.0` and `delta` about `-4.0`", "shows `m0` `-4.0` here too",
+                              "(`m0` `-4.0`) gets a `cc_reference` 4 × `t_inter` later than the reference",
                               "gives Ep `0.8621` instead of `0.6552`, while `eps_p` still shows 0.20"})
         ExpectQuoted("ratings.md", quote);
 
@@ -590,8 +591,18 @@ TEST(UserGuide, ALateSimulationShowsANegativeShiftAndEpFollowsIntMin) {
                 WriteFile(dir / "study.ctl", globals + loadcases);
                 WriteFile(dir / "pulse.dat", pulse);
             },
-            {"-p", "study.ctl"}, root);
+            {"-p", "-a", "study.ctl"}, root);
         ASSERT_EQ(variant.run.exitCode, 0) << variant.run.err;
+        // cc_reference is the reference moved by -m0 steps: 4 steps later, onto the simulation.
+        for (const char *file : {"lc1_sig1_exp.dat", "lc2_sig1_exp.dat"}) {
+            const std::string curves = ReadFile(variant.dir / "curves" / file);
+            double reference[2] = {0, 0}, moved = 0;
+            const size_t at = curves.find("XYDATA, 11HEAD0000H3ACXA\n"), cc = curves.find("XYDATA, cc_reference\n");
+            ASSERT_TRUE(at != std::string::npos && cc != std::string::npos) << file;
+            ASSERT_EQ(std::sscanf(curves.c_str() + curves.find('\n', at), "%lf %*f %lf", &reference[0], &reference[1]), 2);
+            ASSERT_EQ(std::sscanf(curves.c_str() + curves.find('\n', cc), "%lf", &moved), 1);
+            EXPECT_NEAR(moved, reference[0] + 4 * (reference[1] - reference[0]), 1e-4) << file;  // 7 digits written
+        }
         const std::vector<std::string> rowsOfSignal = ResultRows(variant.Result(), "11HEAD0000H3ACXA");
         ASSERT_EQ(rowsOfSignal.size(), 4u);
         const std::vector<std::string> velk = Fields(rowsOfSignal[1]);  // C1 C2 C3 K m0 delta ...

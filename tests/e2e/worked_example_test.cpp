@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -48,6 +50,15 @@ std::map<std::string, Curve> XydataBlocks(const fs::path &file) {
         }
     }
     return blocks;
+}
+
+// The labels of a file's XYDATA blocks in file order.
+std::vector<std::string> XydataLabels(const fs::path &file) {
+    std::vector<std::string> labels;
+    std::istringstream in(ReadFile(file));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("XYDATA, ", 0) == 0) labels.push_back(line.substr(8));
+    return labels;
 }
 
 // The step rule: the ratio's fraction is dropped unless the ratio lies within
@@ -263,11 +274,21 @@ Example Recompute(const fs::path &study) {
     return e;
 }
 
+// A copy of docs/samples in root whose study (a folder name) is changed by
+// change, when given, and rated there with args; the study's folder.
+fs::path RateSample(const TempDir &root, const std::string &study, const std::vector<std::string> &args,
+                    RunResult *run, const std::function<void(const fs::path &)> &change = nullptr) {
+    fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
+    const fs::path dir = root / "samples" / study;
+    if (change) change(dir);
+    *run = RunWithInstallation(VELKRATE_BIN, dir, args);
+    return dir;
+}
+
 TEST(WorkedExample, EveryQuotedNumberIsTheArithmeticOfTheRulesAndOfTheProgram) {
     TempDir root;
-    fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
-    const fs::path dir = root / "samples" / "first-study";
-    const RunResult run = RunWithInstallation(VELKRATE_BIN, dir, {"study.ctl"});
+    RunResult run;
+    const fs::path dir = RateSample(root, "first-study", {"study.ctl"}, &run);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Example e = Recompute(dir);
     ASSERT_EQ(e.shifts.size(), 3u);
@@ -483,9 +504,8 @@ IsoScores RateIso(const Prepared &e) {
 
 TEST(WorkedExample, IsoScoresFollowTheStepsThePageGives) {
     TempDir root;
-    fs::copy(kDocs / "samples", root / "samples", fs::copy_options::recursive);
-    const fs::path dir = root / "samples" / "two-methods";
-    const RunResult run = RunWithInstallation(VELKRATE_BIN, dir, {"study.ctl"});
+    RunResult run;
+    const fs::path dir = RateSample(root, "two-methods", {"study.ctl"}, &run);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string result = ReadFile(dir / "result_VELKrate.txt");
     const fs::path curves = dir.parent_path() / "first-study";
@@ -509,6 +529,209 @@ TEST(WorkedExample, IsoScoresFollowTheStepsThePageGives) {
         for (const auto &field : fields)
             EXPECT_NEAR(std::stod(field.printed), field.computed, 0.50001e-4) << field.name;
     }
+}
+
+// The guide's list of exported curves for the head of the first study: each
+// file's curves in order, the tests as read, the reference and the
+// generated limits on the second grid, cc_reference moved by -m0 x t_inter,
+// and the interval marks; the page's rows are built from the same arithmetic.
+TEST(WorkedExample, ExportedCurvesAreTheOnesThePageLists) {
+    TempDir root;
+    RunResult run;
+    const fs::path dir = RateSample(root, "first-study", {"study.ctl"}, &run);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Example e = Recompute(dir);
+    const int m0 = -e.shifts[e.best].k;  // the result file's sign: negative for a late simulation
+    const std::vector<std::string> limits = {"limit_inn_low", "limit_inn_upp", "limit_out_low", "limit_out_upp"};
+    std::vector<std::string> exp = {"test1", "test2", kSignal, "cc_reference"}, res = {kSignal, "sim", "cc_reference"};
+    for (const std::string &limit : limits) exp.push_back(limit), res.push_back(limit);
+    for (const char *mark : {"t_min", "t_max"}) exp.push_back(mark), res.push_back(mark);
+    const fs::path expFile = dir / "curves" / "lc1_sig1_exp.dat", resFile = dir / "curves" / "lc1_sig1_res.dat";
+    EXPECT_EQ(XydataLabels(expFile), exp);
+    EXPECT_EQ(XydataLabels(resFile), res);
+
+    // Times to 7 significant digits; values by the worked example's own tolerance.
+    std::map<std::string, Curve> blocks = XydataBlocks(expFile);
+    const auto near = [](double written, double computed) {
+        return std::fabs(written - computed) <= 1e-6 * std::max(1.0, std::fabs(computed));
+    };
+    for (size_t t = 0; t < 2; ++t) {
+        const Curve &written = blocks[exp[t]];
+        ASSERT_EQ(written.size(), e.tests[t].size()) << exp[t];
+        for (size_t i = 0; i < written.size(); ++i) EXPECT_TRUE(near(written[i].y, e.tests[t][i].y)) << exp[t] << i;
+    }
+    const Curve &cc = blocks["cc_reference"], &inner = blocks["limit_inn_low"], &upper = blocks["limit_inn_upp"];
+    ASSERT_EQ(cc.size(), e.ref.size());
+    ASSERT_EQ(inner.size(), e.ref.size());
+    ASSERT_EQ(upper.size(), e.ref.size());
+    for (size_t i = 0; i < e.ref.size(); ++i) {
+        SCOPED_TRACE(e.ref[i].x);
+        EXPECT_TRUE(near(cc[i].x, e.ref[i].x - m0 * e.step));
+        EXPECT_TRUE(near(cc[i].y, e.ref[i].y));
+        EXPECT_TRUE(near(inner[i].y, e.ref[i].y - 0.05 * e.yNorm));
+        EXPECT_TRUE(near(upper[i].y, e.ref[i].y + 0.05 * e.yNorm));
+    }
+    for (const auto &[mark, t] : {std::pair<const char *, double>{"t_min", e.tMin}, {"t_max", e.tMax}}) {
+        const Curve &written = blocks[mark];
+        ASSERT_EQ(written.size(), 2u) << mark;
+        EXPECT_TRUE(near(written[0].x, t) && near(written[1].x, t * 1.0001)) << mark;
+    }
+
+    const std::string page = OneBlank(ReadFile(kDocs / "ratings.md"));
+    const std::string grid = " | " + std::to_string(e.ref.size()) + " | " + Fixed(e.ref.front().x, 4) + " | " +
+                             Fixed(e.ref.back().x, 4) + " | ";
+    std::vector<std::string> quotes = {
+        "| `" + std::string(kSignal) + "`" + grid + "the reference on the grid " + Fixed(e.tMin, 0) + " + k × " +
+            Fixed(e.step, 4) + " ms |",
+        "| `cc_reference`" + grid + "the reference, unmoved: `m0` is " + std::to_string(m0) + " |",
+        "| `limit_inn_low`, `limit_inn_upp`" + grid + "the reference ∓ " + Fixed(0.05 * e.yNorm, 4) + " g |",
+        "| `limit_out_low`, `limit_out_upp`" + grid + "the reference ∓ " + Fixed(0.5 * e.yNorm, 3) +
+            " g, widened to hold the tests |",
+        "| `t_min` | 2 | " + Fixed(e.tMin, 0) + " | " + Fixed(e.tMin * 1.0001, 4) + " | the interval's start |",
+        "| `t_max` | 2 | " + Fixed(e.tMax, 0) + " | " + Fixed(e.tMax * 1.0001, 4) + " | the interval's end |",
+        "`sim` (the simulation, " + std::to_string(e.sim2.size()) + " points on the same grid)",
+        "at " + Fixed(e.ref[2].x, 4) + " ms the reference is " + Fixed(e.ref[2].y, 4) + " g and the simulation " +
+            Fixed(e.sim2[2].y, 4) + " g",
+    };
+    for (size_t t = 0; t < 2; ++t)
+        quotes.push_back("| `" + exp[t] + "` | " + std::to_string(e.tests[t].size()) + " | " +
+                         Fixed(e.tests[t].front().x, 0) + " | " + Fixed(e.tests[t].back().x, 0) + " | " + exp[t] +
+                         ".dat as read |");
+    for (const std::string &quote : quotes)
+        EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
+}
+
+// The ISO 9790 numbers of the page, done again from the biofidelity sample by
+// the rules it states (the peak among the curve's own points in the interval,
+// the widest distance W between the corridor's limits, the curve compared at
+// its own points inside the limits' span), and held against runs of the
+// sample changed as the page says.
+double PeakPoints(const Curve &curve, double tMin, double tMax, const std::string &type, double low, double high,
+                  double *peak, double *peakTime) {
+    *peak = -1e30;
+    for (const Point &p : curve)
+        if (p.x >= tMin && p.x <= tMax && p.y >= *peak) *peak = p.y, *peakTime = p.x;
+    if (type == "peak_high_5") return *peak <= low ? 10 : *peak <= 2 * low ? 5 : 0;
+    const double width = high - low;  // peak in a value window [low, high]
+    if (*peak >= low && *peak <= high) return 10;
+    return *peak > high + width || *peak < low - width ? 0 : 5;
+}
+
+double CorridorPoints(const Curve &curve, const Curve &lower, const Curve &upper, double width, int *compared) {
+    const double start = std::min(lower.front().x, upper.front().x), end = std::max(lower.back().x, upper.back().x);
+    double points = 10;
+    *compared = 0;
+    for (const Point &p : curve) {
+        if (p.x < start || p.x > end) continue;
+        ++*compared;
+        double lo = -1e41, hi = 1e41;
+        Linear(lower, p.x, &lo);
+        Linear(upper, p.x, &hi);
+        if (p.y < lo - width || p.y > hi + width) return 0;
+        if (p.y < lo || p.y > hi) points = 5;
+    }
+    return points;
+}
+
+TEST(WorkedExample, Iso9790IntervalsDistancesAndRowsFollowThePage) {
+    const fs::path sample = kDocs / "samples" / "biofidelity";
+    std::map<std::string, Curve> curves = XydataBlocks(sample / "pendulum.dat");
+    std::map<std::string, Curve> corridor = XydataBlocks(sample / "pendulum_force.dat");
+    const Curve &lower = corridor["lower limit"], &upper = corridor["upper limit"];
+    double width = 0;
+    std::string apart, at;
+    for (const auto &[from, to] : {std::pair{&lower, &upper}, std::pair{&upper, &lower}})
+        for (const Point &p : *from) {
+            double y = 0;
+            if (Linear(*to, p.x, &y)) width = std::max(width, std::fabs(p.y - y));
+        }
+    for (const Point &p : lower) {
+        double y = 0;
+        ASSERT_TRUE(Linear(upper, p.x, &y));
+        apart += (apart.empty() ? "" : ", ") + Fixed(y - p.y, 1);
+        at += (at.empty() ? "" : ", ") + Fixed(p.x, 0);
+    }
+    double largestStep = 0;
+    const Curve &force = curves["D0PEND0000WSFOYA"];
+    for (size_t i = 0; i + 1 < force.size(); ++i) largestStep = std::max(largestStep, force[i + 1].x - force[i].x);
+    double atLow = 0, atHigh = 0, forceAt = 0;
+    ASSERT_TRUE(Linear(lower, 25, &atLow) && Linear(upper, 25, &atHigh) && Linear(force, 25, &forceAt));
+    int compared = 0;
+    ASSERT_EQ(CorridorPoints(force, lower, upper, width, &compared), 10);
+
+    const std::string page = OneBlank(ReadFile(kDocs / "ratings.md"));
+    std::vector<std::string> quotes = {
+        "limits lie " + apart.substr(0, apart.rfind(", ")) + " and" + apart.substr(apart.rfind(",") + 1) +
+            " kN apart at " + at.substr(0, at.rfind(", ")) + " and" + at.substr(at.rfind(",") + 1) +
+            " ms, so W = " + Fixed(width, 1) + " kN",
+        "(" + std::to_string(force.size()) + " points every 5 ms) is compared at its " + std::to_string(compared) +
+            " points from 0 to 40 ms: at 25 ms it reads " + Fixed(forceAt, 2) + " kN, between the limits " +
+            Fixed(atLow, 2) + " and " + Fixed(atHigh, 2) + " kN there",
+        "(the file's own step: " + Fixed(largestStep, 0) + " ms in the sample)",
+        "the pendulum force with t_min 10 and t_max 30 still shows `0.0` and `40.0`",
+    };
+
+    // Runs of the sample changed as the page says: the printed interval and
+    // points against the rules' points.
+    const struct {
+        const char *file, *from, *to, *signal, *tMin, *tMax;
+        const char *said = "";  // the page's words between the distance and the points
+    } rows[] = {
+        {"study.ctl", "11THSP0100WSACYA 0.3 peak_high_5 x     x ", "11THSP0100WSACYA 0.3 peak_high_5 22    x ",
+         "11THSP0100WSACYA", "22.0", "50.0"},
+        {"study.ctl", "11TRRI0200WSDSYA 0.3 peak        x     x ", "11TRRI0200WSDSYA 0.3 peak        x     15",
+         "11TRRI0200WSDSYA", "0.0", "15.0"},
+        {"study.ctl", "D0PEND0000WSFOYA 0.4 corridor    x     x ", "D0PEND0000WSFOYA 0.4 corridor    10    30",
+         "D0PEND0000WSFOYA", "0.0", "40.0"},
+        {"pendulum.dat", "25.0   4.17\n", "25.0   5.70\n", "D0PEND0000WSFOYA", "0.0", "40.0",
+         " the upper limit, the signal would get "},
+        {"pendulum.dat", "25.0   4.17\n", "25.0   6.50\n", "D0PEND0000WSFOYA", "0.0", "40.0", ", "},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.to);
+        TempDir root;
+        RunResult run;
+        const fs::path dir = RateSample(root, "biofidelity", {"-p", "study.ctl"}, &run, [&row](const fs::path &at) {
+            std::string text = ReadFile(at / row.file);
+            const size_t found = text.find(row.from);
+            ASSERT_NE(found, std::string::npos);
+            WriteFile(at / row.file, text.replace(found, std::strlen(row.from), row.to));
+        });
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> printed = ResultRows(ReadFile(dir / "result_VELKrate.txt"), row.signal);
+        ASSERT_EQ(printed.size(), 2u);
+        const std::vector<std::string> parameters = Fields(printed[0]), results = Fields(printed[1]);
+        ASSERT_EQ(parameters.size(), 17u);
+        EXPECT_EQ(parameters[3], row.tMin);
+        EXPECT_EQ(parameters[4], row.tMax);
+
+        const Curve curve = XydataBlocks(dir / "pendulum.dat")[row.signal];
+        double points = 0, peak = 0, peakTime = 0;
+        if (std::string(row.signal) == "D0PEND0000WSFOYA") {
+            points = CorridorPoints(curve, lower, upper, width, &compared);
+            double y = 0;
+            ASSERT_TRUE(Linear(curve, 25, &y));
+            if (y != forceAt)
+                quotes.push_back(Fixed(y, 2) + " kN, " + Fixed(y - atHigh, 2) + " kN above" + row.said +
+                                 Fixed(points, 0) + " points");
+        } else if (std::string(row.signal) == "11THSP0100WSACYA") {
+            const double limit = XydataBlocks(dir / "t1_acceleration.dat")["highest peak"].back().y;
+            points = PeakPoints(curve, 22, 50, "peak_high_5", limit, 0, &peak, &peakTime);
+            quotes.push_back("with t_min 22 has its peak of " + Fixed(peak, 2) + " g at " + Fixed(peakTime, 0) +
+                             " ms, below the limit of " + Fixed(limit, 0) + " g: " + Fixed(points, 0) +
+                             " points instead of 5");
+        } else {
+            std::map<std::string, Curve> window = XydataBlocks(dir / "rib_deflection.dat");
+            const double low = window["lowest peak"].front().y, high = window["highest peak"].front().y;
+            points = PeakPoints(curve, 0, 15, "peak", low, high, &peak, &peakTime);
+            quotes.push_back("with t_max 15 has its peak of " + Fixed(peak, 2) + " mm at " + Fixed(peakTime, 0) +
+                             " ms, below the window of " + Fixed(low, 0) + " to " + Fixed(high, 0) +
+                             " mm but within " + Fixed(high - low, 0) + " mm of it: " + Fixed(points, 0) + " points");
+        }
+        EXPECT_EQ(std::stod(results[1]), points);
+    }
+    for (const std::string &quote : quotes)
+        EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
 }
 
 }  // namespace

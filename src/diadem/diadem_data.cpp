@@ -210,19 +210,59 @@ bool IsNumberField(const char *begin, const char *end) {
     return stop != field.c_str() && *stop == '\0';
 }
 
-// The numbers at the start of a data line: blank-separated fields (the line
-// reader keeps no other white space) up to the first that is no number, so
-// that a comment such as "! peak 1" ends the count, as in the other layouts.
+// Whether a blank-separated field counts as a number of a data line:
+// strtod reads all of it, or a number is cut short by a decimal comma, a
+// thousands mark or a second point before a digit (9,09, 1'000, 1.2.3). A
+// word that merely begins with a digit (2nd, 95%) is text.
+bool IsWholeNumberField(const char *begin, const char *end) {
+    if (begin == end) return false;
+    const std::string field(begin, end);
+    char *stop = nullptr;
+    std::strtod(field.c_str(), &stop);
+    if (stop == field.c_str()) return false;
+    if (*stop == '\0') return true;
+    return (*stop == ',' || *stop == '\'' || *stop == '.') && stop[1] >= '0' && stop[1] <= '9';
+}
+
+// Whether a field right behind a number is the tail of a value split before
+// its exponent (4.037 E1 for 4.037E1): an exponent alone (E+01, e1, e-3,
+// D+01) followed by nothing or by a number. Followed by a word it is part
+// of a note.
+bool IsSplitExponent(const char *begin, const char *end, const char *nextBegin, const char *nextEnd) {
+    const char *p = begin;
+    if (p == end || std::strchr("EeDd", *p) == nullptr) return false;
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    if (p == end) return false;
+    for (; p < end; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return nextBegin == nextEnd || IsWholeNumberField(nextBegin, nextEnd);
+}
+
+// The numbers at the start of a data line, which begins with one:
+// blank-separated fields (the line reader keeps no other white space) up to
+// the first that is neither a number nor the exponent of a value split
+// before it, so that a comment such as "! peak 1" or a note such as "2nd"
+// ends the count, as in the other layouts.
 int NumbersInLine(const char *line) {
+    auto fieldEnd = [](const char *p) {
+        while (*p != '\0' && *p != ' ') ++p;
+        return p;
+    };
+    auto skipBlanks = [](const char *p) {
+        while (*p == ' ') ++p;
+        return p;
+    };
     int numbers = 0;
-    for (;;) {
-        while (*line == ' ') ++line;
-        const char *end = line;
-        while (*end != '\0' && *end != ' ') ++end;
-        if (!IsNumberField(line, end)) return numbers;
+    for (const char *p = skipBlanks(line); *p != '\0';) {
+        const char *end = fieldEnd(p);
+        const char *next = skipBlanks(end);
+        if (!IsWholeNumberField(p, end) && !(numbers > 0 && IsSplitExponent(p, end, next, fieldEnd(next))))
+            return numbers;
         ++numbers;
-        line = end;
+        p = next;
     }
+    return numbers;
 }
 
 void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *channel) {
@@ -282,8 +322,8 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
                 firstNumbers = numbers;
             } else if (numbers != firstNumbers) {
                 DiademSendMessage(ExportMessageError,
-                                  "Error: line %lld of file %s holds %d numbers, but line %lld of its block holds %d: "
-                                  "a value split by a blank?",
+                                  "Error: line %lld of file %s holds %d numbers, but line %lld of the file, the "
+                                  "block's first point line, holds %d: a value split by a blank?",
                                   position.number, path, numbers, firstLine, firstNumbers);
                 complete = false;
             }

@@ -145,10 +145,17 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count, C
             // Every field of the first row is a number. A row with more
             // numbers holds a value split by a blank (50 38 .62 for
             // 50 38.62), which read field by field would move every value
-            // behind it one curve on; text behind the numbers (a comment) is
-            // passed over.
+            // behind it one curve on, and so does one split before its
+            // exponent (3.862 E1); text behind the numbers (a comment, a
+            // note such as 2nd peak) is passed over.
             size_t numbers = 0;
-            while (numbers < fields.size() && BeginsWithNumber(fields[numbers].begin, fields[numbers].end)) ++numbers;
+            auto counts = [&fields](size_t i) {
+                const Field &field = fields[i];
+                if (IsNumberToken(field.begin, field.end)) return true;
+                const Field next = i + 1 < fields.size() ? fields[i + 1] : Field{field.end, field.end};
+                return i > 0 && IsSplitExponent(field.begin, field.end, next.begin, next.end);
+            };
+            while (numbers < fields.size() && counts(numbers)) ++numbers;
             if (numbers > block.fieldCount)
                 FailValueCount(path, position.number, static_cast<int>(numbers), block.firstLine,
                                static_cast<int>(block.fieldCount));

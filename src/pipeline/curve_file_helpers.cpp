@@ -218,20 +218,48 @@ bool BeginsWithNumber(const char *begin, const char *end) {
     return stop != token.c_str() && *stop == '\0';
 }
 
-int LeadingNumberCount(const char *begin, const char *end) {
-    int count = 0;
+bool IsNumberToken(const char *begin, const char *end) {
+    if (begin == end) return false;
+    const std::string token(begin, end);
+    char *stop = nullptr;
+    std::strtod(token.c_str(), &stop);
+    if (stop == token.c_str()) return false;
+    if (*stop == '\0') return true;
+    return (*stop == ',' || *stop == '\'' || *stop == '.') && clean_numbers::IsDigit(stop[1]);
+}
+
+bool IsSplitExponent(const char *begin, const char *end, const char *nextBegin, const char *nextEnd) {
     const char *p = begin;
-    for (;;) {
+    if (p == end || std::strchr("EeDd", *p) == nullptr) return false;
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || !std::all_of(p, end, clean_numbers::IsDigit)) return false;
+    return nextBegin == nextEnd || IsNumberToken(nextBegin, nextEnd);
+}
+
+int LeadingNumberCount(const char *begin, const char *end) {
+    auto skipBlanks = [end](const char *p) {
         while (p < end && IsCWhiteSpace(*p)) ++p;
-        if (p == end || !BeginsWithNumber(p, end)) return count;
-        ++count;
+        return p;
+    };
+    auto tokenEnd = [end](const char *p) {
         while (p < end && !IsCWhiteSpace(*p)) ++p;
+        return p;
+    };
+    int count = 0;
+    for (const char *p = skipBlanks(begin); p < end;) {
+        const char *pEnd = tokenEnd(p);
+        const char *next = skipBlanks(pEnd);
+        if (!IsNumberToken(p, pEnd) && !IsSplitExponent(p, pEnd, next, tokenEnd(next))) break;
+        ++count;
+        p = next;
     }
+    return count;
 }
 
 void FailValueCount(const char *path, int lineNumber, int count, int firstLine, int firstCount) {
-    VelkFatal("Error: line %d of file %s holds %d numbers, but line %d of its block holds %d: a value split by a "
-              "blank?",
+    VelkFatal("Error: line %d of file %s holds %d numbers, but line %d of the file, the block's first point line, "
+              "holds %d: a value split by a blank?",
               lineNumber, Shown(path), count, firstLine, firstCount);
 }
 

@@ -729,12 +729,23 @@ TEST_F(Reader, AsciiValueLinesKeepTheirFirstLinesCountOfNumbersAndWhatFollowsThe
          {1, 2, 3}},
         {"two columns throughout", 0, "1 10\n2 20\n3 30\n", "", {1, 2, 3}},
         {"a comment beside a value", 0, "1 ! peak 1\n2\n3\n", "", {1, 2, 3}},
+        {"a note beside a value", 0, "1\n2   2nd\n3 1st peak\n", "", {1, 2, 3}},
+        {"an exponent alone in a note", 0, "1\n2 E1 peak\n3\n", "", {1, 2, 3}},
+        {"a value split before its exponent", 0, "1\n0.2 E1\n3\n",
+         "error: Error: line 2 of file DATA holds 2 numbers, but line 1 of the file, the block's first point line, "
+         "holds 1" + kSplit, {}},
+        {"a decimal comma behind a value", 0, "1\n2 1,5\n3\n",
+         "error: Error: line 2 of file DATA holds 2 numbers, but line 1 of the file, the block's first point line, "
+         "holds 1" + kSplit, {}},
         {"a split value", 0, "1\n2 .5\n3\n",
-         "error: Error: line 2 of file DATA holds 2 numbers, but line 1 of its block holds 1" + kSplit, {}},
+         "error: Error: line 2 of file DATA holds 2 numbers, but line 1 of the file, the "
+         "block's first point line, holds 1" + kSplit, {}},
         {"a split value after a heading", 1, "t\n1\n2\n-3 .5\n",
-         "error: Error: line 4 of file DATA holds 2 numbers, but line 2 of its block holds 1" + kSplit, {}},
+         "error: Error: line 4 of file DATA holds 2 numbers, but line 2 of the file, the "
+         "block's first point line, holds 1" + kSplit, {}},
         {"a missing column", 0, "1 10\n2\n3 30\n",
-         "error: Error: line 2 of file DATA holds 1 numbers, but line 1 of its block holds 2" + kSplit, {}},
+         "error: Error: line 2 of file DATA holds 1 numbers, but line 1 of the file, the "
+         "block's first point line, holds 2" + kSplit, {}},
     };
     velk_test::TempDir dir;
     for (const Case &c : cases) {

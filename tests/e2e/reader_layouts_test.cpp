@@ -188,10 +188,12 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
         // A value split by a blank, in every text layout: the line holds
         // another count of numbers than the first value line of its block.
         {"XYDATA split value", "curve-layouts", "sim.dat", Changed("curve-layouts", "sim.dat", " 50.0   39.09", " 50.0   3 9.09"),
-         "Error: line 7 of file sim.dat holds 3 numbers, but line 2 of its block holds 2" + kSplit},
+         "Error: line 7 of file sim.dat holds 3 numbers, but line 2 of the file, the "
+         "block's first point line, holds 2" + kSplit},
         {"Curveplot split value", "curve-layouts", "test_c.cur",
          Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 37 .91\n"),
-         "Error: line 12 of file test_c.cur holds 3 numbers, but line 7 of its block holds 2" + kSplit},
+         "Error: line 12 of file test_c.cur holds 3 numbers, but line 7 of the file, the "
+         "block's first point line, holds 2" + kSplit},
         {"PAM-View split value", "curve-layouts", "test_d.pv",
          Changed("curve-layouts", "test_d.pv", "        4.010405e+01\n", "        4.0 10405e+1\n"),
          "Error: line 14 of file test_d.pv holds 2 numbers in columns 21-40, where one value stands" + kSplit},
@@ -208,9 +210,65 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          ""},
         {"Colvane split value", "curve-layouts", "test_e.txt",
          Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n50 38 .62\n"),
-         "Error: line 8 of file test_e.txt holds 3 numbers, but line 3 of its block holds 2" + kSplit},
+         "Error: line 8 of file test_e.txt holds 3 numbers, but line 3 of the file, the "
+         "block's first point line, holds 2" + kSplit},
         {"ISO-MME split value", "curve-layouts", "test_a.001", Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n34 .64\n"),
-         "Error: line 11 of file test_a.001 holds 2 numbers, but line 7 of its block holds 1" + kSplit},
+         "Error: line 11 of file test_a.001 holds 2 numbers, but line 7 of the file, the "
+         "block's first point line, holds 1" + kSplit},
+        // A value split before its exponent, in every text layout: the lone
+        // exponent counts as a number.
+        {"XYDATA value split before its exponent", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", " 50.0   3.909 e1"),
+         "Error: line 7 of file sim.dat holds 3 numbers, but line 2 of the file, the block's first point line, holds "
+         "2" + kSplit},
+        {"Curveplot value split before its exponent", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 3.791 E+01\n"),
+         "Error: line 12 of file test_c.cur holds 3 numbers, but line 7 of the file, the block's first point line, "
+         "holds 2" + kSplit},
+        {"PAM-View value split before its exponent", "curve-layouts", "test_d.pv",
+         Changed("curve-layouts", "test_d.pv", "        4.010405e+01\n", "       4.010405 e+01\n"),
+         "Error: line 14 of file test_d.pv holds 2 numbers in columns 21-40, where one value stands" + kSplit},
+        {"Colvane value split before its exponent", "curve-layouts", "test_e.txt",
+         Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n50 3.862 E1\n"),
+         "Error: line 8 of file test_e.txt holds 3 numbers, but line 3 of the file, the block's first point line, "
+         "holds 2" + kSplit},
+        {"ISO-MME value split before its exponent", "curve-layouts", "test_a.001",
+         Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n3.464 E1\n"),
+         "Error: line 11 of file test_a.001 holds 2 numbers, but line 7 of the file, the block's first point line, "
+         "holds 1" + kSplit},
+        {"DIAdem value split before its exponent", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n4.037 E1\n"),
+         "Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of the file, the block's first point line, "
+         "holds 1" + kSplit},
+        // A number cut short by a decimal comma behind a value is a value
+        // split by a blank, as before.
+        {"XYDATA split value with a decimal comma", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", " 50.0 3 9,09"),
+         "Error: line 7 of file sim.dat holds 3 numbers, but line 2 of the file, the block's first point line, holds "
+         "2" + kSplit},
+        {"Curveplot split value with a decimal comma", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 3 7,91\n"),
+         "Error: line 12 of file test_c.cur holds 3 numbers, but line 7 of the file, the block's first point line, "
+         "holds 2" + kSplit},
+        {"ISO-MME split value with a decimal comma", "curve-layouts", "test_a.001",
+         Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n3 4,64\n"),
+         "Error: line 11 of file test_a.001 holds 2 numbers, but line 7 of the file, the block's first point line, "
+         "holds 1" + kSplit},
+        // A note behind the values, a word that begins with a digit, is
+        // text: the file rates as the clean sample. So does the value with
+        // its exponent glued, and a lone exponent that a word follows.
+        {"XYDATA note behind the pair", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", " 50.0 39.09 1st peak"), ""},
+        {"ISO-MME note behind a value", "curve-layouts", "test_a.001",
+         Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n34.64   2nd\n"), ""},
+        {"DIAdem note behind a value", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n40.37   2nd\n"), ""},
+        {"Colvane note behind a row", "curve-layouts", "test_e.txt",
+         Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n50 38.62 ; 2nd peak\n"), ""},
+        {"Curveplot value with its exponent", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 3.791E+01\n"), ""},
+        {"Curveplot lone exponent in a note", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 37.91 E1 peak\n"), ""},
         // Files whose every point line holds the same count read as before.
         {"XYDATA third column", "curve-layouts", "sim.dat", EveryPointLineWith("curve-layouts", "sim.dat", "  1"), ""},
         {"Curveplot third column", "curve-layouts", "test_c.cur",
@@ -236,7 +294,8 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          "Error: time channel \"Time\" of DIAdem file test_b.dat has a step of 0 (key 241)\n"},
         {"DIAdem value split by a blank", "curve-layouts", "test_b.asc",
          Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n40 .37\n"),
-         "Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of its block holds 1" + kSplit},
+         "Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of the file, the "
+         "block's first point line, holds 1" + kSplit},
         {"DIAdem level limit", "biofidelity", "t1_acceleration.dat", kDiademLevel, ""},
         {"DIAdem level limit over a time channel without its step", "biofidelity", "t1_acceleration.dat",
          Without(kDiademLevel, "241,50\n"),

@@ -298,7 +298,8 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { Replace(dir / "test_b.dat", "241,0.010\n", "241,0\n"); }, {"study.ctl"}, 1},
         // DIAdem: a value split by a blank.
         {"curve-files.md",
-         {"Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of its block holds 1: a value split by a "
+         {"Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of the file, the "
+          "block's first point line, holds 1: a value split by a "
           "blank?"},
          "curve-layouts",
          [](const fs::path &dir) { Replace(dir / "test_b.asc", "\n40.37\n", "\n40 .37\n"); },
@@ -327,7 +328,8 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          1},
         // A value split by a blank in a point line.
         {"curve-files.md",
-         {"Error: line 7 of file sim.dat holds 3 numbers, but line 2 of its block holds 2: a value split by a blank?"},
+         {"Error: line 7 of file sim.dat holds 3 numbers, but line 2 of the file, the "
+          "block's first point line, holds 2: a value split by a blank?"},
          "curve-layouts",
          [](const fs::path &dir) { Replace(dir / "sim.dat", " 50.0   39.09", " 50.0   3 9.09"); },
          {"study.ctl"},

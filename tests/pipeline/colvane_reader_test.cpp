@@ -40,7 +40,7 @@ TEST(Colvane, TablesLegendsAndSeparators) {
 TEST(Colvane, RowsLongerThanTheFirstKeepTheirColumns) {
     TempDir dir;
     // Read directly: the file holds no keyword that the format detection knows.
-    const std::string path = dir.Write("rows.txt", "0\n1\n#$Legtxt\n5 6 7\n6 8 ; 0 x\n7;9;10 ! 11;\n");
+    const std::string path = dir.Write("rows.txt", "0\n1\n#$Legtxt\n5 6 7\n6 8 ; 0 x\n7;9;10 ! 11;\n8 10 11 ; 2nd peak\n");
     const std::vector<CurveValues> curves = curvetest::ReadWith(
         [](const char *name, Curve **out, int32_t *count) {
             FILE *file = std::fopen(name, "r");
@@ -50,10 +50,11 @@ TEST(Colvane, RowsLongerThanTheFirstKeepTheirColumns) {
         },
         path);
     // A first row of one field opens a table without curves; fields beyond
-    // the first row's that are no numbers (a word, a comment) are not read.
+    // the first row's that are no numbers (a word, a comment, a note that
+    // begins with a digit) are not read.
     const std::vector<CurveValues> expected = {
-        Column("curve", "rows", {{5, 6}, {6, 8}, {7, 9}}),
-        Column("curve", "rows", {{5, 7}, {6, 0}, {7, 10}}),
+        Column("curve", "rows", {{5, 6}, {6, 8}, {7, 9}, {8, 10}}),
+        Column("curve", "rows", {{5, 7}, {6, 0}, {7, 10}, {8, 11}}),
     };
     EXPECT_EQ(curves, expected);
 }
@@ -95,11 +96,17 @@ TEST(ColvaneDeathTest, RowsThatLackAValueEndTheRun) {
         {"1 3 4\n2 4 4.2e", "Error: line 4 of file %s: value '4.2e' is not a number\n"},
         // A row with more numbers than the first row: a value split by a
         // blank, which read field by field would shift the values behind it.
-        {"1 3 4\n50 38 4 .5\n", "Error: line 4 of file %s holds 4 numbers, but line 2 of its block holds 3: a value "
+        {"1 3 4\n50 38 4 .5\n", "Error: line 4 of file %s holds 4 numbers, but line 2 of the file, the "
+                                "block's first point line, holds 3: a value "
                                  "split by a blank?\n"},
-        {"1;3;4;5;\n", "Error: line 3 of file %s holds 4 numbers, but line 2 of its block holds 3: a value split by "
+        {"1;3;4;5;\n", "Error: line 3 of file %s holds 4 numbers, but line 2 of the file, the "
+                       "block's first point line, holds 3: a value split by "
                         "a blank?\n"},
-        {"#$Title second\n0\n1 2\n", "Error: line 5 of file %s holds 2 numbers, but line 4 of its block holds 1: "
+        // So is a row that ends in an exponent alone: a value split before it.
+        {"1 3 4 E1\n", "Error: line 3 of file %s holds 4 numbers, but line 2 of the file, the block's first point "
+                        "line, holds 3: a value split by a blank?\n"},
+        {"#$Title second\n0\n1 2\n", "Error: line 5 of file %s holds 2 numbers, but line 4 of the file, the "
+                                     "block's first point line, holds 1: "
                                       "a value split by a blank?\n"},
     };
     TempDir dir;

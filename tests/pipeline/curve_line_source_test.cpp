@@ -313,7 +313,8 @@ TEST(CurveReaders, LongPaddedLinesReadAsTheCleanTwin) {
     const std::string tail = dir.Write("t.xy", "XYDATA, c\n0 1\n1 2" + pad + "3 4\nENDATA\n");
     EXPECT_EXIT(curvetest::ReadWith(ReadCurves, tail), testing::ExitedWithCode(1),
                 curvetest::StderrIs("Error: line 3 of file " + tail +
-                                    " holds 4 numbers, but line 2 of its block holds 2: a value split by a blank?\n"));
+                                    " holds 4 numbers, but line 2 of the file, the "
+                                    "block's first point line, holds 2: a value split by a blank?\n"));
 }
 
 // A file of each layout with CR CR LF line ends (a CR LF file converted a

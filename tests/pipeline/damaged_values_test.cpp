@@ -296,11 +296,26 @@ TEST(DamagedCurveValuesDeathTest, IsoMmeChannelLines) {
         // A value split by a blank: every value line holds as many numbers
         // as the first one, the first included.
         {6, "-28 .1547\n", 1,
-         "Error: line 6 of file {} holds 2 numbers, but line 5 of its block holds 1: a value split by a blank?\n"},
+         "Error: line 6 of file {} holds 2 numbers, but line 5 of the file, the "
+         "block's first point line, holds 1: a value split by a blank?\n"},
         {5, "-0.09 744\n", 1,
-         "Error: line 6 of file {} holds 1 numbers, but line 5 of its block holds 2: a value split by a blank?\n"},
+         "Error: line 6 of file {} holds 1 numbers, but line 5 of the file, the "
+         "block's first point line, holds 2: a value split by a blank?\n"},
+        // A note behind a value is text; an exponent alone behind it is a
+        // value split before its exponent, and a number cut short by a
+        // decimal comma stays a damaged second number.
+        {6, "-28.1547   2nd\n", 0, ""},
+        {6, "-28.1547 1st peak\n", 0, ""},
+        {6, "-28.1547 E1 peak\n", 0, ""},
+        {6, "-2.81547 E1\n", 1,
+         "Error: line 6 of file {} holds 2 numbers, but line 5 of the file, the block's first point line, holds 1: a "
+         "value split by a blank?\n"},
+        {6, "-28 1,547\n", 1,
+         "Error: line 6 of file {} holds 2 numbers, but line 5 of the file, the block's first point line, holds 1: a "
+         "value split by a blank?\n"},
         {7, "3 00 g\n", 1,
-         "Error: line 7 of file {} holds 2 numbers, but line 5 of its block holds 1: a value split by a blank?\n"},
+         "Error: line 7 of file {} holds 2 numbers, but line 5 of the file, the "
+         "block's first point line, holds 1: a value split by a blank?\n"},
     };
     ExpectDamageOutcomes(dir, "clean.001", clean, "clean.001", cases,
                          [&] { return std::vector<CurveValues>{ReadChannel(dir.Path("clean.001"))}; });
@@ -476,14 +491,21 @@ TEST(DamagedCurveValuesDeathTest, PointLinesWithAnotherCountThanTheBlocksFirst) 
         std::string line;  // the block's second point line, after "0 1"
         int count;
     } cases[] = {{"50.0   3 9.09", 3}, {"50.0 3 9", 3},  {"1 2 -3", 3},  {"1 2 .5", 3},          {"1\t2\t3\r", 3},
-                 {"1 2 nan", 3},       {"1 2 3 4", 4},   {"0x10 2 3", 3}, {"1 2 +4e-3 word", 3}, {"1 2 3 ! 4", 3}};
+                 {"1 2 nan", 3},       {"1 2 3 4", 4},   {"0x10 2 3", 3}, {"1 2 +4e-3 word", 3}, {"1 2 3 ! 4", 3},
+                 // A number cut short by a decimal comma or a thousands
+                 // mark is a damaged value, not a note.
+                 {"50.0 3 9,09", 3}, {"50 3 7,91", 3}, {"1 2 1'000", 3}, {"1 2 1.2.3", 3},
+                 // An exponent alone behind a value, followed by nothing or
+                 // by a number: a value split before its exponent.
+                 {"50 3.791 E+01", 3}, {"50 3.909 e1", 3}, {"1 2 e5", 3}, {"1 2 D+01", 3}, {"1 2 e-3 4 peak", 4}};
     for (const auto &c : cases) {
         const PointFiles files = WithPointLine(c.line);
         const std::string xy = dir.Write("p.xy", files.xydata), cp = dir.Write("p.cp", files.curveplot);
         for (const auto &[path, number] : {std::pair{xy, 3}, std::pair{cp, 8}}) {
             const std::string message = "Error: line " + std::to_string(number) + " of file " + path + " holds " +
                                         std::to_string(c.count) + " numbers, but line " + std::to_string(number - 1) +
-                                        " of its block holds 2: a value split by a blank?\n";
+                                        " of the file, the "
+                                        "block's first point line, holds 2: a value split by a blank?\n";
             EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(message)) << path << ": " << c.line;
         }
     }
@@ -495,13 +517,17 @@ TEST(DamagedCurveValuesDeathTest, PointLinesWithAnotherCountThanTheBlocksFirst) 
         std::string message;  // {}: the file
     } blocks[] = {
         {"XYDATA, c\n0 1 0\n1 2\n2 3 0\nENDATA\n",
-         "Error: line 3 of file {} holds 2 numbers, but line 2 of its block holds 3: a value split by a blank?\n"},
+         "Error: line 3 of file {} holds 2 numbers, but line 2 of the file, the "
+         "block's first point line, holds 3: a value split by a blank?\n"},
         {"XYDATA, c\n0 1 0\n1 2 0 5\nENDATA\n",
-         "Error: line 3 of file {} holds 4 numbers, but line 2 of its block holds 3: a value split by a blank?\n"},
+         "Error: line 3 of file {} holds 4 numbers, but line 2 of the file, the "
+         "block's first point line, holds 3: a value split by a blank?\n"},
         {"XYDATA, a\n0 1\nENDATA\nXYDATA, b\nTime Force Flag\n0 1 0\n1 2\nENDATA\n",
-         "Error: line 7 of file {} holds 2 numbers, but line 6 of its block holds 3: a value split by a blank?\n"},
+         "Error: line 7 of file {} holds 2 numbers, but line 6 of the file, the "
+         "block's first point line, holds 3: a value split by a blank?\n"},
         {"Curveplot\ntitle\nTime\nvalue\n\na\n0 1 1\nendcurve\nb\n0 1\n1 2 1\nendcurve\n",
-         "Error: line 11 of file {} holds 3 numbers, but line 10 of its block holds 2: a value split by a blank?\n"},
+         "Error: line 11 of file {} holds 3 numbers, but line 10 of the file, the "
+         "block's first point line, holds 2: a value split by a blank?\n"},
     };
     for (const auto &b : blocks) {
         const std::string path = dir.Write("b.dat", b.text);
@@ -535,9 +561,11 @@ TEST(DamagedCurveValuesDeathTest, SplitValuesInPamviewColumnsAndColvaneRows) {
          "Error: line 5 of file {} holds the value -4.01040500000000e+01 across column 40, where the value of "
          "columns 21-40 ends: a field moved by a blank?\n"},
         {"#$Legtxt \"a\"\n0 1\n50 38 .62\n",
-         "Error: line 3 of file {} holds 3 numbers, but line 2 of its block holds 2: a value split by a blank?\n"},
+         "Error: line 3 of file {} holds 3 numbers, but line 2 of the file, the "
+         "block's first point line, holds 2: a value split by a blank?\n"},
         {"#$Legtxt \"a\" \"b\"\n#$Title t\n0 1 2\n1;2;3\n2 3 4 5 ! comment\n",
-         "Error: line 5 of file {} holds 4 numbers, but line 3 of its block holds 3: a value split by a blank?\n"},
+         "Error: line 5 of file {} holds 4 numbers, but line 3 of the file, the "
+         "block's first point line, holds 3: a value split by a blank?\n"},
     };
     for (const auto &c : cases) {
         const std::string path = dir.Write("split.txt", c.text);
@@ -551,7 +579,10 @@ TEST(DamagedCurveValues, WhatFollowsAPairAndIsNoValueReadsAsTheCleanTwin) {
         return curvetest::ReadWith(ReadCurves, in.Write(name, text));
     };
     const PointFiles twin = WithPointLine("1 2");
-    for (const std::string line : {"1 2   ", "1 2\t\r", "1 2 ! peak", "1 2 # 3 4", "1 2 kN", "1 2 -- 3", "1 2 e5"}) {
+    // A word that begins with a digit is text (a note), and so is an
+    // exponent alone that a word follows.
+    for (const std::string line : {"1 2   ", "1 2\t\r", "1 2 ! peak", "1 2 # 3 4", "1 2 kN", "1 2 -- 3", "1 2 1st peak",
+                                   "1 2   2nd 3", "1 2 95%", "1 2 E1 peak", "1 2 e5 x 3"}) {
         const PointFiles files = WithPointLine(line);
         EXPECT_EQ(read(dir, "t.xy", files.xydata), read(twinDir, "t.xy", twin.xydata)) << line;
         EXPECT_EQ(read(dir, "t.cp", files.curveplot), read(twinDir, "t.cp", twin.curveplot)) << line;

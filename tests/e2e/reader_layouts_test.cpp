@@ -2,8 +2,9 @@
 // readers accept rates exactly as the clean sample (its result file byte for
 // byte), and a damaged line or file ends the run with its exact message,
 // naming the file. One-point ISO 9790 level limits, Colvane rows with runs of
-// separators, a value split by a blank in each text layout beside files whose
-// every line holds a third column, an unknown unit in an ISO-MME channel
+// separators, a value split by a blank or before its exponent in each text
+// layout beside files whose every line holds a third column or a note behind
+// a value, an unknown unit in an ISO-MME channel
 // file, DIAdem time channels without their step and ASCII values followed by
 // padding, PAM-View values written past their columns, and VELK corridor
 // files whose four curves are out of order or whose times go back.

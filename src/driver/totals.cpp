@@ -66,7 +66,10 @@ void CheckRatingsAreFinite() {
 void SettleLoadcaseWeights() {
     double sum = 0.0;
     for (int i = 0; i < WS->loadcaseCount; ++i) sum += WS->loadcases[i].WF_LC;
-    if (std::fabs(sum) < kZeroWeightSum) {
+    // The sum itself, not its size: a single load case of weight -1 is no
+    // sum to normalise (divided by its own weight, it rates as weight 1), so
+    // it is only reported, and no question can end the run there.
+    if (sum < kZeroWeightSum) {
         VelkPrintMessage(VelkFormat("Sum of the loadcase weights = %f = 0\n", sum).c_str());
         return;
     }

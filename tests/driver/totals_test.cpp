@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/memory.h"
 #include "control/records.h"
@@ -130,34 +131,39 @@ TEST(Totals, LoadcaseWeightsSummingToZeroAreOnlyReportedAndNotDividedBy) {
     EXPECT_EQ(ws->params->totalResult, 0.0);
 }
 
-// Only a sum within 0.00001 of 0 counts as 0. Two load cases rated 0.8747
-// with WF_LC -1 and 0.5 sum to -0.5: the overall rating is divided by it and
-// is 0.8747, not the weighted sum -0.4373, whether the weights are kept or
-// normalised (to 2 and -1).
-TEST(Totals, OnlyAWeightSumNearZeroCountsAsZero) {
+// A sum below 0.00001 counts as 0, a negative one too: it is only reported,
+// the weights stay and nothing is asked, and the overall rating is still
+// divided by any sum of a size above 0.00001. Load cases rated 0.8747 with
+// WF_LC -1 and 0.5 sum to -0.5 and total 0.8747, not -0.4373, whatever
+// WF_NORM says; a single load case of weight -1 rates as one of weight 1,
+// where a question could have ended the run.
+TEST(Totals, AWeightSumBelowZeroIsOnlyReported) {
     const struct {
-        double first, second;
+        std::vector<double> weights;
         int wfNorm;
         const char *message;
         double total;
     } cases[] = {
-        {-1.0, 0.5, 0, "Sum of the loadcase weights = -0.500000\n", 0.8747},
-        {-1.0, 0.5, 1, "Sum of the loadcase weights = -0.500000\n", 0.8747},
-        {0.5, -0.500004, 0, "Sum of the loadcase weights = -0.000004 = 0\n", 0.8747 * -0.000004},
-        {0.5, -0.499996, 0, "Sum of the loadcase weights = 0.000004 = 0\n", 0.8747 * 0.000004},
+        {{-1.0, 0.5}, 0, "Sum of the loadcase weights = -0.500000 = 0\n", 0.8747},
+        {{-1.0, 0.5}, 1, "Sum of the loadcase weights = -0.500000 = 0\n", 0.8747},
+        {{-1.0}, -1, "Sum of the loadcase weights = -1.000000 = 0\n", 0.8747},
+        {{0.5, -0.500004}, 0, "Sum of the loadcase weights = -0.000004 = 0\n", 0.8747 * -0.000004},
+        {{0.5, -0.499996}, 0, "Sum of the loadcase weights = 0.000004 = 0\n", 0.8747 * 0.000004},
     };
     for (const auto &c : cases) {
         Workspace *ws = RunWithParams(c.wfNorm);
-        AddLoadcase(ws->loadcases, ws->loadcaseCount, c.first, kMethodVelk);
-        AddLoadcase(ws->loadcases, ws->loadcaseCount, c.second, kMethodVelk);
-        AddSignal(&ws->loadcases[0], 1.0, 0.8747, 0.0, 1.0, 0.0);
-        AddSignal(&ws->loadcases[1], 1.0, 0.8747, 0.0, 1.0, 0.0);
+        for (const double weight : c.weights) {
+            Loadcase *loadcase = AddLoadcase(ws->loadcases, ws->loadcaseCount, weight, kMethodVelk);
+            AddSignal(loadcase, 1.0, 0.8747, 0.0, 1.0, 0.0);
+        }
+        StdinFrom("");
         testing::internal::CaptureStderr();
         SettleLoadcaseWeights();
         ComputeTotals();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.message) + ".") << c.second;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.message) + ".") << c.weights.back();
+        EXPECT_EQ(ws->loadcases[0].WF_LC, c.weights[0]);
         // A few products and one division: exact up to the last bits.
-        EXPECT_NEAR(ws->params->totalResult, c.total, 1e-12) << c.first << " " << c.second << " " << c.wfNorm;
+        EXPECT_NEAR(ws->params->totalResult, c.total, 1e-12) << c.weights.back() << " " << c.wfNorm;
     }
 }
 

@@ -265,12 +265,17 @@ TEST(StudyChecks, NegativeWeightsEndTheRunWhereTheyEnterASum) {
         // 8.50 points would total -8.50.
         {"the weight of an ISO 9790 load case", kBiofidelity, {{"WF_LC 1", "WF_LC -1"}},
          "Error: WF_LC = -1.000000 < 0.0, loadcase Pendulum_thorax, line " + At(kBiofidelity, "WF_LC 1") + kInFile},
-        // A single load case of another method is divided by its own weight
-        // (and WF_NORM yes makes -1 a 1).
-        {"the weight of a single VELK load case", kFirstStudy, {{"WF_LC 1", "WF_LC -1"}}, ""},
-        {"the weight of a single VELK load case answered", kFirstStudy, {{"WF_LC 1\n", ""}}, "", "clean", "-1\n"},
+        // A single load case of another method is divided by its own weight,
+        // and rates as with weight 1 (the result file shows the -1). Its sum
+        // -1 is below 0.00001: only reported, and no weight question (which
+        // the A of the last row would answer, ending the run without a result).
+        {"the weight of a single VELK load case", kFirstStudy, {{"WF_LC 1", "WF_LC -1"}}, "", "twin ratings"},
+        {"the weight of a single VELK load case answered", kFirstStudy, {{"WF_LC 1\n", ""}}, "", "twin ratings",
+         "-1\n"},
         {"the weight of a single ISO/TS 18571 load case", kFirstStudy, iso18571 + Edits{{"WF_LC 1", "WF_LC -1"}}, "",
-         "twin", "", iso18571},
+         "twin ratings", "", iso18571},
+        {"the weight of a single VELK load case, WF_NORM not given", kFirstStudy,
+         {{"WF_LC 1", "WF_LC -1"}, {"WF_NORM yes\n", ""}}, "", "0.9083", "x\nA\n"},
         {"a subloadcase weight", kFirstStudy, kAsSubloadcase + Edits{{"WF_SLC 1", "WF_SLC -1"}},
          "\nError: Subloadcase parameter WF_SLC < 0.000000\nQuitting\n" + std::string(kInFile)},
         {"a subloadcase weight answered", kFirstStudy, kAsSubloadcase + Edits{{"WF_SLC 1\n", ""}},

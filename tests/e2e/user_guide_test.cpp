@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -460,6 +461,7 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
         const char *quote;
         const char *study;
         std::function<void(const fs::path &)> variant, twin;
+        bool ratingsOnly = false;  // the result files compared from "Results:" on
     } rows[] = {
         {"curve-files.md", "empty lines (or lines of blanks) before the first value and after the last are skipped",
          "curve-layouts", emptyLinesAround, nullptr},
@@ -477,7 +479,7 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
          },
          nullptr},
         {"control-file.md", "so its WF_LC -1 rates as WF_LC 1", "first-study",
-         [](const fs::path &dir) { Replace(dir / "study.ctl", "WF_LC 1\n", "WF_LC -1\n"); }, nullptr},
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "WF_LC 1\n", "WF_LC -1\n"); }, nullptr, true},
         {"control-file.md", "as if the line had five numbers", "two-methods",
          [](const fs::path &dir) {
              Replace(dir / "study.ctl", "DIM_WEIGHTS DS 1 1 1 1 0\n", "DIM_WEIGHTS DS 1 1 1 1 0 -1\n");
@@ -520,7 +522,10 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
         const Variant twin = RateVariant(row.study, row.twin, {"study.ctl"}, second);
         ASSERT_EQ(variant.run.exitCode, 0) << variant.run.err;
         ASSERT_EQ(twin.run.exitCode, 0) << twin.run.err;
-        EXPECT_EQ(variant.Result(), twin.Result());
+        const auto shown = [&row](const std::string &result) {
+            return row.ratingsOnly ? result.substr(std::min(result.find("Results:"), result.size())) : result;
+        };
+        EXPECT_EQ(shown(variant.Result()), shown(twin.Result()));
     }
 }
 

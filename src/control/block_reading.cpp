@@ -89,7 +89,7 @@ double ReadNumberAnswer(const RequiredAnswer &question) {
     return value;
 }
 
-int32_t ReadWholeNumberAnswer(const RequiredAnswer &question) {
+int32_t ReadWholeNumberAnswer(const RequiredAnswer &question, double *written) {
     const std::string word = NextAnswerWord(question);
     // strtol with base 0 reads what "%i" reads (a sign, then decimal, 0x
     // hexadecimal or 0 octal) and, unlike scanf, says when the number does
@@ -100,6 +100,9 @@ int32_t ReadWholeNumberAnswer(const RequiredAnswer &question) {
     if (end == word.c_str() || IsCutBySeparator(end)) AnswerQuit("not a number", word, question);
     if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
         AnswerQuit("beyond the range of a whole number", word, question);
+    char *realEnd = nullptr;
+    const double real = std::strtod(word.c_str(), &realEnd);
+    *written = realEnd > end ? real : static_cast<double>(value);
     GiveBack(word, static_cast<int>(end - word.c_str()));
     return static_cast<int32_t>(value);
 }

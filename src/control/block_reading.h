@@ -46,8 +46,12 @@ struct RequiredAnswer {
 //  - when a whole number does not fit an int (4294967298 would read as 2):
 //    "Error: answer '%s' for %s is beyond the range of a whole number: give
 //    %s in the %s block".
+// ReadWholeNumberAnswer also gives in *written the number as it was typed:
+// where a real number goes on beyond the whole one ("2.5", "1e1", which
+// "%i" reads as 2 and 1) that real number, for the caller to judge whether
+// it is whole; else the whole number itself ("010" and "0x1A" stay 8 and 26).
 double ReadNumberAnswer(const RequiredAnswer &question);
-int32_t ReadWholeNumberAnswer(const RequiredAnswer &question);
+int32_t ReadWholeNumberAnswer(const RequiredAnswer &question, double *written);
 
 // The answer word to a question whose field has a default (t_min, a_0,
 // B_DELTA_END, ...): true with the number the word begins with in *value;

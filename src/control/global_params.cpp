@@ -72,11 +72,17 @@ int32_t ReadWholeNumber(const char *text) {
 
 bool HasChar(const char *text, char a, char b) { return std::strchr(text, a) != nullptr || std::strchr(text, b) != nullptr; }
 
+// A whole-number parameter written with decimals (K 2.5, or 1e1 read as 1)
+// would be rated as another number, in the file and at its question alike.
+void CheckWhole(double number, int32_t whole, const char *name, int line) {
+    if (std::fabs(number - whole) > 0.00001)
+        VelkFatal("Error: line %d, parameter %s=%f should be integer", line, name, number);
+}
+
 void ReadInteger(const char *value, int32_t *field, const char *name, int line) {
     const double number = ReadNumber(value);
     *field = ReadWholeNumber(value);
-    if (std::fabs(number - *field) > 0.00001)
-        VelkFatal("Error: line %d, parameter %s=%f should be integer", line, name, number);
+    CheckWhole(number, *field, name, line);
 }
 
 void ReadTimes(const char *value, double *tMin, double *tMax, int line) {
@@ -490,7 +496,8 @@ void AskNumber(const char *prompt, double *field, const char *answer, const char
     ReadDefaultedNumberAnswer(AskWord(prompt), {answer, keyword, kBlock}, field);
 }
 
-void AskTablePrompts(GlobalParams *params, const bool *marks) {
+// line: the block's last line, where the questions are asked.
+void AskTablePrompts(GlobalParams *params, const bool *marks, int line) {
     struct Prompt {
         const char *text;
         int32_t *integer;
@@ -526,7 +533,9 @@ void AskTablePrompts(GlobalParams *params, const bool *marks) {
         // at all, ends the run naming the keyword.
         const RequiredAnswer question{prompt.keyword, prompt.keyword, kBlock};
         if (prompt.integer != nullptr) {
-            *prompt.integer = ReadWholeNumberAnswer(question);
+            double written = 0;
+            *prompt.integer = ReadWholeNumberAnswer(question, &written);
+            CheckWhole(written, *prompt.integer, prompt.keyword, line);
         } else if (prompt.real != nullptr) {
             *prompt.real = ReadNumberAnswer(question);
         } else {
@@ -698,7 +707,7 @@ int ReadGlobalParams(FILE *controlFile, int *lineCounter) {
             UnknownKeyword(kw, *lineCounter);
         }
     } else {
-        AskTablePrompts(params, state.marks);
+        AskTablePrompts(params, state.marks, *lineCounter);
         AskWordPrompts(params, state.marks);
     }
     EndChecks(params);

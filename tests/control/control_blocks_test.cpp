@@ -557,12 +557,22 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         const char *input;
         int number;
         const char *next;
-    } wholes[] = {{"2\n", 2, ""},           {"0x1A\n", 26, ""},           {"010\n", 8, ""},
-                  {"2.5\n", 2, ".5"},       {"7,x\n", 7, ",x"},           {"-2147483648\n", INT32_MIN, ""},
-                  {"2147483647\n", INT32_MAX, ""}};
+        double written;
+    } wholes[] = {{"2\n", 2, "", 2},
+                  {"0x1A\n", 26, "", 26},
+                  {"010\n", 8, "", 8},
+                  {"2.5\n", 2, ".5", 2.5},
+                  {"1e1\n", 1, "e1", 10},
+                  {"2.000001\n", 2, ".000001", 2.000001},
+                  {"1e\n", 1, "e", 1},
+                  {"7,x\n", 7, ",x", 7},
+                  {"-2147483648\n", INT32_MIN, "", INT32_MIN},
+                  {"2147483647\n", INT32_MAX, "", INT32_MAX}};
     for (const auto &c : wholes) {
         control_test::StdinFrom(c.input);
-        EXPECT_EQ(ReadWholeNumberAnswer({"K", "K", "GLOBAL_PARAMETERS"}), c.number) << c.input;
+        double written = 0;
+        EXPECT_EQ(ReadWholeNumberAnswer({"K", "K", "GLOBAL_PARAMETERS"}, &written), c.number) << c.input;
+        EXPECT_EQ(written, c.written) << c.input;
         char word[32] = "";
         if (std::scanf("%31s", word) != 1) word[0] = '\0';
         EXPECT_STREQ(word, c.next) << c.input;
@@ -589,6 +599,8 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         control_test::StdinFrom(c.input);
         EXPECT_EXIT(ReadNumberAnswer(weight), testing::ExitedWithCode(1), c.message) << c.input;
     }
+    // written: the number as typed, where a real number goes on beyond the
+    // whole one, for the caller to refuse unless it is whole.
     const struct {
         const char *input;
         std::string message;
@@ -616,7 +628,9 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
     };
     for (const auto &c : refusedWholes) {
         control_test::StdinFrom(c.input);
-        EXPECT_EXIT(ReadWholeNumberAnswer({"K", "K", "GLOBAL_PARAMETERS"}), testing::ExitedWithCode(1), c.message)
+        double written = 0;
+        EXPECT_EXIT(ReadWholeNumberAnswer({"K", "K", "GLOBAL_PARAMETERS"}, &written), testing::ExitedWithCode(1),
+                    c.message)
             << c.input;
     }
 

@@ -3,6 +3,7 @@
 // command line or installation never costs the results already there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cstring>
@@ -299,11 +300,15 @@ TEST(StartOrder, InputsWhereTheRunClearsOrWritesAreRefusedBeforeAnythingIsRemove
 // keywords would.
 TEST(StartOrder, RequiredAnswersMissingOrNoNumberEndTheRunBeforeAnythingIsRemoved) {
     const std::string inFile = "\nIn file crash_study.ctl\n";
+    // The block's END line, where its questions are asked, once a line is left out.
+    const std::string control = ReadFile(kExample / "crash_study.ctl");
+    const std::string blockEnd = std::to_string(
+        std::count(control.begin(), control.begin() + control.find("END GLOBAL_PARAMETERS"), '\n'));
     const struct {
         const char *line;  // left out of the control file
         const char *answers;
         const char *question;
-        const char *message;
+        std::string message;
     } cases[] = {
         {"G_1 0.5\n", "", "Enter factor G_1 for the corridor correlation:\n",
          "Error: no answer for G_1 (end of input): give G_1 in the GLOBAL_PARAMETERS block"},
@@ -335,6 +340,12 @@ TEST(StartOrder, RequiredAnswersMissingOrNoNumberEndTheRunBeforeAnythingIsRemove
         {"K 2\n", "4294967298\n", "Enter exponent K for the corridor method:\n",
          "Error: answer '4294967298' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
          "block"},
+        // A whole number with decimals would be rated as another one (2, and
+        // 1 for 1e1), as in the control file.
+        {"K 2\n", "2.5\n", "Enter exponent K for the corridor method:\n",
+         "Error: line " + blockEnd + ", parameter K=2.500000 should be integer"},
+        {"K_P 1\n", "1e1\n", "Enter exponent K_P for the phase rating of the cross correlation:\n",
+         "Error: line " + blockEnd + ", parameter K_P=10.000000 should be integer"},
         // A question with a default takes no such number either.
         {"a_0/b_0 0.05 0.5\n", "0,05\n", "Specify global inner corridor scale factor a_0:\n",
          "Error: answer '0,05' for a_0 is not a number: give a_0/b_0 in the GLOBAL_PARAMETERS block"},
@@ -342,11 +353,11 @@ TEST(StartOrder, RequiredAnswersMissingOrNoNumberEndTheRunBeforeAnythingIsRemove
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.line) + c.answers);
         LastRun last;
-        std::string control = last.control;
-        const size_t at = control.find(c.line);
+        std::string edited = last.control;
+        const size_t at = edited.find(c.line);
         ASSERT_NE(at, std::string::npos);
-        control.erase(at, std::strlen(c.line));
-        WriteFile(last.work / "crash_study.ctl", control);
+        edited.erase(at, std::strlen(c.line));
+        WriteFile(last.work / "crash_study.ctl", edited);
         const std::map<std::string, std::string> before = last.Files();
         const RunResult run = last.Run({"crash_study.ctl"}, {}, c.answers);
         EXPECT_EQ(run.exitCode, 1);
@@ -360,9 +371,9 @@ TEST(StartOrder, RequiredAnswersMissingOrNoNumberEndTheRunBeforeAnythingIsRemove
     LastRun keywords;
     ASSERT_EQ(keywords.Run({"crash_study.ctl"}).exitCode, 0);
     LastRun asked;
-    std::string control = asked.control;
-    for (const std::string line : {"G_1 0.5\n", "G_2 0.5\n"}) control.erase(control.find(line), line.size());
-    WriteFile(asked.work / "crash_study.ctl", control);
+    std::string edited = asked.control;
+    for (const std::string line : {"G_1 0.5\n", "G_2 0.5\n"}) edited.erase(edited.find(line), line.size());
+    WriteFile(asked.work / "crash_study.ctl", edited);
     const RunResult run = asked.Run({"crash_study.ctl"}, {}, "0.5\n0.5\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Enter factor G_1 for the corridor correlation:\n"
@@ -377,21 +388,29 @@ TEST(StartOrder, RequiredAnswersMissingOrNoNumberEndTheRunBeforeAnythingIsRemove
 // no number the default stays, and the study rates as with the keyword line
 // that gives the default.
 // A whole number is answered as the question table reads it, "%i": a
-// leading 0 makes it octal, so 010 rates as K 8 does.
-TEST(StartOrder, AnOctalAnswerRatesAsItsValue) {
-    LastRun keywords;
-    std::string control = keywords.control;
-    control.replace(control.find("K 2\n"), 4, "K 8\n");
-    WriteFile(keywords.work / "crash_study.ctl", control);
-    ASSERT_EQ(keywords.Run({"crash_study.ctl"}).exitCode, 0);
-    LastRun asked;
-    control = asked.control;
-    control.erase(control.find("K 2\n"), 4);
-    WriteFile(asked.work / "crash_study.ctl", control);
-    const RunResult run = asked.Run({"crash_study.ctl"}, {}, "010\n");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("Enter exponent K for the corridor method:\n"), std::string::npos);
-    EXPECT_EQ(ReadFile(asked.work / "result_VELKrate.txt"), ReadFile(keywords.work / "result_VELKrate.txt"));
+// leading 0 makes it octal, so 010 rates as K 8 does, and 0x1A as K 26; a
+// decimal within 0.00001 of a whole number is that number, as in the file.
+TEST(StartOrder, AWholeNumberAnswerRatesAsItsValue) {
+    const struct {
+        const char *answer;
+        const char *line;  // the control-file line that rates the same
+    } cases[] = {{"010\n", "K 8\n"}, {"0x1A\n", "K 26\n"}, {"2.000001\n", "K 2\n"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        LastRun keywords;
+        std::string control = keywords.control;
+        control.replace(control.find("K 2\n"), 4, c.line);
+        WriteFile(keywords.work / "crash_study.ctl", control);
+        ASSERT_EQ(keywords.Run({"crash_study.ctl"}).exitCode, 0);
+        LastRun asked;
+        control = asked.control;
+        control.erase(control.find("K 2\n"), 4);
+        WriteFile(asked.work / "crash_study.ctl", control);
+        const RunResult run = asked.Run({"crash_study.ctl"}, {}, c.answer);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("Enter exponent K for the corridor method:\n"), std::string::npos);
+        EXPECT_EQ(ReadFile(asked.work / "result_VELKrate.txt"), ReadFile(keywords.work / "result_VELKrate.txt"));
+    }
 }
 
 TEST(StartOrder, QuestionsWithADefaultKeepItWithoutANumberForAnAnswer) {

@@ -404,6 +404,8 @@ TEST(UserGuide, QuotedAnswerMessagesAreThoseOfTheProgram) {
         {"K 2\n", "4294967298\n",
          "Error: answer '4294967298' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
          "block"},
+        // Line 39 is END GLOBAL_PARAMETERS once K is left out.
+        {"K 2\n", "2.5\n", "Error: line 39, parameter K=2.500000 should be integer"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.quote);

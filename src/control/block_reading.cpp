@@ -1,5 +1,9 @@
 #include "control/block_reading.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -39,6 +43,26 @@ int CheckParameterAndQuit(const char *block, const char *name, double value, dou
 std::string CutAtSemicolon(const char *value) {
     const char *semicolon = std::strchr(value, ';');
     return semicolon != nullptr ? std::string(value, semicolon) : std::string(value);
+}
+
+void EndAnswersOnTheControlFile(FILE *controlFile) {
+    struct stat input {};
+    struct stat control {};
+    if (::fstat(STDIN_FILENO, &input) != 0 || ::fstat(::fileno(controlFile), &control) != 0) return;
+    // A terminal is a character device, and typed answers are read there.
+    if (!(S_ISFIFO(input.st_mode) || S_ISREG(input.st_mode))) return;
+    if (input.st_dev != control.st_dev || input.st_ino != control.st_ino) return;
+    // Standard input becomes an empty pipe, so that every question, and
+    // every program the run starts, meets the end of its input at once; the
+    // control file keeps its own descriptor.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        VelkFatal("Error: standard input is the control file %s, and no empty input can replace it for the questions",
+                  Shown(WS->controlFile));
+    ::close(ends[1]);
+    ::dup2(ends[0], STDIN_FILENO);
+    ::close(ends[0]);
+    std::clearerr(stdin);
 }
 
 void NoAnswerQuit(const RequiredAnswer &question) {

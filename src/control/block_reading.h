@@ -59,6 +59,15 @@ int32_t ReadWholeNumberAnswer(const RequiredAnswer &question, double *written);
 // decimal comma or a thousands mark ends the run as above.
 bool ReadDefaultedNumberAnswer(const std::string &word, const RequiredAnswer &question, double *value);
 
+// Standard input that is the control file's own source (the same pipe or
+// FIFO, `generate | VELKrate /dev/stdin`, or the same regular file, by device
+// and inode) holds no answers: what a question read there would be the
+// control file's next text, lost to the control file on a pipe. Every
+// question then meets the end of the input, as in a batch job. A terminal
+// is left alone (typed answers are read there even when the control file is
+// /dev/stdin opened from it), and so is any other standard input.
+void EndAnswersOnTheControlFile(FILE *controlFile);
+
 // The end of the input met by such a question that reads otherwise (the
 // OUTPUT_FORMAT letter): the first of the messages above.
 [[noreturn]] void NoAnswerQuit(const RequiredAnswer &question);

@@ -18,6 +18,7 @@ void ReadControlFile() {
     // VELKrate <(sed ... template.ctl), generate | VELKrate /dev/stdin.
     FILE *file = OpenInputFileOrPipe(WS->controlFile);
     if (file == nullptr) VelkFatal("Error: Can't open control file %s", WS->controlFile);
+    EndAnswersOnTheControlFile(file);
     WS->currentFile = WS->controlFile;
     WriteToLogFile("Parsing control file\n");
 

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -527,6 +529,67 @@ TEST(BlockReadingDeathTest, ParameterRangeCheck) {
     WS = nullptr;
 }
 
+// Standard input that is the control file's own source holds no answers:
+// the same regular file or the same pipe meets the end of the input at once.
+// Another file with the same text, and a terminal (the control file being
+// the terminal opened a second time), still give the typed answer.
+TEST(BlockReading, QuestionsOnTheControlFilesOwnSourceMeetTheEndOfTheInput) {
+    Workspace workspace{};
+    WS = &workspace;
+    TempDir dir;
+    const std::string answer = "0.5\n";
+    WriteFile(dir / "other.ctl", answer);
+    enum class Source { kSameFile, kOtherFile, kSamePipe, kTerminal };
+    const struct {
+        const char *what;
+        Source source;
+        bool ended;
+    } cases[] = {
+        {"the same regular file", Source::kSameFile, true},
+        {"another file with the same text", Source::kOtherFile, false},
+        {"the same pipe", Source::kSamePipe, true},
+        {"a terminal", Source::kTerminal, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        control_test::StdinFrom(answer);
+        int control = -1;
+        int keep = -1;  // the far end of a pipe or terminal, open for the test
+        if (c.source == Source::kSameFile) {
+            control = open(("/proc/self/fd/" + std::to_string(fileno(stdin))).c_str(), O_RDONLY);
+        } else if (c.source == Source::kOtherFile) {
+            control = open((dir / "other.ctl").c_str(), O_RDONLY);
+        } else if (c.source == Source::kSamePipe) {
+            int ends[2];
+            ASSERT_EQ(pipe(ends), 0);
+            ASSERT_EQ(write(ends[1], answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+            keep = ends[1];
+            ASSERT_EQ(dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+            close(ends[0]);
+            control = dup(STDIN_FILENO);
+        } else {
+            keep = posix_openpt(O_RDWR | O_NOCTTY);
+            ASSERT_GE(keep, 0);
+            ASSERT_EQ(grantpt(keep), 0);
+            ASSERT_EQ(unlockpt(keep), 0);
+            const int terminal = open(ptsname(keep), O_RDWR | O_NOCTTY);
+            ASSERT_GE(terminal, 0);
+            ASSERT_EQ(write(keep, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+            ASSERT_EQ(dup2(terminal, STDIN_FILENO), STDIN_FILENO);
+            close(terminal);
+            control = open(ptsname(keep), O_RDONLY | O_NOCTTY);
+        }
+        ASSERT_GE(control, 0);
+        std::clearerr(stdin);
+        FILE *controlFile = fdopen(control, "r");
+        EndAnswersOnTheControlFile(controlFile);
+        EXPECT_EQ(std::getchar(), c.ended ? EOF : '0');
+        std::fclose(controlFile);
+        if (keep >= 0) close(keep);
+    }
+    control_test::StdinFrom("");
+}
+
 // The answer to a question whose field has no default is read as scanf reads
 // it (blank lines skipped, the number at the front of the next word, the rest
 // of the word left for the next read); none, or a word that is no number,
@@ -553,6 +616,8 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         if (std::scanf("%31s", word) != 1) word[0] = '\0';
         EXPECT_STREQ(word, c.next) << c.input;
     }
+    // written: the number as typed, where a real number goes on beyond the
+    // whole one, for the caller to refuse unless it is whole.
     const struct {
         const char *input;
         int number;
@@ -599,8 +664,6 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         control_test::StdinFrom(c.input);
         EXPECT_EXIT(ReadNumberAnswer(weight), testing::ExitedWithCode(1), c.message) << c.input;
     }
-    // written: the number as typed, where a real number goes on beyond the
-    // whole one, for the caller to refuse unless it is whole.
     const struct {
         const char *input;
         std::string message;

@@ -37,9 +37,11 @@ struct Driver {
     }
     // Runs a bash script in the working directory, with the rating program as $0
     // and the given arguments as $1, $2, ...
-    e2e::RunResult RunShell(const std::string &script, std::vector<std::string> args = {}) {
+    e2e::RunResult RunShell(const std::string &script, std::vector<std::string> args = {},
+                            const std::string &stdinText = "") {
         e2e::RunOptions options;
         options.workDir = work.path();
+        options.stdinText = stdinText;
         options.args = {"-c", script, VELKRATE_BIN};
         options.args.insert(options.args.end(), args.begin(), args.end());
         options.env = {{"INST_PATH", installDir}, {"BROWSER", std::nullopt}};
@@ -247,6 +249,71 @@ TEST(DriverControlFile, APipedControlFileRatesAsTheFileItCarries) {
         EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), message.size())), message) << r.err;
         EXPECT_EQ(d.Messages(), "");
         EXPECT_FALSE(fs::exists(d.work / "result_VELKrate.txt"));
+    }
+}
+
+// A control file on standard input itself (a pipe, or the file) leaves no
+// answers there: every question meets the end of the input, as in a batch
+// run, instead of reading the control file's next text (on a pipe its next
+// 4096 bytes, which the study then lacks). The study is the first one with a
+// second load case and no T_MIN/T_MAX line, 9 kB, the second load case
+// beyond the first 8192 bytes; it rates as the file named directly does. A
+// required answer (no G_1 line) ends the run as at the end of the input,
+// and with <(...) the answers still come from standard input.
+TEST(DriverControlFile, QuestionsDoNotReadAControlFileOnStandardInput) {
+    Driver d;
+    d.CopyFirstStudy();
+    std::string study = ReadFile(d.work / "study.ctl");
+    const std::string times = "T_MIN/T_MAX automatic automatic\n";
+    study.erase(study.find(times), times.size());
+    const size_t begin = study.find("BEGIN LOADCASE\n");
+    std::string second = study.substr(begin);
+    second.replace(second.find("NAM_LC Sled_30"), std::string("NAM_LC Sled_30").size(), "NAM_LC Sled_31");
+    const std::string note = "# Notes on the sled tests, kept with the study for the next release of the model.\n";
+    std::string head;
+    while (head.size() < 5000) head += note;
+    study = head + study;
+    while (study.size() < 8300) study += note;
+    study += second;
+    ASSERT_GT(study.size(), 8800u);
+    d.Write("study.ctl", study);
+    std::string noG1 = study;
+    noG1.erase(noG1.find("G_1 0.5\n"), std::string("G_1 0.5\n").size());
+    d.Write("no_g1.ctl", noG1);
+
+    const auto plain = d.Run({"-p", "study.ctl"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::string result = ReadFile(d.work / "result_VELKrate.txt");
+    ASSERT_NE(result.find("Sled_31"), std::string::npos);
+    const std::string messages = d.Messages();
+    const std::string noAnswer =
+        "Error: no answer for G_1 (end of input): give G_1 in the GLOBAL_PARAMETERS block\nIn file ";
+    const struct {
+        const char *what;
+        std::string script;
+        std::string answers;
+        std::string errEnd;  // empty: rates as the study named directly
+    } rows[] = {
+        {"a pipe", "set -o pipefail; cat study.ctl | \"$0\" -p /dev/stdin", "", ""},
+        {"standard input from the file", "exec \"$0\" -p /dev/stdin < study.ctl", "", ""},
+        {"a pipe, G_1 asked", "set -o pipefail; cat no_g1.ctl | \"$0\" -p /dev/stdin", "", noAnswer + "/dev/stdin\n"},
+        {"standard input from the file, G_1 asked", "exec \"$0\" -p /dev/stdin < no_g1.ctl", "",
+         noAnswer + "/dev/stdin\n"},
+        {"<(...), G_1 answered", "exec \"$0\" -p <(cat no_g1.ctl)", "0.5\n", ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove(d.work / "result_VELKrate.txt");
+        const auto r = d.RunShell(row.script, {}, row.answers);
+        if (!row.errEnd.empty()) {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), row.errEnd.size())), row.errEnd) << r.err;
+            EXPECT_FALSE(fs::exists(d.work / "result_VELKrate.txt"));
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadFile(d.work / "result_VELKrate.txt"), result);
+        EXPECT_EQ(d.Messages(), messages);
     }
 }
 

@@ -41,14 +41,19 @@ int DimensionType(const char *name) {
 // method but ISO/TS 18571, which sets its own, and a VELK case with a single
 // data file, which takes C1 alone; gv, gg and gp weigh the parts of the VELK
 // cross-correlation rating, which counts only where G_2 is above 0.
+// Where a signal's message points: ", signal %s, loadcase %s, line %d".
+std::string SignalAt(const Loadcase *loadcase, const Signal *signal) {
+    return VelkFormat(", signal %s, loadcase %s, line %d", Shown(signal->name), Shown(loadcase->NAM_LC),
+                      signal->controlLine);
+}
+
 void CheckFactorGroups(const Loadcase *loadcase) {
     if (loadcase->METHOD == kMethodIso18571) return;
     if (loadcase->METHOD == kMethodVelk && loadcase->datafileCount < 2) return;
     const GlobalParams *params = WS->params;
     for (int i = 0; i < loadcase->signalCount; ++i) {
         const Signal *signal = &loadcase->signals[i];
-        const std::string at = VelkFormat(", signal %s, loadcase %s, line %d", Shown(signal->name),
-                                          Shown(loadcase->NAM_LC), signal->controlLine);
+        const std::string at = SignalAt(loadcase, signal);
         if (signal->g_1 + signal->g_2 <= 0.0) {
             std::string message = "Error: G_1 + G_2 = 0" + at;
             if (params->G_1 + params->G_2 <= 0.0) message += "\n(G_1 and G_2 of GLOBAL_PARAMETERS are both 0)";
@@ -68,12 +73,13 @@ void CheckFactorGroups(const Loadcase *loadcase) {
 // lift its siblings' share above their own ratings (1.5 and -0.5 sum to 1
 // and rate above 1), and two huge ones would overflow the sum (1e308 twice
 // is infinite) and turn the ratings into no number. The upper bound is the
-// one of WF_SLC and the global factors.
+// one of WF_SLC and the global factors; both messages name the signal's line.
 void CheckSignalWeight(const Loadcase *loadcase, const Signal *signal) {
     if (signal->WF < 0.0)
-        VelkFatal("Error: WF = %f < 0.0, signal %s, loadcase %s, line %d", signal->WF, Shown(signal->name),
-                  Shown(loadcase->NAM_LC), signal->controlLine);
-    CheckParameterAndQuit("Signal", "WF", signal->WF, 0, kOpenUpperBound);
+        VelkPrintError((VelkFormat("Error: WF = %f < 0.0", signal->WF) + SignalAt(loadcase, signal)).c_str());
+    if (signal->WF > kOpenUpperBound)
+        VelkPrintError(
+            (VelkFormat("Error: Signal parameter WF > %f", kOpenUpperBound) + SignalAt(loadcase, signal)).c_str());
 }
 
 }  // namespace

@@ -114,13 +114,14 @@ TEST(WeightChecks, DimensionWeightOfZeroReplacesAndMinusOneLeaves) {
 
 // Signal weights, as DIM_WEIGHTS leaves them, lie in [0, 9e40]: a negative
 // one would lift its siblings above their ratings, huge ones overflow the sum.
+// Both messages name the signal, its load case and its line.
 TEST(WeightChecksDeathTest, SignalWeightsOutsideTheirRange) {
     const struct {
         double first, second;
         const char *message;
     } cases[] = {
         {1.5, -0.5, "^Error: WF = -0.500000 < 0.0, signal S2, loadcase LC, line 0\n$"},
-        {1e308, 1e308, "^\nError: Signal parameter WF > 9[0-9]{40}[.]000000\nQuitting\n\n$"},
+        {0.5, 1e308, "^Error: Signal parameter WF > 9[0-9]{40}[.]000000, signal S2, loadcase LC, line 0\n$"},
     };
     for (const auto &e : cases) {
         WeightCase c({e.first, e.second}, 1);

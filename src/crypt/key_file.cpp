@@ -56,7 +56,10 @@ int VelkReadKeyFile(FILE *file, VelkKeys *keys) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(pos, end - pos);
-        if (end < text.size() && !line.empty() && line.back() == '\r') line.pop_back();
+        // Every text input's rule: the run of carriage returns before a line
+        // feed (CR LF, or CR CR LF after a second conversion) is the line end.
+        if (end < text.size())
+            while (!line.empty() && line.back() == '\r') line.pop_back();
         if (!ParseKeyLine(line, "INPUT_KEY", parsed.inputKey, &inputSeen) &&
             !ParseKeyLine(line, "RESULT_KEY", parsed.resultKey, &resultSeen))
             return -1;

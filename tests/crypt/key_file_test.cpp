@@ -43,6 +43,7 @@ TEST(KeyFile, ReadsBothKeysInEitherOrder) {
         "INPUT_KEY abcdefgh\nRESULT_KEY !~12#$%&\n",
         "RESULT_KEY !~12#$%&\r\nINPUT_KEY abcdefgh",
         "RESULT_KEY !~12#$%&\r\nINPUT_KEY abcdefgh\r",  // the file's last byte ends its last line
+        "INPUT_KEY abcdefgh\r\r\nRESULT_KEY !~12#$%&\r\r\r\n",  // converted twice or more: still line ends
     };
     for (const std::string &text : texts) {
         KeyInstallation inst(text);
@@ -71,7 +72,7 @@ TEST(KeyFile, MalformedFilesAreRejected) {
         "INPUT_KEY abcdefgh\nRESULT_KEY abcdefgh\n",             // the same key twice
         "INPUT_KEY abcdefgh\nRESULT_KEY `bcdefgi\n",             // same for DES: only parity bits differ
         "INPUT_KEY abcdefgh\rRESULT_KEY 12345678\r",             // lone carriage returns as line ends
-        "INPUT_KEY abcdefgh\r\r\nRESULT_KEY 12345678\n",         // a carriage return that ends no line
+        "INPUT_KEY abcdefgh\r\rRESULT_KEY 12345678\n",           // carriage returns that end no line
         "INPUT_KEY abcdefgh\nRESULT_KEY 12345678\r\r",           // the same before the last one
     };
     // Texts with a null byte in them, at the start of a line or in a key.

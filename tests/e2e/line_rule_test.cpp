@@ -294,6 +294,7 @@ const TwinRow kTwinRows[] = {
     {"UnitMapping", "first-study", "map_units.txt", false, ""},
     {"NameMapping", "first-study", "name_mapping.txt", false, ""},
     {"Configuration", "first-study", "config/VELKrate.cfg", true, ""},
+    {"KeyFile", "enciphered", "config/VELKrate.keys", true, ""},
     {"ParameterFile", "enciphered", "params.txt", false, ""},
     {"ParameterFile4094CharacterComment", "enciphered", "params.txt", false, "#" + std::string(4093, '-') + "\n"},
     {"ParameterFile4095CharacterComment", "enciphered", "params.txt", false, "#" + std::string(4094, '-') + "\n"},

@@ -19,29 +19,32 @@ void SetNumberSource(const char *fileName, int lineNumber) {
     sourceLine = lineNumber;
 }
 
-double ReadSourceNumber(const char *text, const char **end) {
-    return ReadFiniteNumber(text, sourceFile, sourceLine, end);
+double ReadSourceNumber(const char *text, const char **end, Semicolon semicolon) {
+    return ReadFiniteNumber(text, sourceFile, sourceLine, end, semicolon);
 }
 
-double ReadSourceNumberOr(const char *text, const char *hint) {
+double ReadSourceNumberOr(const char *text, const char *hint, Semicolon semicolon) {
     char *after = nullptr;
     std::strtod(text, &after);
-    if (after == text || IsCutBySeparator(after))
+    if (after == text || IsCutBySeparator(after, semicolon))
+        FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str(), hint);
+    return ReadSourceNumber(text, nullptr, semicolon);
+}
+
+double ReadSourceNumberToken(const char *text, const char *hint) {
+    // Text glued to the number, a mark inside it (2.0.1, 2'000) included,
+    // ends the run with the hint that says why the number must stand alone.
+    char *after = nullptr;
+    std::strtod(text, &after);
+    if (after != text && !EndsNumberToken(*after))
         FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str(), hint);
     return ReadSourceNumber(text);
 }
 
-double ReadSourceNumberToken(const char *text, const char *hint) {
-    const char *end = nullptr;
-    const double value = ReadSourceNumber(text, &end);
-    if (!EndsNumberToken(*end)) FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str(), hint);
-    return value;
-}
-
 void CheckSourceFinite(double value, const char *text) { CheckFinite(value, text, sourceFile, sourceLine); }
 
-void CheckSourceNumberEnd(const char *text, const char *behind) {
-    if (IsCutBySeparator(behind)) FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str());
+void CheckSourceNumberEnd(const char *text, const char *behind, Semicolon semicolon) {
+    if (IsCutBySeparator(behind, semicolon)) FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str());
 }
 
 void FailNotANumber(const char *fileName, int lineNumber, const char *value, const char *hint) {
@@ -65,10 +68,11 @@ std::string NumberField(const char *text) {
     return std::string(text, end);
 }
 
-double ReadFiniteNumber(const char *text, const char *fileName, int lineNumber, const char **end) {
+double ReadFiniteNumber(const char *text, const char *fileName, int lineNumber, const char **end,
+                        Semicolon semicolon) {
     char *after = nullptr;
     const double value = std::strtod(text, &after);
-    if (after == text || IsCutBySeparator(after)) FailNotANumber(fileName, lineNumber, NumberField(text).c_str());
+    if (after == text || IsCutBySeparator(after, semicolon)) FailNotANumber(fileName, lineNumber, NumberField(text).c_str());
     if (!std::isfinite(value)) FailNotFinite(fileName, lineNumber, NumberField(text).c_str());
     if (end != nullptr) *end = after;
     return value;

@@ -121,7 +121,9 @@ int32_t ReadWholeNumberAnswer(const RequiredAnswer &question, double *written) {
     char *end = nullptr;
     errno = 0;
     const long value = std::strtol(word.c_str(), &end, 0);
-    if (end == word.c_str() || IsCutBySeparator(end)) AnswerQuit("not a number", word, question);
+    // A point behind a whole number is its decimal point: "%i" leaves the
+    // fraction to the next read, as it always did.
+    if (end == word.c_str() || (*end != '.' && IsCutBySeparator(end))) AnswerQuit("not a number", word, question);
     if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
         AnswerQuit("beyond the range of a whole number", word, question);
     char *realEnd = nullptr;

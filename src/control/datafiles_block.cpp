@@ -94,7 +94,8 @@ void ReadFileLine(Loadcase *loadcase, char *text, int line, int *gFlag) {
     if (longForm) {
         unitSystem = CutLastWord(rest, line);
         rest = CleanString(rest);
-        timeShift = ReadSourceNumber(CutLastWord(rest, line));
+        // A data-file line holds no comment: 0;5 is a number cut short.
+        timeShift = ReadSourceNumber(CutLastWord(rest, line), nullptr, Semicolon::kCutsNumber);
         rest = CleanString(rest);
     }
     const char *path = rest;

@@ -52,11 +52,14 @@ struct BlockState {
 // A value that must be a number: none, a decimal comma, nan or infinity end the run.
 double ReadNumber(const char *text) { return ReadSourceNumber(text); }
 
-// Two numbers of one line (a_0/b_0 and its likes); a missing second one leaves its field.
+// Two numbers of one line (a_0/b_0 and its likes); a missing second one
+// leaves its field. A ';' behind the second begins a comment; behind the
+// first, where the second is still to come, a ';' and a digit are no comment.
 void ReadNumberPair(const char *value, double *first, double *second) {
     const std::string text = CutAtSemicolon(value);
     const char *end = nullptr;
     *first = ReadSourceNumber(text.c_str(), &end);
+    CheckSourceNumberEnd(value, value + (end - text.c_str()), Semicolon::kCutsNumber);
     const char *rest = SkipWhiteSpace(end);
     if (*rest != '\0') *second = ReadSourceNumber(rest);
 }
@@ -102,6 +105,9 @@ void ReadTimes(const char *value, double *tMin, double *tMax, int line) {
         }
         const char *after = nullptr;
         number = ReadSourceNumber(p, &after);
+        // The value was cut at its first ';': t_min is judged by what stood
+        // behind it before the cut, where t_max is still to come.
+        CheckSourceNumberEnd(value + (p - text.c_str()), value + (after - text.c_str()), Semicolon::kCutsNumber);
         *tMin = number;
         p = after;
     }
@@ -184,7 +190,8 @@ void ReadDimWeights(const char *value) {
         const int result = std::sscanf(field, "%lf%n", &read[count], &used);
         endOfText = result == EOF;
         if (result != 1) break;
-        CheckSourceNumberEnd(field, field + used);
+        // Up to the fifth number another one may follow.
+        CheckSourceNumberEnd(field, field + used, count < 5 ? Semicolon::kCutsNumber : Semicolon::kBeginsComment);
         CheckSourceFinite(read[count], field);
         field += used;
     }

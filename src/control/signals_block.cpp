@@ -42,16 +42,22 @@ constexpr int kMaxTokens = kFilterClass;
 bool Contains(const std::string &token, const char *part) { return token.find(part) != std::string::npos; }
 bool HasX(const std::string &token) { return Contains(token, "x"); }
 
+// A signal line holds no comment: a ';' and a digit inside a column's number
+// cut it short like a decimal comma.
+double ReadColumnNumber(const std::string &token) {
+    return ReadSourceNumber(token.c_str(), nullptr, Semicolon::kCutsNumber);
+}
+
 // x takes the global value, anything else is read as a number.
 double ValueOrGlobal(const std::string &token, double global) {
-    return HasX(token) ? global : ReadSourceNumber(token.c_str());
+    return HasX(token) ? global : ReadColumnNumber(token);
 }
 
 double IntervalBound(const std::string &token, double automatic, double global, double fromFirstSignal) {
     if (Contains(token, "automatic")) return automatic;
     if (HasX(token)) return global;
     if (Contains(token, "y")) return fromFirstSignal;
-    return ReadSourceNumber(token.c_str());
+    return ReadColumnNumber(token);
 }
 
 // A phase limit: a token that does not begin with a number (x, -, none,
@@ -62,7 +68,8 @@ double PhaseLimit(const std::string &token, double unset, const char *name) {
     if (end == token.c_str()) return unset;
     const double value = ReadSourceNumberOr(
         token.c_str(), "Columns 16 and 17 of a signal line (D_MIN, D_MAX) take a number, or a word such as x for the "
-                       "global value");
+                       "global value",
+        Semicolon::kCutsNumber);
     CheckParameterAndQuit("Signal", name, value, 0, 1);
     return value;
 }
@@ -111,7 +118,7 @@ void ReadRatingType(Signal *signal, const std::string &token, const GlobalParams
     const std::string hint =
         std::string("Column 3 of a signal line takes Y_norm (a number, x or extremum) or, for ISO9790, a rating type: ") +
         kRatingTypeWords;
-    signal->Y_norm = ReadSourceNumberOr(token.c_str(), hint.c_str());
+    signal->Y_norm = ReadSourceNumberOr(token.c_str(), hint.c_str(), Semicolon::kCutsNumber);
 }
 
 // The tokens of a signal line as text, indexed by Column (the weight is read
@@ -200,7 +207,7 @@ void ReadCorridorParameters(Signal *signal, const SignalTokens &tok, const Globa
     if (HasX(tok[kA0])) {
         signal->a_0 = params->a_0;
     } else {
-        signal->a_0 = ReadSourceNumber(tok[kA0].c_str());
+        signal->a_0 = ReadColumnNumber(tok[kA0]);
         CheckParameterAndQuit("Signal", "a0", signal->a_0, 0, kOpenUpperBound);
     }
     signal->b_0 = ValueOrGlobal(tok[kB0], params->b_0);

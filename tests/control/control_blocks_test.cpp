@@ -105,6 +105,7 @@ TEST(ControlBlocks, CompleteControlFileFillsEveryRecord) {
     EXPECT_STREQ(front.NAM_LC, "Frontal");
     EXPECT_STREQ(front.DES_LC, "Full width");
     EXPECT_EQ(front.WF_LC, 0.7);
+    EXPECT_EQ(ws->loadcases[1].subloadcases[0].WF_LC, 0.6);
     EXPECT_EQ(front.METHOD, kMethodVelk);
     EXPECT_EQ(front.PreT_LC, 0.3);
     EXPECT_EQ(front.PostT_LC, 0.2);  // x keeps the copied global margin
@@ -386,10 +387,12 @@ Workspace *PrepareEditedControl(const TempDir &work, const std::string &text) {
 }
 
 // A number written with a decimal comma or a thousands mark would read as
-// another number (strtod stops at the comma or apostrophe: 1'000 is 1, 0,5
+// another number (strtod stops at the mark: 1'000 and 1.000.000 are 1, 0,5
 // is 0), so wherever the control file holds a number such a value ends the
-// run, naming the file, the line and the value.
-TEST(ControlBlocksDeathTest, ANumberCutShortByADecimalCommaOrAThousandsMarkEndsTheRun) {
+// run, naming the file, the line and the value. So does a ';' and a digit
+// where another number is still to come, and in signal and data-file
+// columns, which hold no comments.
+TEST(ControlBlocksDeathTest, ANumberCutShortByAMarkInsideItEndsTheRun) {
     const struct {
         const char *from;
         const char *to;
@@ -416,6 +419,24 @@ TEST(ControlBlocksDeathTest, ANumberCutShortByADecimalCommaOrAThousandsMarkEndsT
         {"corridor.txt 0 0.5 0.1 0.2 c", "corridor.txt 0 0'5 0.1 0.2 c", "0'5"},      // b_sigma
         {"corridor.txt 0 0.5 0.1 0.2 c", "corridor.txt 0 0.5 0,1 0.2 c", "0,1"},      // D_MIN
         {"test1.mme 0.5 mm-kg-ms n", "test1.mme 0'5 mm-kg-ms n", "0'5"},              // the time shift
+        // Points, typographic apostrophes and the narrow spaces of UTF-8.
+        {"Y_NORM peak_low_5", "Y_NORM 1.000.000", "1.000.000"},
+        {"Y_NORM peak_low_5", "Y_NORM 1\xC2\xA0" "000", "1\xC2\xA0" "000"},            // no-break space
+        {"G_1 0.4\n", "G_1 1\xE2\x80\xAF" "000\n", "1\xE2\x80\xAF" "000"},         // narrow no-break space
+        {"MinOrd_LC 2", "MinOrd_LC 1\xE2\x80\x89" "500", "1\xE2\x80\x89" "500"},     // thin space
+        {"K 2\n", "K 1\xE2\x80\x99" "000\n", "1\xE2\x80\x99" "000"},               // typographic apostrophe
+        {"B_DELTA_END 0.01", "B_DELTA_END 1\xA0" "000", "1\xA0" "000"},                  // no-break space, Latin-1
+        {"test1.mme 0.5 mm-kg-ms n", "test1.mme 0.000.5 mm-kg-ms n", "0.000.5"},
+        // A ';' where another number is still to come.
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05;0.5", "0.05;0.5"},
+        {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX 0;0.15", "0;0.15"},
+        {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS AC 2 1 1 1 3;0.25", "3;0.25"},
+        {"11CHST0000H3ACXA 2 12.5", "11CHST0000H3ACXA 2 12;5", "12;5"},                // Y_norm
+        {"12.5 y 0.09 2 1 1 3 1 0.1 0.4", "12.5 y 0;09 2 1 1 3 1 0.1 0.4", "0;09"},   // t_max
+        {"12.5 y 0.09 2 1 1 3 1 0.1 0.4", "12.5 y 0.09 2;1 1 1 3 1 0.1 0.4", "2;1"},  // gv
+        {"12.5 y 0.09 2 1 1 3 1 0.1 0.4", "12.5 y 0.09 2 1 1 3 1 0;1 0.4", "0;1"},    // a_0
+        {"corridor.txt 0 0.5 0.1 0.2 c", "corridor.txt 0 0.5 0.1 0;2 c", "0;2"},      // D_MAX
+        {"test1.mme 0.5 mm-kg-ms n", "test1.mme 0;5 mm-kg-ms n", "0;5"},              // the time shift
     };
     for (const auto &c : cases) {
         const EditedControl edited = CompleteControlWith(c.from, c.to);
@@ -447,8 +468,9 @@ TEST(ControlBlocksDeathTest, AWeightWithTextGluedToItEndsTheRun) {
 }
 
 // Only numbers are judged so: text behind a number is not read (0.4abc is
-// 0.4, 2,x is 2), and names, descriptions, paths, fonts and the unused last
-// word of a short DATAFILES line keep their commas and apostrophes.
+// 0.4, 2,x is 2, 0.6. is 0.6), a ';' behind a keyword's last number begins a
+// comment, and names, descriptions, paths, fonts and the unused last word of
+// a short DATAFILES line keep their commas, points and apostrophes.
 TEST(ControlBlocks, TextBehindANumberAndCommasOutsideNumbersRead) {
     const struct {
         const char *from;
@@ -456,10 +478,16 @@ TEST(ControlBlocks, TextBehindANumberAndCommasOutsideNumbersRead) {
     } edits[] = {
         {"G_1 0.4\n", "G_1 0.4abc\n"},
         {"K 2\n", "K 2,x\n"},
-        {"DES_MOD  Model A ; the model", "DES_MOD sled 1,5 m drop"},
+        {"G_2 0.6\n", "G_2 0.6.\n"},
+        {"INT_MIN 0.8\n", "INT_MIN 0.8;1\n"},
+        {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX 0 0.15;2nd try"},
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 0.5;1"},
+        {"Y_NORM peak_low_5", "Y_NORM 500;1st guess"},
+        {"DES_MOD  Model A ; the model", "DES_MOD sled 1,5 m drop, 1.000\xC2\xA0" "000 runs"},
         {"FONT_SMALL 10pt", "FONT_SMALL 1,5em"},
         {"NAM_LC Frontal ; name", "NAM_LC 1,5m_drop"},
         {"WF_LC 0.7", "WF_LC 0.7,"},
+        {"WF_SLC 0.6", "WF_SLC 0.6;2"},
         {"test1.mme 0.5 mm-kg-ms n", "1,5_test1.mme 0.5abc mm-kg-ms n"},
         {"corridor.txt", "2'000_corr.dat"},
         {"sim.mme 1\n", "sim.mme 1,5\n"},
@@ -478,12 +506,20 @@ TEST(ControlBlocks, TextBehindANumberAndCommasOutsideNumbersRead) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");  // no question asked
     const GlobalParams &p = *ws->params;
     EXPECT_EQ(p.G_1, 0.4);
+    EXPECT_EQ(p.G_2, 0.6);
     EXPECT_EQ(p.K, 2);
-    EXPECT_STREQ(p.DES_MOD, "sled 1,5 m drop");
+    EXPECT_EQ(p.INT_MIN_, 0.8);
+    EXPECT_EQ(p.T_MIN, 0.0);
+    EXPECT_EQ(p.T_MAX, 0.15);
+    EXPECT_EQ(p.a_0, 0.05);
+    EXPECT_EQ(p.b_0, 0.5);
+    EXPECT_EQ(p.Y_NORM, 500.0);
+    EXPECT_STREQ(p.DES_MOD, "sled 1,5 m drop, 1.000\xC2\xA0" "000 runs");
     EXPECT_STREQ(p.FONT_SMALL, "1,5em\n");
     const Loadcase &front = ws->loadcases[0];
     EXPECT_STREQ(front.NAM_LC, "1,5m_drop");
     EXPECT_EQ(front.WF_LC, 0.7);
+    EXPECT_EQ(ws->loadcases[1].subloadcases[0].WF_LC, 0.6);
     EXPECT_STREQ(front.signals[1].corridorFile, "2'000_corr.dat");
     ASSERT_EQ(front.datafileCount, 3);
     EXPECT_STREQ(front.datafiles[0].path, "1,5_test1.mme");
@@ -659,6 +695,8 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         // A decimal comma or a thousands mark would give 0 and 1.
         {"0,01\n", "^Error: answer '0,01' for the weight of loadcase 2 is not a number" + give},
         {"1'000\n", "^Error: answer '1'000' for the weight of loadcase 2 is not a number" + give},
+        {"1.000.000\n", "^Error: answer '1.000.000' for the weight of loadcase 2 is not a number" + give},
+        {"1\xC2\xA0" "000\n", "^Error: answer '1\xC2\xA0" "000' for the weight of loadcase 2 is not a number" + give},
     };
     for (const auto &c : refused) {
         control_test::StdinFrom(c.input);
@@ -671,6 +709,8 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         {"x2\n", "^Error: answer 'x2' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$"},
         {"1,5\n", "^Error: answer '1,5' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$"},
         {"1'000\n", "^Error: answer '1'000' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$"},
+        {"1\xE2\x80\x99" "000\n",
+         "^Error: answer '1\xE2\x80\x99" "000' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$"},
         // "%i" would store the low 32 bits: 2, and 0 for the negative one.
         {"4294967298\n",
          "^Error: answer '4294967298' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "
@@ -712,7 +752,7 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         EXPECT_EQ(ReadDefaultedNumberAnswer(c.word, tMin, &field), c.taken) << c.word;
         EXPECT_EQ(field, c.number) << c.word;
     }
-    for (const char *word : {"0,02", "1'000"})
+    for (const char *word : {"0,02", "1'000", "1.000.000", "1\xE2\x80\x89" "000", "1\xE2\x80\xAF" "000"})
         EXPECT_EXIT(ReadDefaultedNumberAnswer(word, tMin, nullptr), testing::ExitedWithCode(1),
                     std::string("^Error: answer '") + word +
                         "' for t_min is not a number: give T_MIN/T_MAX in the GLOBAL_PARAMETERS block\n$");

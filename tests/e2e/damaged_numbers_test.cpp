@@ -259,8 +259,9 @@ void EditControl(Study *study, const std::vector<std::pair<std::string, std::str
 }
 
 // A number of the control file written with a thousands mark or a decimal
-// comma would read as another number (1'000 as 1, 0,5 as 0); the run ends
-// naming the line and the value before anything is rated.
+// comma would read as another number (1'000 and 1.000.000 as 1, 0,5 as 0),
+// and so would one cut by a ';' where another number is still to come; the
+// run ends naming the line and the value before anything is rated.
 TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRun) {
     const std::string control = ReadFile(kExample / "crash_study.ctl");
     const struct {
@@ -272,6 +273,10 @@ TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRu
         {"WF_SLC 0.7\n", "WF_SLC 0,7\n", "0,7"},
         {"simulation/sled40.dat 0.5 mm-t-s n", "simulation/sled40.dat 0'5 mm-t-s n", "0'5"},      // time shift
         {"11PELV0000H3ACX 0.3 x      x     x", "11PELV0000H3ACX 0.3 x      x     0,5", "0,5"},  // t_max
+        {"G_1 0.5\n", "G_1 1.000.000\n", "1.000.000"},
+        {"G_1 0.5\n", "G_1 1\xC2\xA0" "000\n", "1\xC2\xA0" "000"},  // a no-break space
+        {"a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05;0.5\n", "0.05;0.5"},
+        {"simulation/sled40.dat 0.5 mm-t-s n", "simulation/sled40.dat 0.000.5 mm-t-s n", "0.000.5"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.to);
@@ -288,12 +293,13 @@ TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRu
 }
 
 // Their well-formed neighbours read: text glued behind a number is not read
-// (0.5abc is 0.5), and names, descriptions and paths are no numbers, so
+// (0.5abc is 0.5, 0.5. is 0.5), a ';' behind a keyword's last number begins
+// a comment, and names, descriptions and paths are no numbers, so
 // their commas and apostrophes stay. The study rates as its twin that
 // writes the numbers plainly.
 TEST(DamagedNumbers, TextBehindANumberAndCommasInNamesAndPathsRead) {
     const std::vector<std::pair<std::string, std::string>> names = {
-        {"DES_MOD Compact sedan FE model, release 3.2", "DES_MOD sled 1,5 m drop"},
+        {"DES_MOD Compact sedan FE model, release 3.2", "DES_MOD sled 1,5 m drop, 1.000\xC2\xA0" "000 runs"},
         {"NAM_LC Sled_40", "NAM_LC 1,5m_drop"},
         {"tests/S0412_sled40.dat 0.0", "tests/1,5_test1.dat 0.0"},
         {"corridors/pendulum_force.dat", "corridors/2'000_corr.dat"},
@@ -306,6 +312,9 @@ TEST(DamagedNumbers, TextBehindANumberAndCommasInNamesAndPathsRead) {
     rename(&variant);
     std::vector<std::pair<std::string, std::string>> edits = names;
     edits.push_back({"G_1 0.5\n", "G_1 0.5abc\n"});
+    edits.push_back({"G_2 0.5\n", "G_2 0.5.\n"});
+    edits.push_back({"INT_MIN 0.8\n", "INT_MIN 0.8;1\n"});
+    edits.push_back({"a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05 0.5;1\n"});
     edits.push_back({"simulation/sled40.dat 0.5 mm-t-s n", "simulation/sled40.dat 0.5abc mm-t-s n"});
     EditControl(&variant, edits);
     const RunResult run = variant.Rate();
@@ -318,7 +327,7 @@ TEST(DamagedNumbers, TextBehindANumberAndCommasInNamesAndPathsRead) {
     const std::string result = ReadFile(variant.dir / "result_VELKrate.txt");
     EXPECT_EQ(result, ReadFile(twin.dir / "result_VELKrate.txt"));
     EXPECT_NE(result.find("1,5m_drop"), std::string::npos);
-    EXPECT_NE(result.find("sled 1,5 m drop"), std::string::npos);
+    EXPECT_NE(result.find("sled 1,5 m drop, 1.000\xC2\xA0" "000 runs"), std::string::npos);
 }
 
 // A FIFO where a channel or data file goes would block the run for ever when

@@ -228,10 +228,12 @@ Edits WithSecondLoadcase() {
 }
 
 // The message of a range check above its upper bound.
-std::string AboveBound(const std::string &block, const std::string &name) {
+// The message of a signal weight above 9e40, for the head signal on the given line.
+std::string WeightAboveBound(const std::string &line) {
     char bound[64];
     std::snprintf(bound, sizeof bound, "%f", 9e40);
-    return "\nError: " + block + " parameter " + name + " > " + bound + "\nQuitting\n\n";
+    return std::string("Error: Signal parameter WF > ") + bound +
+           ", signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + line + "\n";
 }
 
 TEST(StudyChecks, NegativeWeightsEndTheRunWhereTheyEnterASum) {
@@ -314,9 +316,10 @@ TEST(StudyChecks, HugeWeightsAndRatingsThatAreNoNumberEndTheRun) {
         {"signal weights of 1e308", kFirstStudy,
          {{kHead, Head("1e308 x x x x x x x x x x NOTSPEC x x x x 0")},
           {"11CHST0000H3DSXB 0.4", "11CHST0000H3DSXB 1e308"}},
-         AboveBound("Signal", "WF")},
+         WeightAboveBound(At(kFirstStudy, kHead))},
         {"a DIM_WEIGHTS weight of 1e308", kFirstStudy,
-         {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 1e308\n"}}, AboveBound("Signal", "WF")},
+         {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 1e308\n"}},
+         WeightAboveBound(At(kFirstStudy, kHead, 1))},  // the head line moved down by the DIM_WEIGHTS line
         // A huge signal weight that DIM_WEIGHTS replaces is never judged.
         {"a huge signal weight that DIM_WEIGHTS replaces", kFirstStudy,
          {{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1 1 1 1 1 1.5\n"},

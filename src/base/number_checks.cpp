@@ -32,13 +32,10 @@ double ReadSourceNumberOr(const char *text, const char *hint, Semicolon semicolo
 }
 
 double ReadSourceNumberToken(const char *text, const char *hint) {
-    // Text glued to the number, a mark inside it (2.0.1, 2'000) included,
-    // ends the run with the hint that says why the number must stand alone.
-    char *after = nullptr;
-    std::strtod(text, &after);
-    if (after != text && !EndsNumberToken(*after))
-        FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str(), hint);
-    return ReadSourceNumber(text);
+    const char *end = nullptr;
+    const double value = ReadSourceNumber(text, &end);
+    if (!EndsNumberToken(*end)) FailNotANumber(sourceFile, sourceLine, NumberField(text).c_str(), hint);
+    return value;
 }
 
 void CheckSourceFinite(double value, const char *text) { CheckFinite(value, text, sourceFile, sourceLine); }

@@ -431,6 +431,7 @@ TEST(ControlBlocksDeathTest, ANumberCutShortByAMarkInsideItEndsTheRun) {
         {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05;0.5", "0.05;0.5"},
         {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX 0;0.15", "0;0.15"},
         {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS AC 2 1 1 1 3;0.25", "3;0.25"},
+        {"11CHST0000H3ACXA 2 12.5", "11CHST0000H3ACXA 2.0.1 12.5", "2.0.1"},          // the weight
         {"11CHST0000H3ACXA 2 12.5", "11CHST0000H3ACXA 2 12;5", "12;5"},                // Y_norm
         {"12.5 y 0.09 2 1 1 3 1 0.1 0.4", "12.5 y 0;09 2 1 1 3 1 0.1 0.4", "0;09"},   // t_max
         {"12.5 y 0.09 2 1 1 3 1 0.1 0.4", "12.5 y 0.09 2;1 1 1 3 1 0.1 0.4", "2;1"},  // gv
@@ -452,9 +453,10 @@ TEST(ControlBlocksDeathTest, ANumberCutShortByAMarkInsideItEndsTheRun) {
 
 // The weight of a signal line is scanned straight into its record: what is
 // glued to it would become column 3 and shift every column after it, so it
-// must stand alone, whatever is glued to it.
+// must stand alone, whatever is glued to it (a mark and a digit, 2.0.1 or
+// 2'000, cut the number short and take the message of every column).
 TEST(ControlBlocksDeathTest, AWeightWithTextGluedToItEndsTheRun) {
-    for (const char *weight : {"2,", "2abc", "2.0.1"}) {
+    for (const char *weight : {"2,", "2abc", "2.0."}) {
         const EditedControl edited =
             CompleteControlWith("11CHST0000H3ACXA 2 12.5", std::string("11CHST0000H3ACXA ") + weight + " 12.5");
         TempDir work;

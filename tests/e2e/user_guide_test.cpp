@@ -391,6 +391,34 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
     }
 }
 
+// A corridor file is read in the internal units whatever it was written
+// in: the biofidelity sample without its line for accelerations reads its
+// limit of 60 g as 60 m/s² and gives the T1 acceleration 0 points, silently.
+TEST(UserGuide, ACorridorFileInOtherUnitsRatesWithoutAWord) {
+    ExpectQuoted("curve-files.md",
+                 "reads its limit of 60 g as 60 m/s², about 6.1 g, and rates the T1 acceleration's peak of 68.47 g "
+                 "with 0 points instead of 5, without a warning");
+    const struct {
+        std::function<void(const fs::path &)> change;
+        const char *points;
+    } rows[] = {
+        {nullptr, "5.0"},
+        {[](const fs::path &dir) { Replace(dir / "internal_units.txt", "AC ; g\n", ""); }, "0.0"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.points);
+        TempDir root;
+        const Variant variant = RateVariant("biofidelity", row.change, {"study.ctl"}, root);
+        ASSERT_EQ(variant.run.exitCode, 0) << variant.run.err;
+        EXPECT_EQ(variant.run.err.find("Warning"), std::string::npos) << variant.run.err;
+        const std::vector<std::string> signalRows = ResultRows(variant.Result(), "11THSP0100WSACYA");
+        ASSERT_EQ(signalRows.size(), 2u);
+        const std::vector<std::string> ratings = Fields(signalRows[1]);
+        ASSERT_GE(ratings.size(), 2u);
+        EXPECT_EQ(ratings[1], row.points);
+    }
+}
+
 // The messages the guide quotes for answers typed at the questions: the
 // study leaves the value out and the answer comes from standard input.
 TEST(UserGuide, QuotedAnswerMessagesAreThoseOfTheProgram) {

@@ -306,6 +306,50 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { Replace(dir / "test_b.asc", "\n40.37\n", "\n40 .37\n"); },
          {"study.ctl"},
          1},
+        // The header shows the cross-correlation weights scaled to sum to 1.
+        {"ratings.md",
+         {"Cross corellation weights  : G_V= 0.333333, G_G= 0.333333, G_P= 0.333333"},
+         "first-study",
+         nullptr,
+         {"study.ctl"},
+         0},
+        // A shift range wider than the reference allows: INT_MIN 0.5 lets the
+        // head search 3 steps of 10.2857 ms, and it has one point before t_min.
+        {"ratings.md",
+         {"Warning: Number of supporting points before t_min reduces time shift from       31 to       10 for "
+          "signal: 11HEAD0000H3ACXAloadcase: Sled_30 !",
+          "Warning: Number of supporting points after t_max reduces time shift from"},
+         "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "INT_MIN 0.8\n", "INT_MIN 0.5\n"); },
+         {"study.ctl"},
+         0},
+        // CFC 60 on curves of 10 ms steps, one of them with a step of 11 ms.
+        {"ratings.md",
+         {"Warning: signal 11HEAD0000H3ACXA from file test1.dat doesn't have constant time step !",
+          "Warning: signal 11HEAD0000H3ACXA sampling rate < CFC filter cutoff frequency in file test1.dat"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "NOTSPEC            x       x       x     x     0",
+                     "NOTSPEC            x       x       x     x     D");
+             Replace(dir / "test1.dat", " 20.0   22.96\n", " 21.0   22.96\n");
+         },
+         {"study.ctl"},
+         0},
+        // A filtered curve of two points.
+        {"ratings.md",
+         {"Warning: signal 11HEAD0000H3ACXA from file test1.dat can't be filtered with CFC 60 (time step 0.01 s)"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "NOTSPEC            x       x       x     x     0",
+                     "NOTSPEC            x       x       x     x     D");
+             std::string text = ReadFile(dir / "test1.dat");
+             const size_t cut = text.find(" 20.0"), end = text.find("ENDATA");
+             ASSERT_LT(cut, end);
+             text.erase(cut, end - cut);
+             WriteFile(dir / "test1.dat", text);
+         },
+         {"study.ctl"},
+         0},
         // A subloadcase's margin takes 1 or more.
         {"control-file.md",
          {"Error: Subloadcase parameter PreT_SLC < 1.000000"},

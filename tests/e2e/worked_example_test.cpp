@@ -118,6 +118,9 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
+// The page's running text writes a minus as −, its tables as -.
+std::string Minus(const std::string &number) { return number[0] == '-' ? "−" + number.substr(1) : number; }
+
 // Blanks and line ends count as one blank: the page wraps its lines.
 std::string OneBlank(const std::string &text) {
     std::string out;
@@ -732,6 +735,203 @@ TEST(WorkedExample, Iso9790IntervalsDistancesAndRowsFollowThePage) {
     }
     for (const std::string &quote : quotes)
         EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
+}
+
+// The guide's studies made of generated curves: the global parameters of the
+// first study and load cases of one signal, whose curves are written with
+// the given value of each millisecond from 0 to the last.
+struct GeneratedCurve {
+    const char *file;
+    std::function<double(int)> value;
+    int last;
+    const char *format;
+};
+
+void WriteGeneratedStudy(const fs::path &dir, const std::vector<GeneratedCurve> &curves, const std::string &loadcases) {
+    const std::string control = ReadFile(kDocs / "samples" / "first-study" / "study.ctl");
+    WriteFile(dir / "study.ctl", control.substr(0, control.find("BEGIN LOADCASE")) + loadcases);
+    for (const GeneratedCurve &curve : curves) {
+        std::string text = std::string("XYDATA, ") + kSignal + "\n";
+        for (int t = 0; t <= curve.last; ++t) {
+            char line[64];
+            std::snprintf(line, sizeof line, curve.format, static_cast<double>(t), curve.value(t));
+            text += line;
+        }
+        WriteFile(dir / curve.file, text + "ENDATA\n");
+    }
+}
+
+std::string Loadcase(const std::string &name, const std::string &method, const std::string &signal,
+                     const std::vector<std::string> &files) {
+    std::string text = "BEGIN LOADCASE\nNAM_LC " + name + "\nDES_LC d\nMETHOD " + method +
+                       "\nWF_LC 1\nBEGIN SIGNALS\n" + kSignal + " " + signal + "\nEND SIGNALS\nBEGIN DATAFILES\n";
+    for (const std::string &file : files) text += file + " 0 mm-kg-ms y\n";
+    return text + "END DATAFILES\nEND LOADCASE\n";
+}
+
+// The filter's example: the rules of the page (mean step, coefficients, odd
+// mirror of m samples, start state, forward then backward) done again, held
+// against the numbers the page quotes and the program's curve file, which
+// holds the filtered test on its own points (1 ms grid from 0).
+TEST(WorkedExample, TheFilterExampleIsTheArithmeticOfTheRulesAndOfTheProgram) {
+    TempDir dir;
+    WriteGeneratedStudy(dir.path(),
+                        {{"sine.dat", [](int t) { return 40 * std::sin(M_PI * t / 80); }, 80, "%6.1f %10.4f\n"}},
+                        Loadcase("Filter", "VELK", "1 x 0.020 0.060 x x x x x x x NOTSPEC x x x x D",
+                                 {"sine.dat", "sine.dat"}));
+    const RunResult run = RunWithInstallation(VELKRATE_BIN, dir.path(), {"-p", "-a", "study.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("Warning"), std::string::npos) << run.err;
+
+    const Curve raw = XydataBlocks(dir / "sine.dat")[kSignal];
+    const int n = static_cast<int>(raw.size());
+    const double dt = (raw.back().x - raw.front().x) / (n - 1) * 0.001;  // ms to s
+    const double wa = std::tan(2 * M_PI * 60 * 2.0775 * dt / 2);
+    const double den = 1 + std::sqrt(2.0) * wa + wa * wa;
+    const double a0 = wa * wa / den, b1 = -2 * (wa * wa - 1) / den, b2 = (-1 + std::sqrt(2.0) * wa - wa * wa) / den;
+    const int m = static_cast<int>(std::floor(0.01 / dt + 0.5)), h = m / 2;
+    double start = 0;
+    // One pass in the order of y, padded before its first value.
+    auto pass = [&](std::vector<double> y, double *startState) {
+        double mean = 0;
+        for (int j = h + 1; j <= m; ++j) mean += y[j] / (m - h);
+        *startState = 2 * y[0] - mean;
+        double x2 = 2 * y[0] - y[m], x1 = 2 * y[0] - y[m - 1], y2 = *startState, y1 = *startState;
+        auto step = [&](double x) {
+            const double out = a0 * x + 2 * a0 * x1 + a0 * x2 + b1 * y1 + b2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = out;
+            return out;
+        };
+        for (int j = m - 2; j >= 1; --j) step(2 * y[0] - y[j]);
+        for (double &v : y) v = step(v);
+        return y;
+    };
+    std::vector<double> y;
+    for (const Point &q : raw) y.push_back(q.y);
+    const std::vector<double> forward = pass(y, &start);
+    double ignored = 0;
+    std::vector<double> filtered = pass(std::vector<double>(forward.rbegin(), forward.rend()), &ignored);
+    std::reverse(filtered.begin(), filtered.end());
+
+    const std::string page = OneBlank(ReadFile(kDocs / "ratings.md"));
+    const std::vector<std::string> quotes = {
+        "Δt = 0.001 s, ωa = " + Fixed(wa, 6) + ", a0 = " + Fixed(a0, 7) + ", b1 = " + Fixed(b1, 6) + ", b2 = " +
+            Minus(Fixed(b2, 6)) + ", m = " + std::to_string(m) + " and h = " + std::to_string(h),
+        "The padding before the first point is " + Minus(Fixed(2 * y[0] - y[1], 4)) + ", " +
+            Minus(Fixed(2 * y[0] - y[2], 4)) + ", …, " + Minus(Fixed(2 * y[0] - y[m], 4)),
+        "starts with Y1 = Y2 = " + Minus(Fixed(start, 4)) + ", the mirror of the mean of " + Fixed(y[h + 1], 4) +
+            ", " + Fixed(y[h + 2], 4) + ", " + Fixed(y[h + 3], 4) + ", " + Fixed(y[h + 4], 4) + " and " +
+            Fixed(y[m], 4),
+        "the first points are " + Minus(Fixed(forward[0], 4)) + ", " + Minus(Fixed(forward[1], 4)) + " and " +
+            Minus(Fixed(forward[2], 4)),
+        "they are " + Fixed(filtered[0], 4) + ", " + Fixed(filtered[1], 4) + " and " + Fixed(filtered[2], 4) +
+            ", where the curve as read has " + Fixed(y[0], 4) + ", " + Fixed(y[1], 4) + " and " + Fixed(y[2], 4) +
+            ", and the last point, " + Fixed(y.back(), 4) + " as read, is " + Fixed(filtered.back(), 4),
+    };
+    for (const std::string &quote : quotes)
+        EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
+
+    // The curve file writes 7 significant digits.
+    const Curve exported = XydataBlocks(dir / "curves" / "lc1_sig1_exp.dat")["sine"];
+    ASSERT_EQ(exported.size(), filtered.size());
+    for (size_t i = 0; i < filtered.size(); ++i)
+        EXPECT_NEAR(exported[i].y, filtered[i], 1e-6 * std::max(1.0, std::fabs(filtered[i]))) << exported[i].x;
+}
+
+// The near-ties of the page: bumps of 40 g (sin² over 6 ms) on a 1 ms grid.
+// The shift searches are done again by the page's rules, with the tie going
+// to the shift of smaller size, and held against the quoted numbers and the
+// program's m0.
+double Bump(int t, int from, double height) {
+    const double s = t >= from && t <= from + 6 ? std::sin(M_PI * (t - from) / 6.0) : 0.0;
+    return height * s * s;
+}
+
+TEST(WorkedExample, NearTiesGoToTheShiftOfSmallerSize) {
+    TempDir dir;
+    const std::string signal = "1 x 0.020 0.120 x x x x x x x NOTSPEC x x x x 0";
+    WriteGeneratedStudy(
+        dir.path(),
+        {{"velk_ref.dat", [](int t) { return Bump(t, 45, 40.00005) + Bump(t, 52, 40); }, 150, "%6.1f %14.8f\n"},
+         {"velk_sim.dat", [](int t) { return Bump(t, 60, 40); }, 150, "%6.1f %14.8f\n"},
+         {"iso_test.dat", [](int t) { return Bump(t, 60, 40); }, 150, "%6.1f %14.8f\n"},
+         {"iso_sim.dat", [](int t) { return Bump(t, 52, 40.04586) + Bump(t, 63, 40); }, 150, "%6.1f %14.8f\n"}},
+        Loadcase("Tie_VELK", "VELK", signal, {"velk_ref.dat", "velk_sim.dat"}) +
+            Loadcase("Tie_ISO", "ISO18571", signal, {"iso_test.dat", "iso_sim.dat"}));
+    const RunResult run = RunWithInstallation(VELKRATE_BIN, dir.path(), {"-p", "study.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto values = [&](const char *file) {
+        std::vector<double> y;
+        for (const Point &q : XydataBlocks(dir / file)[kSignal]) y.push_back(q.y);
+        return y;
+    };
+    const int at = 20, steps = 100;  // t_min 20 ms, t_max 120 ms
+
+    // VELK: the reference shifted by k against the window, J = 19.
+    const std::vector<double> ref = values("velk_ref.dat"), sim = values("velk_sim.dat");
+    std::map<int, double> rho;
+    int velkM0 = 0;
+    double best = -2;
+    for (int k = -19; k <= 19; ++k) {
+        double q = 0, r = 0, s = 0;
+        for (int i = 0; i < steps; ++i) {
+            q += ref[at + k + i] * ref[at + k + i];
+            r += sim[at + i] * sim[at + i];
+            s += ref[at + k + i] * sim[at + i];
+        }
+        rho[k] = s / std::sqrt(q * r);
+        if (rho[k] > best || (std::fabs(rho[k] - best) < 1e-6 && std::abs(k) < std::abs(velkM0)))
+            best = rho[k], velkM0 = k;
+    }
+
+    // ISO/TS 18571: the test shifted forward by i, then the simulation by k; M = 20.
+    const Curve test = XydataBlocks(dir / "iso_test.dat")[kSignal];
+    const Curve isoSim = XydataBlocks(dir / "iso_sim.dat")[kSignal];
+    bool valid = false;
+    std::map<int, double> r;
+    int isoM0 = 0;
+    best = -2;
+    for (int i = 0; i <= 20; ++i) {
+        r[i] = Pearson(test, at + i, isoSim, at, steps + 1 - i, &valid);
+        if (r[i] > best) best = r[i], isoM0 = i;
+    }
+    for (int k = 0; k <= 20; ++k) {
+        const double rk = Pearson(isoSim, at + k, test, at, steps + 1 - k, &valid);
+        if (rk > best || (std::fabs(rk - best) < 1e-6 && k < std::abs(isoM0))) best = rk, isoM0 = -k;
+        if (k > 0) r[-k] = rk;
+    }
+    ASSERT_EQ(std::vector<int>({velkM0, isoM0}), std::vector<int>({-8, -3}));
+    // The larger value stands at the larger shift, less than 1e-6 above.
+    EXPECT_GT(rho[-15], rho[-8]);
+    EXPECT_GT(r[8], r[-3]);
+
+    const std::string page = OneBlank(ReadFile(kDocs / "ratings.md"));
+    char velkGap[32], isoGap[32];
+    std::snprintf(velkGap, sizeof velkGap, "%.1f", (rho[-15] - rho[-8]) * 1e7);
+    std::snprintf(isoGap, sizeof isoGap, "%.1f", (r[8] - r[-3]) * 1e7);
+    const double isoEp = (0.2 * 101 - 3) / (0.2 * 101), isoEpLarger = (0.2 * 101 - 8) / (0.2 * 101);
+    const std::vector<std::string> quotes = {
+        "ρ is " + Fixed(rho[-15], 7) + " at the shift −15 and " + Fixed(rho[-8], 7) + " at −8, " +
+            std::string(velkGap) + " × 10^-7 less",
+        "r is " + Fixed(r[8], 7) + " with the test shifted by 8 and " + Fixed(r[-3], 7) +
+            " with the simulation shifted by 3, " + std::string(isoGap) + " × 10^-7 less",
+        "is `-3.0` and Ep `" + Fixed(isoEp, 4) + "` (taking the larger r would give 8 and Ep " +
+            Fixed(isoEpLarger, 4) + ")",
+    };
+    for (const std::string &quote : quotes)
+        EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
+
+    const std::vector<std::string> rows = ResultRows(ReadFile(dir / "result_VELKrate.txt"), kSignal);
+    ASSERT_EQ(rows.size(), 4u);  // parameters and ratings of each load case
+    const std::vector<std::string> velk = Fields(rows[1]), iso = Fields(rows[3]);
+    ASSERT_EQ(velk.size(), 11u);
+    ASSERT_EQ(iso.size(), 11u);
+    EXPECT_EQ(velk[5], "-8.0");
+    EXPECT_EQ(iso[5], "-3.0");
+    EXPECT_EQ(iso[6], Fixed(isoEp, 4));
+    // Four decimals are printed: half a unit of the fourth decimal apart.
+    EXPECT_NEAR(std::stod(velk[4]), rho[-8], 0.50001e-4);
+    EXPECT_NEAR(std::stod(iso[4]), r[-3], 0.50001e-4);
 }
 
 }  // namespace

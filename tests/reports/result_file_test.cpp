@@ -49,6 +49,8 @@ TEST(PrintResult, FormatsLikeTheReportsShowNumbers) {
         {-3.0, " -3.0"},
         {0.05, "  0.050"},
         {0.12, "  0.120"},            // cut only while the last two are both zeros
+        {4.998, "  4.9980"},
+        {5.93, "  5.930"},
         {0.9512, "  0.9512"},
         {-0.001, " -0.0010"},         // one zero after the last other digit stays
         {0.001, "  0.0010"},          // lowest fixed-point magnitude

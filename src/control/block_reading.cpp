@@ -121,13 +121,15 @@ int32_t ReadWholeNumberAnswer(const RequiredAnswer &question, double *written) {
     char *end = nullptr;
     errno = 0;
     const long value = std::strtol(word.c_str(), &end, 0);
-    // A point behind a whole number is its decimal point: "%i" leaves the
-    // fraction to the next read, as it always did.
-    if (end == word.c_str() || (*end != '.' && IsCutBySeparator(end))) AnswerQuit("not a number", word, question);
-    if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
-        AnswerQuit("beyond the range of a whole number", word, question);
+    const bool beyondRange = errno == ERANGE || value < INT32_MIN || value > INT32_MAX;
     char *realEnd = nullptr;
     const double real = std::strtod(word.c_str(), &realEnd);
+    // A point behind the whole number begins its decimals (judged by the
+    // caller); a mark behind the number as typed cuts it short: 1'000, and
+    // 1.000.000, whose real reading 1.000 would pass as whole.
+    if (end == word.c_str() || IsCutBySeparator(realEnd > end ? realEnd : end))
+        AnswerQuit("not a number", word, question);
+    if (beyondRange) AnswerQuit("beyond the range of a whole number", word, question);
     *written = realEnd > end ? real : static_cast<double>(value);
     GiveBack(word, static_cast<int>(end - word.c_str()));
     return static_cast<int32_t>(value);

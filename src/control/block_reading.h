@@ -40,8 +40,7 @@ struct RequiredAnswer {
 //  - when the word does not begin with a number: "Error: answer '%s' for %s
 //    is not a number: give %s in the %s block" (nan counts as none); so
 //    when the number is cut short by a decimal comma or a thousands mark
-//    (0,01, 1'000 or 1.000.000, which would read as 0, 1 and 1; for a whole
-//    number a point is its decimal point, 2.5 gives 2);
+//    (0,01, 1'000 or 1.000.000, which would read as 0, 1 and 1);
 //  - when the number is not finite (inf, 1e999): "Error: answer '%s' for %s
 //    is not a finite number: give %s in the %s block";
 //  - when a whole number does not fit an int (4294967298 would read as 2):

@@ -713,6 +713,7 @@ TEST(BlockReadingDeathTest, RequiredAnswersAreNumbersOrEndTheRun) {
         {"1'000\n", "^Error: answer '1'000' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$"},
         {"1\xE2\x80\x99" "000\n",
          "^Error: answer '1\xE2\x80\x99" "000' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$"},
+        {"1.000.000\n", "^Error: answer '1.000.000' for K is not a number: give K in the GLOBAL_PARAMETERS block\n$"},
         // "%i" would store the low 32 bits: 2, and 0 for the negative one.
         {"4294967298\n",
          "^Error: answer '4294967298' for K is beyond the range of a whole number: give K in the GLOBAL_PARAMETERS "

@@ -861,8 +861,9 @@ TEST(WorkedExample, NearTiesGoToTheShiftOfSmallerSize) {
     const RunResult run = RunWithInstallation(VELKRATE_BIN, dir.path(), {"-p", "study.ctl"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto values = [&](const char *file) {
+        auto blocks = XydataBlocks(dir / file);  // kept: the loop must not outlive the map
         std::vector<double> y;
-        for (const Point &q : XydataBlocks(dir / file)[kSignal]) y.push_back(q.y);
+        for (const Point &q : blocks[kSignal]) y.push_back(q.y);
         return y;
     };
     const int at = 20, steps = 100;  // t_min 20 ms, t_max 120 ms

@@ -34,6 +34,12 @@ int DimensionType(const char *name) {
     return GetSignalType(code);
 }
 
+// Where a signal's message points: ", signal %s, loadcase %s, line %d".
+std::string SignalAt(const Loadcase *loadcase, const Signal *signal) {
+    return VelkFormat(", signal %s, loadcase %s, line %d", Shown(signal->name), Shown(loadcase->NAM_LC),
+                      signal->controlLine);
+}
+
 // A group of factors that sums to 0 where the rating uses it gives every
 // signal it touches 0 without a word. Judged here, after the curves were read,
 // because DIM_WEIGHTS (by the curve's dimension) and the small-signal rule
@@ -41,12 +47,6 @@ int DimensionType(const char *name) {
 // method but ISO/TS 18571, which sets its own, and a VELK case with a single
 // data file, which takes C1 alone; gv, gg and gp weigh the parts of the VELK
 // cross-correlation rating, which counts only where G_2 is above 0.
-// Where a signal's message points: ", signal %s, loadcase %s, line %d".
-std::string SignalAt(const Loadcase *loadcase, const Signal *signal) {
-    return VelkFormat(", signal %s, loadcase %s, line %d", Shown(signal->name), Shown(loadcase->NAM_LC),
-                      signal->controlLine);
-}
-
 void CheckFactorGroups(const Loadcase *loadcase) {
     if (loadcase->METHOD == kMethodIso18571) return;
     if (loadcase->METHOD == kMethodVelk && loadcase->datafileCount < 2) return;

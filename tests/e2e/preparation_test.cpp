@@ -108,7 +108,8 @@ public:
                "\n";
     }
 
-    e2e::RunResult Run(const std::string &method, const std::string &signals, const std::string &datafiles) {
+    e2e::RunResult Run(const std::string &method, const std::string &signals, const std::string &datafiles,
+                       const std::string &answers = "") {
         std::string control = "BEGIN GLOBAL_PARAMETERS\n";
         for (const auto &[key, value] : globals) control += key + " " + value + "\n";
         control += "END GLOBAL_PARAMETERS\nBEGIN LOADCASE\nNAM_LC head\nDES_LC head impact\nMETHOD " + method +
@@ -118,6 +119,7 @@ public:
         e2e::RunOptions options;
         options.workDir = work_.path();
         options.args = {"-p", "ctl.txt"};
+        options.stdinText = answers;
         options.env = {{"INST_PATH", e2e::SourceDir().string()}, {"BROWSER", std::nullopt}};
         return e2e::Run(VELKRATE_BIN, options);
     }
@@ -180,6 +182,44 @@ TEST(Preparation, MatchingUnitsIntervalsAndSmallSignals) {
         const auto f = Fields(row);
         EXPECT_EQ(std::vector<std::string>(f.begin() + 1, f.begin() + 5), (std::vector<std::string>(4, "1.0"))) << row;
         EXPECT_EQ(f.back(), "1.0") << row;
+    }
+}
+
+// Without ISONAME_1-2/11-12 the run asks; the second answer y leaves
+// characters 11-12 out of the matching, so the simulation's curve for another
+// fine location (ZZ for H3) is the signal's. Without it, or with only
+// characters 1-2 left out, the simulation holds no curve for the signal.
+TEST(Preparation, AnsweredFineLocationMaskDecidesWhichCurveMatches) {
+    const char *prompts[] = {"Ignore testobject and seat position (character 1-2) in iso names (y/n) ?\n",
+                             "Ignore fine location (character 11-12) in iso names (y/n) ?\n"};
+    const struct {
+        const char *answers;
+        bool matched;
+    } cases[] = {{"n y\n", true}, {"n n\n", false}, {"y n\n", false}};
+    for (const auto &c : cases) {
+        Study s;
+        s.globals.erase("ISONAME_1-2/11-12");
+        s.IsoMme("T1", {{kHeadX, 100, 0}});
+        s.Xydata("sim.dat", {{"11HEAD0000ZZACXA", 100, 0}});
+        const auto r = s.Run("VELK", Study::Signal(kHeadX), "T1.mme 0 m-kg-s n\nsim.dat 0 mm-t-ms n\n", c.answers);
+        EXPECT_NE(r.err.find(std::string(prompts[0]) + prompts[1]), std::string::npos) << c.answers << r.err;
+        if (!c.matched) {
+            EXPECT_EQ(r.exitCode, 1) << c.answers;
+            EXPECT_NE(r.err.find("Error: File sim.dat doesn't contain a curve for signal " + std::string(kHeadX) +
+                                 " ( (sub)loadcase head ) !\n"),
+                      std::string::npos)
+                << c.answers << r.err;
+            continue;
+        }
+        ASSERT_EQ(r.exitCode, 0) << c.answers << r.err;
+        const std::string result = s.Read("result_VELKrate.txt");
+        EXPECT_NE(result.find("ISO name characters 11-12 ignored\n"), std::string::npos) << result;
+        EXPECT_EQ(result.find("ISO name characters 1-2 ignored\n"), std::string::npos);
+        // The same pulse in both files: C1, C2 and C3 are 1.
+        const auto rows = ResultRows(result, kHeadX);
+        ASSERT_EQ(rows.size(), 2u) << result;
+        const auto f = Fields(rows[1]);
+        EXPECT_EQ(std::vector<std::string>(f.begin() + 1, f.begin() + 4), (std::vector<std::string>(3, "1.0"))) << rows[1];
     }
 }
 

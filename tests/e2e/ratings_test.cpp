@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_support.h"
@@ -126,6 +127,86 @@ TEST(RatingRuns, VelkWithSubloadcaseQuestionsNormaliseAndKeep) {
     EXPECT_TRUE(Contains(result, "Total Result:     1.0  \n"));
 }
 
+// Subloadcase weights 0.7 and 0.5 sum to 1.2: normalised they are 0.7 / 1.2
+// and 0.5 / 1.2, printed 0.583333 and 0.416667. WF_NORM yes normalises
+// without a word, and so does the answer y to its prompt; an answer that is
+// neither y nor n leaves the sum to the weight question, whose answer n
+// normalises; the answer n to the prompt keeps the weights as written.
+TEST(RatingRuns, SubloadcaseWeightsNormalisedOrKept) {
+    const struct {
+        const char *what, *wfNorm, *answers;
+        bool asked;  // the weight question
+        const char *first, *second;
+    } cases[] = {
+        {"WF_NORM yes", "WF_NORM yes\n", "", false, "0.583333", "0.416667"},
+        {"prompt answered y", "", "y\n", false, "0.583333", "0.416667"},
+        {"prompt left open, question answered n", "", "- n\n", true, "0.583333", "0.416667"},
+        {"prompt answered n", "", "n\n", false, "0.700000", "0.500000"},
+    };
+    for (const auto &c : cases) {
+        std::string control = kGlobals + c.wfNorm + "END GLOBAL_PARAMETERS\nBEGIN LOADCASE\nNAM_LC LC1\nDES_LC velk\nWF_LC 1\n";
+        for (const auto &[sub, weight] : {std::pair{"SUB1", "0.7"}, {"SUB2", "0.5"}}) {
+            control += std::string("BEGIN SUBLOADCASE\nNAM_SLC ") + sub + "\nDES_SLC part\nWF_SLC " + weight + "\n";
+            control += "BEGIN SIGNALS\n" + SignalLine(kLeft, 0.5) + SignalLine(kRight, 0.5) + "END SIGNALS\n";
+            control += Datafiles({"test.dat", "sim.dat"}) + "END SUBLOADCASE\n";
+        }
+        control += "END LOADCASE\n";
+        RatingRun run;
+        const auto r = run.Run(control, c.answers);
+        ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.err;
+        EXPECT_EQ(Contains(r.err, kWfNormPrompt), *c.wfNorm == '\0') << c.what;
+        EXPECT_EQ(Contains(r.err, std::string("Sum of weights for (sub)loadcase LC1 = 1.200000 != 1.0\n") + kQuestion),
+                  c.asked)
+            << c.what << "\n" << r.err;
+        EXPECT_FALSE(Contains(r.err, "loadcase SUB")) << c.what;  // the signal weights sum to 1
+        const std::string result = run.Result();
+        EXPECT_TRUE(Contains(result, std::string("Subloadcase: SUB1\npart\nWeight: ") + c.first + "\n"))
+            << c.what << "\n" << result;
+        EXPECT_TRUE(Contains(result, std::string("Subloadcase: SUB2\npart\nWeight: ") + c.second + "\n")) << c.what;
+    }
+}
+
+// DIM_WEIGHTS of the dimension codes AA, AD and AN, and of AV, another code
+// that begins with A: each line's factors (gv, gg, gp and G_1, G_2, each
+// group divided by its sum) and weight reach the signals whose channel code
+// holds that code at characters 13 and 14, and only those. A signal of an
+// unknown code AZ keeps its own weight 0. The weights sum to 1, so they stay.
+TEST(RatingRuns, DimensionWeightsOfTheCodesThatBeginWithA) {
+    const struct {
+        const char *name;
+        const char *dimWeights;                // the DIM_WEIGHTS line's values
+        std::vector<std::string> weightAndGs;  // WF, g_V, g_G, g_P, g_1, g_2 as printed
+    } cases[] = {
+        {"11HEAD0000H3AAXA", "AA 1 0 0 1 0 0.1", {"0.10", "1.0", "0.0", "0.0", "1.0", "0.0"}},
+        {"11HEAD0000H3ADXA", "AD 0 1 0 0 1 0.2", {"0.20", "0.0", "1.0", "0.0", "0.0", "1.0"}},
+        {"11HEAD0000H3ANXA", "AN 0 0 1 1 1 0.3", {"0.30", "0.0", "0.0", "1.0", "0.50", "0.50"}},
+        {"11HEAD0000H3AVXA", "AV 2 1 1 1 3 0.4", {"0.40", "0.50", "0.250", "0.250", "0.250", "0.750"}},
+        {"11HEAD0000H3AZXA", nullptr, {"0.0", "0.3333", "0.3333", "0.3333", "0.50", "0.50"}},
+    };
+    std::string dimWeights, signals, curves;
+    for (const auto &c : cases) {
+        if (c.dimWeights != nullptr) dimWeights += std::string("DIM_WEIGHTS ") + c.dimWeights + "\n";
+        signals += SignalLine(c.name, c.dimWeights != nullptr ? 1 : 0);
+        curves += Pulse(c.name, 10);
+    }
+    RatingRun run;
+    WriteFile(run.work / "test.dat", curves);
+    WriteFile(run.work / "sim.dat", curves);
+    const auto r = run.Run(kGlobals + dimWeights + "WF_NORM yes\nEND GLOBAL_PARAMETERS\nBEGIN LOADCASE\nNAM_LC LC1\n"
+                                                   "DES_LC dimensions\nWF_LC 1\nBEGIN SIGNALS\n" +
+                               signals + "END SIGNALS\n" + Datafiles({"test.dat", "sim.dat"}) + "END LOADCASE\n",
+                           "");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string result = run.Result();
+    for (const auto &c : cases) {
+        const auto rows = e2e::ResultRows(result, c.name);
+        ASSERT_EQ(rows.size(), 2u) << c.name << "\n" << result;
+        const auto f = e2e::Fields(rows[0]);
+        const std::vector<std::string> printed = {f[1], f[5], f[6], f[7], f[8], f[9]};
+        EXPECT_EQ(printed, c.weightAndGs) << c.name;
+    }
+}
+
 // ISO 9790: one data file, two signals with one-sided limits: 10 points for
 // a peak of 10 under the limit 12, 5 points for a peak of 6 between the
 // limit 5 and twice it. Points add up with the weights.
@@ -176,6 +257,77 @@ TEST(RatingRuns, Iso9790RatesACurveWithRepeatedTimesAsRead) {
         EXPECT_FALSE(Contains(r.err, "equal time values")) << r.err;  // nothing is merged
         const std::string result = run.Result();
         EXPECT_TRUE(Contains(result, std::string("Loadcase Rating: ") + c.rating + "\n")) << c.peak << result;
+    }
+}
+
+// ISO 9790 over an abscissa that is no time: a pendulum force rated against
+// a force-deflection corridor, column 6 naming the abscissa's dimension (DS).
+// The curve's deflections come into the output unit mm by the curve's own
+// unit text where it has one (a PAM-View Abs_unit cm: x 10, where its
+// DATAFILES line would give x 1000), else by the lengths of that line
+// (m-mm-kg-ms: the second length m gives lengths, x 1000; forces in kN). Both files hold the same curve, so both runs agree:
+// deflection (mm) and force (kN) 0 0.5, 10 1, 20 3, 30 2.5, 40 3, 50 9.
+// The corridor (internal units equal to the output ones) runs from 0 to
+// 40 mm: lower 0 to 2 kN, upper 1 to 4 kN, so W = 2 (their distance at
+// 40 mm). At 20 mm the force 3 lies 0.5 above the upper limit 2.5, within W:
+// 5 points; the 9 kN at 50 mm lies beyond the corridor and is not compared.
+// The result file prints the corridor's span, 0 to 40 mm, and the largest
+// step, 10 mm. The exported curve is in mm and kN; the outer limits lie W
+// below and above; the interval marks run from the outer lower limit's -2 to
+// the curve's 9, the end mark's second point at 40 x 1.0001.
+TEST(RatingRuns, Iso9790OverADeflectionInTheAbscissasOutputUnit) {
+    const std::string head = "Curveplot\n\nDisplacement [mm]\nForce [kN]\n\nD0PEND0000WSFOYA #pts=6\n";
+    const std::string points =
+        "        0.000000e+00        5.000000e-01\n        1.000000e+01        1.000000e+00\n"
+        "        2.000000e+01        3.000000e+00\n        3.000000e+01        2.500000e+00\n"
+        "        4.000000e+01        3.000000e+00\n        5.000000e+01        9.000000e+00\n";
+    const std::string limits =
+        "endcurve\nlimit_inn_low #pts=2\n        0.000000e+00        0.000000e+00\n        4.000000e+01        2.000000e+00\n"
+        "endcurve\nlimit_inn_upp #pts=2\n        0.000000e+00        1.000000e+00\n        4.000000e+01        4.000000e+00\n"
+        "endcurve\nlimit_out_low #pts=2\n        0.000000e+00       -2.000000e+00\n        4.000000e+01        0.000000e+00\n"
+        "endcurve\nlimit_out_upp #pts=2\n        0.000000e+00        3.000000e+00\n        4.000000e+01        6.000000e+00\n"
+        "endcurve\nt_min #pts=2\n        0.000000e+00       -2.000000e+00\n        0.000000e+00        9.000000e+00\n"
+        "endcurve\nt_max #pts=2\n        4.000000e+01       -2.000000e+00\n        4.000400e+01        9.000000e+00\n"
+        "endcurve\n";
+    // The same curve as PAM-View exports it: the abscissa's PAM-View dimension.
+    const std::string pamview = "    6D0PEND0000WS    6\n\nForce\nDisplacement\nTitle D0PEND0000WSFOYA\nAbs_unit DS\n"
+                                "Ord_unit (MA*DS)/(TI*TI)\n" + points;
+    // Deflections in cm, forces in N, in PAM-View's columns of 20 characters.
+    std::string pamviewFile = "    6curve           6\n\n\n\nTitle D0PEND0000WSFOYA\nAbs_unit cm\nOrd_unit N\n";
+    for (const auto &[cm, newton] : {std::pair{0, 500}, {1, 1000}, {2, 3000}, {3, 2500}, {4, 3000}, {5, 9000}}) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%20d%20d\n", cm, newton);
+        pamviewFile += line;
+    }
+    const struct {
+        const char *what, *file, *outputFormat, *extension;
+        std::string content, exported;  // the exported file begins with `exported`
+    } cases[] = {
+        {"unit text cm", "pendulum.pv", "lspost", ".cur", pamviewFile, head + points + limits},
+        {"no unit text: the DATAFILES lengths", "pendulum.dat", "lspost", ".cur",
+         "XYDATA, D0PEND0000WSFOYA\n0 0.5\n0.01 1\n0.02 3\n0.03 2.5\n0.04 3\n0.05 9\nENDATA\n", head + points + limits},
+        {"unit text cm, exported for PAM-View", "pendulum.pv", "pamview", ".pv", pamviewFile, pamview},
+    };
+    for (const auto &c : cases) {
+        RatingRun run;
+        WriteFile(run.work / c.file, c.content);
+        WriteFile(run.work / "force_deflection.dat", "XYDATA, lower\n0 0\n40 2\nENDATA\nXYDATA, upper\n0 1\n40 4\nENDATA\n");
+        const std::string control =
+            kGlobals + "OUTPUT_FORMAT " + c.outputFormat + "\nWF_NORM yes\nEND GLOBAL_PARAMETERS\n"
+            "BEGIN LOADCASE\nNAM_LC pendulum\nDES_LC thorax\nWF_LC 1\nMETHOD ISO9790\nBEGIN SIGNALS\n"
+            "D0PEND0000WSFOYA 1 corridor x x DS x x 1 0 x x force_deflection.dat x x x x\nEND SIGNALS\n"
+            "BEGIN DATAFILES\n" + c.file + " 0 m-mm-kg-ms n\nEND DATAFILES\nEND LOADCASE\n";
+        const auto r = run.Run(control, "", {"-p", "-a", "ctl.txt"});
+        ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.err;
+        const std::string result = run.Result();
+        const auto rows = e2e::ResultRows(result, "D0PEND0000WSFOYA");
+        ASSERT_EQ(rows.size(), 2u) << c.what << "\n" << result;
+        const auto parameters = e2e::Fields(rows[0]), ratings = e2e::Fields(rows[1]);
+        EXPECT_EQ(parameters[3] + " " + parameters[4], "0.0 40.0") << c.what;  // t_min, t_max
+        EXPECT_EQ(ratings[1], "5.0") << c.what;                                // C1
+        EXPECT_EQ(ratings.back(), "10.0") << c.what;                           // t_inter
+        const std::string exported = ReadFile(run.work / "curves" / (std::string("lc1_sig1_exp") + c.extension));
+        EXPECT_EQ(exported.substr(0, c.exported.size()), c.exported) << c.what;
     }
 }
 

@@ -276,41 +276,60 @@ double WrittenResolution(const Curve &curve) {
 // messages name it; empty for a limit that runs forward.
 using StepsBack = std::array<std::string, 4>;
 
-// One rule between two of the four limits: `first` must not lie above
-// (or below) `second`.
+// One rule between two limits: `first` must not lie above (or below)
+// `second`.
 struct LimitRule {
     int first;
     int second;
     bool firstBelow;  // the rule: first <= second; else first >= second
 };
-constexpr LimitRule kLimitRules[] = {
-    {0, 1, true},   // inner lower below inner upper
-    {2, 3, true},   // outer lower below outer upper
-    {0, 2, false},  // inner lower not below outer lower
-    {1, 3, true},   // inner upper not above outer upper
-};
-const char *const kLimitRoles[4] = {"inner lower limit", "inner upper limit", "outer lower limit",
-                                    "outer upper limit"};
 
-// The four curves are taken in their order; a file that gives them in
-// another (the upper before the lower, the outer pair before the inner)
-// would be rated against a corridor turned inside out, without a word. So
-// over the rated interval a lower limit must not lie above its upper one,
-// nor an inner limit outside its outer one. Touching is allowed, and so is a
-// crossing within the digits written (a point of one limit rounded onto the
-// line of the other) or within a millionth of the values (numbers written
-// with seven digits). The limits are lines between their points, so the
-// largest crossing lies at a point of one of the two curves or at an end of
-// the interval; only places where both curves are defined count, and the
+// The limits that a corridor file gives, in their order, and the rules
+// between them.
+struct LimitOrder {
+    std::vector<LimitRule> rules;
+    std::vector<const char *> roles;
+    const char *order;  // what the file's curves must be, for the message
+};
+
+// Four limits: inner lower, inner upper, outer lower, outer upper.
+const LimitOrder kFourLimits = {
+    {
+        {0, 1, true},   // inner lower below inner upper
+        {2, 3, true},   // outer lower below outer upper
+        {0, 2, false},  // inner lower not below outer lower
+        {1, 3, true},   // inner upper not above outer upper
+    },
+    {"inner lower limit", "inner upper limit", "outer lower limit", "outer upper limit"},
+    "its four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order",
+};
+
+// A lower and an upper limit, from which the outer pair is made by moving
+// them apart (so that pair keeps its order by itself).
+const LimitOrder kLimitPair = {
+    {{0, 1, true}},
+    {"lower limit", "upper limit"},
+    "its two curves must be the lower and the upper limit, in this order",
+};
+
+// The curves are taken in their order; a file that gives them in another
+// (the upper before the lower, the outer pair before the inner) would be
+// rated against a corridor turned inside out, without a word. So over the
+// rated interval [t0, t1] a lower limit must not lie above its upper one,
+// nor an inner limit outside its outer one. Touching is allowed, and so is
+// a crossing within the digits written (a point of one limit rounded onto
+// the line of the other) or within a millionth of the values (numbers
+// written with seven digits). The limits are lines between their points, so
+// the largest crossing lies at a point of one of the two curves or at an end
+// of the interval; only places where both curves are defined count, and the
 // first crossing in time is named, together with a step back in the times
 // of either limit, which is the likelier cause then.
-void CheckLimitOrder(const Signal *signal, const double (&resolution)[4], const UnitFactors &factors,
-                     const StepsBack &stepsBack) {
-    const double t0 = signal->t_min, t1 = signal->t_max;
+void CheckLimitOrder(const Signal *signal, const LimitOrder &limits, double t0, double t1,
+                     const double (&resolution)[4], const UnitFactors &factors, const StepsBack &stepsBack) {
     if (!(t0 <= t1)) return;
     const double yScale = std::fabs(factors.y);
     std::vector<double> places;
-    for (const LimitRule &rule : kLimitRules) {
+    for (const LimitRule &rule : limits.rules) {
         const Curve &a = signal->corridorFileCurves[rule.first];
         const Curve &b = signal->corridorFileCurves[rule.second];
         places.assign({t0, t1});
@@ -326,11 +345,10 @@ void CheckLimitOrder(const Signal *signal, const double (&resolution)[4], const 
             const double crossing = rule.firstBelow ? ya - yb : yb - ya;
             if (!(crossing > tolerance)) continue;
             std::string message = VelkFormat(
-                "Error: Corridor file %s: the %s (curve %d, %s) lies %s the %s (curve %d, %s) at time %g; its four "
-                "curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order",
-                Shown(signal->corridorFile), kLimitRoles[rule.first], rule.first + 1, Shown(a.name),
-                rule.firstBelow ? "above" : "below", kLimitRoles[rule.second], rule.second + 1, Shown(b.name),
-                x / factors.x);
+                "Error: Corridor file %s: the %s (curve %d, %s) lies %s the %s (curve %d, %s) at time %g; %s",
+                Shown(signal->corridorFile), limits.roles[static_cast<size_t>(rule.first)], rule.first + 1,
+                Shown(a.name), rule.firstBelow ? "above" : "below", limits.roles[static_cast<size_t>(rule.second)],
+                rule.second + 1, Shown(b.name), x / factors.x, limits.order);
             for (const int k : {rule.first, rule.second})
                 if (!stepsBack[static_cast<size_t>(k)].empty())
                     message += VelkFormat("; the times of curve %d go back at %s", k + 1,
@@ -357,7 +375,8 @@ std::string PlaceOfPoint(const CurvePointLines &lines, int curve, int point) {
 StepsBack WarnOfLimitTimesGoingBack(const Signal *signal, const CurvePointLines &lines) {
     StepsBack first;
     const char *path = Shown(signal->corridorFile);
-    for (int k = 0; k < 4; ++k) {
+    const int count = std::min(signal->corridorFileCurveCount, static_cast<int32_t>(first.size()));
+    for (int k = 0; k < count; ++k) {
         const Curve &limit = signal->corridorFileCurves[k];
         for (int i = 1; i < limit.pointCount; ++i) {
             const double before = limit.points[i - 1].x, time = limit.points[i].x;
@@ -370,6 +389,25 @@ StepsBack WarnOfLimitTimesGoingBack(const Signal *signal, const CurvePointLines 
         }
     }
     return first;
+}
+
+// Limit curves over time, as the file wrote them: the warnings of their
+// steps back are given, and what the order check needs from the values as
+// written is kept before the conversion into output units blurs it.
+struct LimitsAsWritten {
+    StepsBack stepsBack;
+    double resolution[4] = {0, 0, 0, 0};
+    UnitFactors factors;
+};
+
+LimitsAsWritten ConvertLimits(Signal *signal, const CurvePointLines &lines) {
+    LimitsAsWritten written;
+    written.stepsBack = WarnOfLimitTimesGoingBack(signal, lines);
+    for (int k = 0; k < std::min(signal->corridorFileCurveCount, 4); ++k)
+        written.resolution[k] = WrittenResolution(signal->corridorFileCurves[k]);
+    written.factors = CorridorUnitFactors(signal);
+    ConvertToOutputUnits(signal, written.factors);
+    return written;
 }
 
 }  // namespace
@@ -389,27 +427,30 @@ int ReadLoadcaseCorridorfiles(Loadcase *loadcase) {
 
         if (loadcase->METHOD == kMethodIso9790) {
             // Shaped from values in output units, like the interval and the
-            // ordinate range that the shapes take in.
-            ConvertToOutputUnits(signal, CorridorUnitFactors(signal));
+            // ordinate range that the shapes take in. A corridor pair is two
+            // limits over time, read and ordered as the limits of the other
+            // methods are, wherever both are defined (the pair is rated over
+            // their whole span); level lines and windows read only their
+            // first points.
+            if (signal->corridorFileCurveCount == 2 && signal->ratingType == kRatingCorridor) {
+                const LimitsAsWritten pair = ConvertLimits(signal, lines);
+                CheckLimitOrder(signal, kLimitPair, -HUGE_VAL, HUGE_VAL, pair.resolution, pair.factors,
+                                pair.stepsBack);
+            } else {
+                ConvertToOutputUnits(signal, CorridorUnitFactors(signal));
+            }
             if (ShapeIso9790(signal)) NameLimits(signal);
             continue;
         }
+        // VELK and ISO/TS 18571 both read four limits in one order.
         if (signal->corridorFileCurveCount != 4)
             VelkFatal("Error: Corridor file %s contains %d != 4 curves", Shown(signal->corridorFile),
                          signal->corridorFileCurveCount);
         NameLimits(signal);
-        if (loadcase->METHOD == kMethodIso18571) {
-            ConvertToOutputUnits(signal, CorridorUnitFactors(signal));
-            continue;
-        }
-        const StepsBack stepsBack = WarnOfLimitTimesGoingBack(signal, lines);
-        // The digits that the file wrote, taken before the conversion blurs them.
-        double resolution[4];
-        for (int k = 0; k < 4; ++k) resolution[k] = WrittenResolution(signal->corridorFileCurves[k]);
-        const UnitFactors factors = CorridorUnitFactors(signal);
-        ConvertToOutputUnits(signal, factors);
-        FitIntervalIntoCorridor(signal);
-        CheckLimitOrder(signal, resolution, factors, stepsBack);
+        const LimitsAsWritten limits = ConvertLimits(signal, lines);
+        if (loadcase->METHOD == kMethodVelk) FitIntervalIntoCorridor(signal);
+        CheckLimitOrder(signal, kFourLimits, signal->t_min, signal->t_max, limits.resolution, limits.factors,
+                        limits.stepsBack);
     }
     return 0;
 }

@@ -6,10 +6,12 @@
 // layout beside files whose every line holds a third column or a note behind
 // a value, an unknown unit in an ISO-MME channel
 // file, DIAdem time channels without their step and ASCII values followed by
-// padding, PAM-View values written past their columns, and VELK corridor
-// files whose four curves are out of order or whose times go back.
+// padding, PAM-View values written past their columns, and corridor files
+// (VELK and ISO/TS 18571 limits, ISO 9790 corridor pairs, the Colvane
+// layout) whose curves are out of order or whose times go back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -32,10 +34,14 @@ struct Row {
     const char *file;     // the file of that sample that the row replaces
     std::string text;     // its new content
     std::string message;  // the end of standard error; empty: rates as the clean sample
-    // A row that rates with ratings of its own ("-"): the warning that
-    // standard error and VELKrate.msg hold, and the total it rates.
+    // A row that rates with ratings of its own ("-"), or as the clean sample
+    // (""): the warning that standard error and VELKrate.msg hold, and the
+    // total it rates.
     std::string warning = "";
     std::string total = "";
+    // The METHOD that the sample's study.ctl is changed to, in this row and
+    // in the clean sample that it is compared with; empty: as written.
+    std::string method = "";
 };
 
 struct Outcome {
@@ -44,9 +50,17 @@ struct Outcome {
     std::string messages;  // VELKrate.msg, when there is one
 };
 
-Outcome RateSample(const std::string &sample, const char *file = nullptr, const std::string &text = "") {
+Outcome RateSample(const std::string &sample, const std::string &method, const char *file = nullptr,
+                   const std::string &text = "") {
     TempDir dir;
     fs::copy(kSamples / sample, dir.path(), fs::copy_options::recursive);
+    if (!method.empty()) {
+        std::string study = ReadFile(dir / "study.ctl");
+        const size_t at = study.find("\nMETHOD ") + 8;
+        EXPECT_NE(at, std::string::npos + 8) << sample;
+        study.replace(at, study.find('\n', at) - at, method);
+        WriteFile(dir / "study.ctl", study);
+    }
     if (file != nullptr) WriteFile(dir / file, text);
     Outcome outcome{RunVelkrate(dir, {"study.ctl"}), "", ""};
     if (fs::exists(dir / "result_VELKrate.txt")) outcome.result = ReadFile(dir / "result_VELKrate.txt");
@@ -130,19 +144,46 @@ std::string ColvaneWithFlagColumn() {
 
 const std::string kSplit = ": a value split by a blank?\n";
 
-// The first study's VELK corridor file with its four blocks in another order.
-std::string ChestCorridorInOrder(const std::vector<int> &order) {
-    const std::string text = ReadFile(kSamples / "first-study" / "chest_corridor.dat");
+// An XYDATA corridor file of a sample with its blocks in another order.
+std::string BlocksInOrder(const std::string &sample, const char *file, const std::vector<int> &order) {
+    const std::string text = ReadFile(kSamples / sample / file);
     std::vector<std::string> blocks;
     for (size_t begin = 0; begin < text.size();) {
         const size_t end = text.find("ENDATA\n", begin) + 7;
         blocks.push_back(text.substr(begin, end - begin));
         begin = end;
     }
-    EXPECT_EQ(blocks.size(), 4u);
     std::string out;
     for (int k : order) out += blocks[static_cast<size_t>(k)];
     return out;
+}
+
+// The first study's corridor file with its four blocks in another order.
+std::string ChestCorridorInOrder(const std::vector<int> &order) {
+    EXPECT_EQ(BlocksInOrder("first-study", "chest_corridor.dat", {0, 1, 2, 3}),
+              ReadFile(kSamples / "first-study" / "chest_corridor.dat"));
+    return BlocksInOrder("first-study", "chest_corridor.dat", order);
+}
+
+// The first study's four limits in the Colvane layout: one table, a column
+// for each limit in the order of the XYDATA blocks, the same numbers.
+const std::string kChestCorridorColvane =
+    "#$Title chest corridor\n"
+    "#$Legtxt \"inner lower limit\" \"inner upper limit\" \"outer lower limit\" \"outer upper limit\"\n"
+    "0.000  -0.002  0.002  -0.006  0.006\n"
+    "0.065   0.036  0.044   0.030  0.050\n"
+    "0.150  -0.002  0.002  -0.006  0.006\n";
+
+// The warnings for a row of that table whose time goes back at line 6:
+// every limit of the table takes the row's time.
+std::string ColvaneRowGoesBack(const std::string &from, const std::string &to) {
+    std::string warnings;
+    const char *const names[] = {"inner lower limit", "inner upper limit", "outer lower limit", "outer upper limit"};
+    for (int k = 0; k < 4; ++k)
+        warnings += "Warning: Corridor file chest_corridor.dat: the times of curve " + std::to_string(k + 1) + " (" +
+                    names[k] + ") go back at line 6, from " + from + " to " + to +
+                    "; the limit is read as it stands\n";
+    return warnings;
 }
 
 // The biofidelity sample's level limit (60 from 0 to 50) as a DIAdem header whose
@@ -163,6 +204,8 @@ const std::string kAsItStands = "; the limit is read as it stands\n";
 
 const std::string kOrder =
     "; its four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order\n";
+
+const std::string kPairOrder = "; its two curves must be the lower and the upper limit, in this order\n";
 
 TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
     const Row rows[] = {
@@ -338,19 +381,80 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          "Error: Corridor file chest_corridor.dat: the inner upper limit (curve 2, inner upper limit) lies above the "
          "outer upper limit (curve 4, outer upper limit) at time 0.065" + kOrder.substr(0, kOrder.size() - 1) +
              "; the times of curve 4 go back at line 19\n"},
+        // The same limits in the Colvane layout read as the XYDATA file; a
+        // row whose time goes back (0.149 behind 0.150, beyond the rated
+        // interval that ends at 0.119, so that every value rated stays)
+        // warns for each limit of the table and rates as the clean sample.
+        {"Colvane corridor file", "first-study", "chest_corridor.dat", kChestCorridorColvane, ""},
+        {"Colvane corridor row going back", "first-study", "chest_corridor.dat",
+         kChestCorridorColvane + "0.149  -0.002  0.002  -0.006  0.006\n", "", ColvaneRowGoesBack("0.15", "0.149")},
+        {"Colvane corridor columns out of order", "first-study", "chest_corridor.dat",
+         "#$Legtxt \"outer upper limit\" \"inner lower limit\" \"inner upper limit\" \"outer lower limit\"\n"
+         "0.000   0.006  -0.002  0.002  -0.006\n"
+         "0.065   0.050   0.036  0.044   0.030\n"
+         "0.150   0.006  -0.002  0.002  -0.006\n",
+         "Error: Corridor file chest_corridor.dat: the inner lower limit (curve 1, outer upper limit) lies above the "
+         "inner upper limit (curve 2, inner lower limit) at time 0.011" + kOrder},
+        // ISO/TS 18571 reads the four limits in the same order: the first
+        // study rated by it (its interval is that of VELK, from 11 ms to
+        // 119 ms) ends the run where the outer upper limit comes first,
+        // warns of a time going back, and reads the Colvane twin.
+        {"ISO/TS 18571 outer upper limit first", "first-study", "chest_corridor.dat", ChestCorridorInOrder({3, 0, 1, 2}),
+         "Error: Corridor file chest_corridor.dat: the inner lower limit (curve 1, outer upper limit) lies above the "
+         "inner upper limit (curve 2, inner lower limit) at time 0.011" + kOrder,
+         "", "", "ISO18571"},
+        {"ISO/TS 18571 Colvane corridor file", "first-study", "chest_corridor.dat", kChestCorridorColvane, "", "", "",
+         "ISO18571"},
+        {"ISO/TS 18571 last time going back", "first-study", "chest_corridor.dat",
+         Changed("first-study", "chest_corridor.dat", "0.150   0.006\n", "0.150   0.006\n0.149   0.006\n"), "",
+         "Warning: Corridor file chest_corridor.dat: the times of curve 4 (outer upper limit) go back at line 20, "
+         "from 0.15 to 0.149" + kAsItStands,
+         "", "ISO18571"},
+        {"ISO/TS 18571 point behind its neighbour that crosses", "first-study", "chest_corridor.dat",
+         Changed("first-study", "chest_corridor.dat", "0.065   0.050\n", "0.065   0.050\n0.064   0.040\n"),
+         "Error: Corridor file chest_corridor.dat: the inner upper limit (curve 2, inner upper limit) lies above the "
+         "outer upper limit (curve 4, outer upper limit) at time 0.065" + kOrder.substr(0, kOrder.size() - 1) +
+             "; the times of curve 4 go back at line 19\n",
+         "", "", "ISO18571"},
+        // ISO 9790 corridor pairs: the lower limit first. The pendulum
+        // force's limits swapped lie 0.5 apart at 0 ms, more than the one
+        // decimal written; a point of the upper limit at 19 ms behind the
+        // one at 20 ms keeps every point of the force inside (10 points);
+        // the lower limit's 20 ms written as 2 lifts it to 3.8 kN at 2 ms,
+        // above the upper limit's 1.0 kN there.
+        {"ISO 9790 corridor pair swapped", "biofidelity", "pendulum_force.dat",
+         BlocksInOrder("biofidelity", "pendulum_force.dat", {1, 0}),
+         "Error: Corridor file pendulum_force.dat: the lower limit (curve 1, upper limit) lies above the upper limit "
+         "(curve 2, lower limit) at time 0" + kPairOrder},
+        {"ISO 9790 corridor pair point a little behind its neighbour", "biofidelity", "pendulum_force.dat",
+         Changed("biofidelity", "pendulum_force.dat", "20.0  5.5\n", "20.0  5.5\n19.0  5.5\n"), "",
+         "Warning: Corridor file pendulum_force.dat: the times of curve 2 (upper limit) go back at line 12, from 20 "
+         "to 19" + kAsItStands},
+        {"ISO 9790 corridor pair point behind its neighbour that crosses", "biofidelity", "pendulum_force.dat",
+         Changed("biofidelity", "pendulum_force.dat", "20.0  3.8\n", "2.0  3.8\n"),
+         "Error: Corridor file pendulum_force.dat: the lower limit (curve 1, lower limit) lies above the upper limit "
+         "(curve 2, upper limit) at time 2" + kPairOrder.substr(0, kPairOrder.size() - 1) +
+             "; the times of curve 1 go back at line 4\n"},
     };
     std::map<std::string, Outcome> clean;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        if (!clean.count(row.sample)) {
-            clean[row.sample] = RateSample(row.sample);
-            ASSERT_EQ(clean[row.sample].run.exitCode, 0) << clean[row.sample].run.err;
+        const std::string twin = std::string(row.sample) + " " + row.method;
+        if (!clean.count(twin)) {
+            clean[twin] = RateSample(row.sample, row.method);
+            ASSERT_EQ(clean[twin].run.exitCode, 0) << clean[twin].run.err;
         }
-        const Outcome changed = RateSample(row.sample, row.file, row.text);
+        const Outcome changed = RateSample(row.sample, row.method, row.file, row.text);
         if (row.message.empty()) {
             EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
-            EXPECT_EQ(changed.result, clean[row.sample].result);
-            EXPECT_EQ(changed.messages, clean[row.sample].messages);
+            EXPECT_EQ(changed.result, clean[twin].result);
+            if (row.warning.empty()) {
+                EXPECT_EQ(changed.messages, clean[twin].messages);
+            } else {  // the clean sample's messages and the warning
+                EXPECT_EQ(changed.run.err.find(row.warning), changed.run.err.rfind(row.warning)) << changed.run.err;
+                EXPECT_NE(changed.run.err.find(row.warning), std::string::npos) << changed.run.err;
+                EXPECT_EQ(Without(changed.messages, row.warning), clean[twin].messages);
+            }
         } else if (row.message == "-") {  // rates, with ratings of its own
             EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
             EXPECT_FALSE(changed.result.empty());
@@ -362,9 +466,9 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
             }
         } else {
             EXPECT_EQ(changed.run.exitCode, 1);
-            ASSERT_GE(changed.run.err.size(), row.message.size()) << changed.run.err;
-            EXPECT_EQ(changed.run.err.substr(changed.run.err.size() - row.message.size()), row.message)
-                << changed.run.err;
+            // A failing row does not hide the rows behind it.
+            const std::string &err = changed.run.err;
+            EXPECT_EQ(err.substr(err.size() - std::min(err.size(), row.message.size())), row.message) << err;
             EXPECT_TRUE(changed.result.empty());
         }
     }

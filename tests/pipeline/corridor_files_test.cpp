@@ -247,19 +247,26 @@ struct VelkCorridorCase {
     std::string message;
 };
 
+// Both methods that read four limits read them in one order.
+constexpr int kFourLimitMethods[] = {kMethodVelk, kMethodIso18571};
+
 void ExpectEachEndsTheRun(const std::vector<VelkCorridorCase> &cases, const std::string &tail) {
-    for (const VelkCorridorCase &c : cases) {
-        World w;
-        Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, c.curves);
-        std::string message = c.message + tail;
-        message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
-        EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message)) << message;
+    for (const int method : kFourLimitMethods) {
+        for (const VelkCorridorCase &c : cases) {
+            World w;
+            Loadcase *lc = WithCorridor(w, method, kRatingCorridor, c.curves);
+            std::string message = c.message + tail;
+            message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
+            EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message))
+                << method << ": " << message;
+        }
     }
 }
 
 // Four curves in another order would rate against a corridor turned inside
-// out: the run ends naming the file and the two curves.
-TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitsOutOfOrderEndTheRun) {
+// out: the run ends naming the file and the two curves, for VELK and
+// ISO/TS 18571 alike.
+TEST(ReadLoadcaseCorridorfilesDeathTest, FourLimitsOutOfOrderEndTheRun) {
     const std::string order =
         "; its four curves must be the inner lower, inner upper, outer lower and outer upper limit, in this order";
     const std::string tail = order + "\n";
@@ -301,11 +308,13 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, VelkLimitsOutOfOrderEndTheRun) {
 // step back that names the file, the curve and the line (the times as
 // written); one that then crosses its neighbour inside the rated interval is
 // refused by the order check, whose message says where the times go back.
-TEST(ReadLoadcaseCorridorfiles, VelkLimitTimesThatGoBackAreReadWithAWarning) {
+// VELK and ISO/TS 18571 alike; only VELK fits the interval into the limits.
+TEST(ReadLoadcaseCorridorfiles, FourLimitTimesThatGoBackAreReadWithAWarning) {
     const std::string tail = "; the limit is read as it stands\n";
     const struct {
         std::vector<NamedCurve> curves;
         std::string stderrText;  // %s: the corridor file
+        std::string coverage = "";  // what VELK's fitting of the interval adds
     } cases[] = {
         // The second curve begins at line 6; its third point goes back.
         {{{"il", kInnerLow}, {"iu", {{0, 1}, {0.008, 6}, {0.005, 6}, {0.01, 1}}}, {"ol", kOuterLow}, {"ou", kOuterUpp}},
@@ -320,19 +329,153 @@ TEST(ReadLoadcaseCorridorfiles, VelkLimitTimesThatGoBackAreReadWithAWarning) {
         // The last point of the last curve, written in ms for s: the
         // interval then ends where the limit's last time lies.
         {{{"il", kInnerLow}, {"iu", kInnerUpp}, {"ol", kOuterLow}, {"ou", {{0, 3}, {0.005, 8}, {0.0001, 3}}}},
-         "Warning: Corridor file %s: the times of curve 4 (ou) go back at line 19, from 0.005 to 0.0001" + tail +
-             "Error: End time of corridor 4 in file %s t_end = 0.100000 < t_max = 9.000000\n"},
+         "Warning: Corridor file %s: the times of curve 4 (ou) go back at line 19, from 0.005 to 0.0001" + tail,
+         "Error: End time of corridor 4 in file %s t_end = 0.100000 < t_max = 9.000000\n"},
+    };
+    for (const int method : kFourLimitMethods) {
+        for (const auto &c : cases) {
+            World w;
+            Loadcase *lc = WithCorridor(w, method, kRatingCorridor, c.curves);
+            std::string expected = c.stderrText + (method == kMethodVelk ? c.coverage : "");
+            for (size_t at; (at = expected.find("%s")) != std::string::npos;)
+                expected.replace(at, 2, lc->signals[0].corridorFile);
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0) << expected;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), expected) << method;
+            EXPECT_EQ(Labels(lc->signals[0]), kLimitNames);
+        }
+    }
+}
+
+// An ISO 9790 corridor pair is a lower and an upper limit over time: a step
+// back in its times is read as it stands with a warning (the pair and its
+// outer limits keep the point where it stands), and a lower limit above the
+// upper one where both are defined ends the run, by the rule of the four
+// limits. Level lines and windows read only their first points: times that
+// go back there are no step back and shape as before.
+TEST(ReadLoadcaseCorridorfiles, Iso9790CorridorPairIsReadInItsOrder) {
+    World w;
+    // Lines 2 to 5; line 4 goes back. The widest distance is that of the
+    // upper limit's 6 at 4 ms to the lower limit there, on its line from
+    // (3, 3.5) to (8, 0): 6 - 2.8 = 3.2.
+    Loadcase *lc = WithCorridor(w, kMethodIso9790, kRatingCorridor,
+                                {{"lo", {{0, 0}, {0.004, 4}, {0.003, 3.5}, {0.008, 0}}},
+                                 {"hi", {{0, 1}, {0.004, 6}, {0.008, 1}}}});
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0);
+    const Signal &s = lc->signals[0];
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: Corridor file " + std::string(s.corridorFile) +
+                  ": the times of curve 1 (lo) go back at line 4, from 0.004 to 0.003; the limit is read as it "
+                  "stands\n");
+    EXPECT_EQ(Labels(s), kLimitNames);
+    EXPECT_NEAR(s.auxWidth, 3.2, 1e-12);  // differences of numbers written with one decimal
+    EXPECT_THAT(PointsOf(s.corridorFileCurves[0]), IsPolyline(Polyline{{0, 0}, {4, 4}, {3, 3.5}, {8, 0}}));
+    EXPECT_THAT(PointsOf(s.corridorFileCurves[2]), IsPolyline(Polyline{{0, -3.2}, {4, 0.8}, {3, 0.3}, {8, -3.2}}));
+    EXPECT_THAT(PointsOf(s.corridorFileCurves[3]), IsPolyline(Polyline{{0, 4.2}, {4, 9.2}, {8, 4.2}}));
+
+    const struct {
+        int ratingType;
+        std::vector<NamedCurve> curves;
+        Polyline first;  // the first limit as shaped
+    } levels[] = {
+        {kRatingPeak, {{"lo", {{0.004, 10}, {0.002, 10}}}, {"hi", {{0.003, 30}, {0.001, 30}}}}, {{0, 10}, {9, 10}}},
+        {kRatingPeakHigh, {{"limit", {{0.002, 80}, {0.001, 95}}}}, {{0, 80}, {9, 80}}},
+    };
+    for (const auto &c : levels) {
+        World w2;
+        Loadcase *level = WithCorridor(w2, kMethodIso9790, c.ratingType, c.curves);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(ReadLoadcaseCorridorfiles(level), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_THAT(PointsOf(level->signals[0].corridorFileCurves[0]), IsPolyline(c.first));
+    }
+}
+
+TEST(ReadLoadcaseCorridorfilesDeathTest, Iso9790CorridorPairOutOfOrderEndsTheRun) {
+    const std::string order = "; its two curves must be the lower and the upper limit, in this order";
+    const Polyline lower = {{0, 0}, {0.004, 4}, {0.008, 0}}, upper = {{0, 1}, {0.004, 6}, {0.008, 1}};
+    const struct {
+        std::vector<NamedCurve> curves;
+        std::string message;  // %s: the corridor file
+    } cases[] = {
+        // Swapped: 1 over 0 at 0 ms lies within the digits written (whole
+        // numbers), 6 over 4 at 4 ms does not.
+        {{{"hi", upper}, {"lo", lower}},
+         "Error: Corridor file %s: the lower limit (curve 1, hi) lies above the upper limit (curve 2, lo) at time "
+         "0.004" + order + "\n"},
+        // A step back (line 4) whose line from (2, 12) to (8, 0) passes 8
+        // at 4 ms, above the upper limit's 6.
+        {{{"lo", {{0, 0}, {0.004, 4}, {0.002, 12}, {0.008, 0}}}, {"hi", upper}},
+         "Error: Corridor file %s: the lower limit (curve 1, lo) lies above the upper limit (curve 2, hi) at time "
+         "0.004" + order + "; the times of curve 1 go back at line 4\n"},
     };
     for (const auto &c : cases) {
         World w;
-        Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, c.curves);
-        std::string expected = c.stderrText;
-        for (size_t at; (at = expected.find("%s")) != std::string::npos;)
-            expected.replace(at, 2, lc->signals[0].corridorFile);
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0) << expected;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
-        EXPECT_EQ(Labels(lc->signals[0]), kLimitNames);
+        Loadcase *lc = WithCorridor(w, kMethodIso9790, kRatingCorridor, c.curves);
+        std::string message = c.message;
+        message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
+        EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message)) << message;
+    }
+}
+
+// A corridor file in the Colvane layout: each ordinate column is a limit, in
+// column order, table after table; its limits are converted, named, ordered
+// and checked as those of the other layouts, and a step back is named by
+// the file's line, header lines counted. A row's time is that of every
+// limit of its table, so one row going back warns for each of them.
+TEST(ReadLoadcaseCorridorfiles, ColvaneCorridorFileIsReadAsTheOtherLayouts) {
+    World w;
+    Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, {});
+    Signal &s = lc->signals[0];
+    FreeMemo(s.corridorFile);
+    s.corridorFile = StrDup(w.Write("corridor.txt",
+                                    "#$Legtxt \"il\" \"iu\"\n"
+                                    "0 -1 1\n"
+                                    "0.01 -1 1\n"
+                                    "#$Title outer limits\n"
+                                    "#$Legtxt \"ol\" \"ou\"\n"
+                                    "0 -3 3\n"
+                                    "0.008 -3 3\n"
+                                    "0.006 -3.5 3.5\n"
+                                    "0.01 -3 3\n")
+                                .c_str());
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Corridor file " + std::string(s.corridorFile) +
+                                                          ": the times of curve 3 (ol) go back at line 8, from 0.008 "
+                                                          "to 0.006; the limit is read as it stands\n"
+                                                          "Warning: Corridor file " +
+                                                          std::string(s.corridorFile) +
+                                                          ": the times of curve 4 (ou) go back at line 8, from 0.008 "
+                                                          "to 0.006; the limit is read as it stands\n");
+    EXPECT_EQ(Labels(s), kLimitNames);
+    EXPECT_THAT(PointsOf(s.corridorFileCurves[0]), IsPolyline(Polyline{{0, -1}, {10, -1}}));
+    EXPECT_THAT(PointsOf(s.corridorFileCurves[1]), IsPolyline(Polyline{{0, 1}, {10, 1}}));
+    EXPECT_THAT(PointsOf(s.corridorFileCurves[2]), IsPolyline(Polyline{{0, -3}, {8, -3}, {6, -3.5}, {10, -3}}));
+    EXPECT_THAT(PointsOf(s.corridorFileCurves[3]), IsPolyline(Polyline{{0, 3}, {8, 3}, {6, 3.5}, {10, 3}}));
+    EXPECT_EQ(s.t_min, 0);  // the limits span 0 to 10 ms: the interval [0, 9] stays
+    EXPECT_EQ(s.t_max, 9);
+}
+
+TEST(ReadLoadcaseCorridorfilesDeathTest, ColvaneCorridorColumnsOutOfOrderEndTheRun) {
+    for (const int method : kFourLimitMethods) {
+        World w;
+        Loadcase *lc = WithCorridor(w, method, kRatingCorridor, {});
+        Signal &s = lc->signals[0];
+        FreeMemo(s.corridorFile);
+        // The outer pair in the inner pair's columns.
+        s.corridorFile = StrDup(w.Write("corridor.txt",
+                                        "#$Legtxt \"ol\" \"ou\" \"il\" \"iu\"\n"
+                                        "0 -3 3 -1 1\n"
+                                        "0.01 -3 3 -1 1\n")
+                                    .c_str());
+        EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1),
+                    testing::EndsWith("Error: Corridor file " + std::string(s.corridorFile) +
+                                      ": the inner lower limit (curve 1, ol) lies below the outer lower limit (curve "
+                                      "3, il) at time 0; its four curves must be the inner lower, inner upper, outer "
+                                      "lower and outer upper limit, in this order\n"))
+            << method;
     }
 }
 

@@ -421,6 +421,33 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { fs::create_symlink("VELKrate.log", dir / "out.txt"); },
          {"-p", "-o", "out.txt", "study.ctl"},
          1},
+        // Corridor files whose curves are out of order: the first study
+        // rated by ISO/TS 18571 with the outer upper limit first, and the
+        // biofidelity pendulum force's pair swapped.
+        {"curve-files.md",
+         {"Error: Corridor file chest_corridor.dat: the inner lower limit (curve 1, outer upper limit) lies above "
+          "the inner upper limit (curve 2, inner lower limit) at time 0.011; its four curves must be the inner "
+          "lower, inner upper, outer lower and outer upper limit, in this order"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "METHOD VELK\n", "METHOD ISO18571\n");
+             const std::string limits = ReadFile(dir / "chest_corridor.dat");
+             const size_t outerUpper = limits.find("XYDATA, outer upper limit\n");
+             WriteFile(dir / "chest_corridor.dat", limits.substr(outerUpper) + limits.substr(0, outerUpper));
+         },
+         {"study.ctl"},
+         1},
+        {"curve-files.md",
+         {"Error: Corridor file pendulum_force.dat: the lower limit (curve 1, upper limit) lies above the upper limit "
+          "(curve 2, lower limit) at time 0; its two curves must be the lower and the upper limit, in this order"},
+         "biofidelity",
+         [](const fs::path &dir) {
+             const std::string pair = ReadFile(dir / "pendulum_force.dat");
+             const size_t upper = pair.find("XYDATA, upper limit\n");
+             WriteFile(dir / "pendulum_force.dat", pair.substr(upper) + pair.substr(0, upper));
+         },
+         {"study.ctl"},
+         1},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.quotes.front());

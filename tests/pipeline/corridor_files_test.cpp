@@ -424,12 +424,18 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, Iso9790CorridorPairOutOfOrderEndsTheRun
 // and checked as those of the other layouts, and a step back is named by
 // the file's line, header lines counted. A row's time is that of every
 // limit of its table, so one row going back warns for each of them.
-TEST(ReadLoadcaseCorridorfiles, ColvaneCorridorFileIsReadAsTheOtherLayouts) {
-    World w;
-    Loadcase *lc = WithCorridor(w, kMethodVelk, kRatingCorridor, {});
+// The signal of WithCorridor with a corridor file of the given text.
+Loadcase *WithCorridorText(World &w, int method, const std::string &text) {
+    Loadcase *lc = WithCorridor(w, method, kRatingCorridor, {});
     Signal &s = lc->signals[0];
     FreeMemo(s.corridorFile);
-    s.corridorFile = StrDup(w.Write("corridor.txt",
+    s.corridorFile = StrDup(w.Write("corridor.txt", text).c_str());
+    return lc;
+}
+
+TEST(ReadLoadcaseCorridorfiles, ColvaneCorridorFileIsReadAsTheOtherLayouts) {
+    World w;
+    Loadcase *lc = WithCorridorText(w, kMethodVelk,
                                     "#$Legtxt \"il\" \"iu\"\n"
                                     "0 -1 1\n"
                                     "0.01 -1 1\n"
@@ -438,8 +444,8 @@ TEST(ReadLoadcaseCorridorfiles, ColvaneCorridorFileIsReadAsTheOtherLayouts) {
                                     "0 -3 3\n"
                                     "0.008 -3 3\n"
                                     "0.006 -3.5 3.5\n"
-                                    "0.01 -3 3\n")
-                                .c_str());
+                                    "0.01 -3 3\n");
+    const Signal &s = lc->signals[0];
     testing::internal::CaptureStderr();
     ASSERT_EQ(ReadLoadcaseCorridorfiles(lc), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Corridor file " + std::string(s.corridorFile) +
@@ -461,15 +467,12 @@ TEST(ReadLoadcaseCorridorfiles, ColvaneCorridorFileIsReadAsTheOtherLayouts) {
 TEST(ReadLoadcaseCorridorfilesDeathTest, ColvaneCorridorColumnsOutOfOrderEndTheRun) {
     for (const int method : kFourLimitMethods) {
         World w;
-        Loadcase *lc = WithCorridor(w, method, kRatingCorridor, {});
-        Signal &s = lc->signals[0];
-        FreeMemo(s.corridorFile);
         // The outer pair in the inner pair's columns.
-        s.corridorFile = StrDup(w.Write("corridor.txt",
+        Loadcase *lc = WithCorridorText(w, method,
                                         "#$Legtxt \"ol\" \"ou\" \"il\" \"iu\"\n"
                                         "0 -3 3 -1 1\n"
-                                        "0.01 -3 3 -1 1\n")
-                                    .c_str());
+                                        "0.01 -3 3 -1 1\n");
+        const Signal &s = lc->signals[0];
         EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1),
                     testing::EndsWith("Error: Corridor file " + std::string(s.corridorFile) +
                                       ": the inner lower limit (curve 1, ol) lies below the outer lower limit (curve "

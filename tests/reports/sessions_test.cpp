@@ -500,6 +500,118 @@ TEST_F(Sessions, PamviewCommandFilesOfATwoFileSignal) {
     EXPECT_EQ(exp.find("$ Pamview beenden"), std::string::npos);
 }
 
+// PAM-View's name of the output unit system, part by part: a part whose SI
+// scale lies outside its bands (their ends excluded) writes nothing.
+TEST_F(Sessions, PamviewNamesTheOutputUnitSystemPartByPart) {
+    const struct {
+        double length, mass, time;
+        const char *name;
+    } cases[] = {
+        {1, 1, 1, "M.K.S"},
+        {0.001, 1000, 0.001, "MM.T.MS"},
+        {0.001, 1, 1, "MM.K.S"},
+        {1, 1000, 0.001, "M.T.MS"},
+        {1.09, 0.91, 1.09, "M.K.S"},
+        {0.00091, 1000.9, 0.00109, "MM.T.MS"},
+        {0.0009, 999, 0.0011, ""},
+        {1.1, 0.9, 1, "S"},
+        {0.01, 1, 60, "K."},  // cm, kg, min
+    };
+    Prepare(5);
+    for (const auto &c : cases) {
+        s_.output().scale[GetSignalType("DS")] = c.length;
+        s_.output().scale[GetSignalType("MA")] = c.mass;
+        s_.output().scale[GetSignalType("TI")] = c.time;
+        WritePamviewSessions();
+        for (const char *file : {"pamview/lc1_sig1_exp.cmdf", "pamview/lc4_sig1_res.cmdf"})
+            EXPECT_EQ(Lines(Slurp(file))[1], "UNITNAME: " + std::string(c.name) + " system") << c.name << " " << file;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Ordinate limits in LS-PrePost and PAM-View
+
+// The y range of a diagram: MinOrd times the signal's yMin to MaxOrd times
+// its yMax, written only when both factors are given (below 9e40). Every
+// (sub)load case of the study gets the row's factors; the signals' y extents
+// are -1 to 4, and -1 to 5 for the second signal of load case 1.
+TEST_F(Sessions, GivenOrdinateFactorsSetTheYRangeOfEveryDiagram) {
+    const struct {
+        double minOrd, maxOrd;
+        const char *low;  // MinOrd x -1; null: no y range
+        const char *high4, *high5;
+    } cases[] = {
+        {1.1, 1.2, "-1.100000", "4.800000", "6.000000"},
+        {2, 1.5, "-2.000000", "6.000000", "7.500000"},
+        {1, 1, "-1.000000", "4.000000", "5.000000"},
+        {1.1, kUnset, nullptr, nullptr, nullptr},
+        {-kUnset, 1.2, nullptr, nullptr, nullptr},
+        {1.1, 9e40, nullptr, nullptr, nullptr},  // the largest MaxOrd a control file takes counts as not given
+    };
+    Prepare(4);
+    std::vector<Loadcase *> records;
+    for (int i = 0; i < s_.workspace().loadcaseCount; ++i) {
+        Loadcase &lc = s_.workspace().loadcases[i];
+        records.push_back(&lc);
+        for (int k = 0; k < lc.subloadcaseCount; ++k) records.push_back(&lc.subloadcases[k]);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.minOrd) + " " + std::to_string(c.maxOrd));
+        for (Loadcase *lc : records) {
+            lc->MinOrd_LC = c.minOrd;
+            lc->MaxOrd_LC = c.maxOrd;
+        }
+        WriteLSPostSessions();
+        WritePamviewSessions();
+        auto yRange = [&](bool fifth) -> std::string {
+            return c.low == nullptr ? "" : "xyplot 1 ymin " + std::string(c.low) + " ymax " + (fifth ? c.high5 : c.high4);
+        };
+        // LS-PrePost: the y range follows each x range; an ISO 9790 signal has its exp diagram only.
+        const struct {
+            const char *file;
+            bool fifth;
+            size_t diagrams;
+        } commandFiles[] = {{"lspost/lc1_sig1.cfile", false, 2},
+                            {"lspost/lc1_sig2.cfile", true, 2},
+                            {"lspost/lc2_sub2_sig1.cfile", false, 2},
+                            {"lspost/lc3_sig1.cfile", false, 1},
+                            {"lspost/lc4_sig1.cfile", false, 2}};
+        for (const auto &f : commandFiles) {
+            const std::vector<std::string> lines = Lines(Slurp(f.file));
+            std::vector<std::string> afterX;
+            for (size_t i = 0; i + 1 < lines.size(); ++i)
+                if (lines[i].rfind("xyplot 1 xmin ", 0) == 0) afterX.push_back(lines[i + 1]);
+            ASSERT_EQ(afterX.size(), f.diagrams) << f.file;
+            for (const std::string &line : afterX) {
+                if (c.low != nullptr)
+                    EXPECT_EQ(line, yRange(f.fifth)) << f.file;
+                else
+                    EXPECT_EQ(line.rfind("xyplot 1 select 1-", 0), 0u) << f.file << ": " << line;
+            }
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [](const std::string &l) { return l.find(" ymin ") != std::string::npos; }),
+                      c.low != nullptr ? static_cast<long>(f.diagrams) : 0)
+                << f.file;
+        }
+        // PAM-View: the ordinate's block, between AORD: and AABSC:, in both command files.
+        for (const char *signal : {"lc1_sig1", "lc1_sig2", "lc3_sig1", "lc4_sig1"}) {
+            const bool fifth = std::string(signal) == "lc1_sig2";
+            const std::string range =
+                c.low == nullptr ? "" : "ASET:\nAMIN: " + std::string(c.low) + "\nAMAX: " + (fifth ? c.high5 : c.high4) + "\n";
+            for (const char *kind : {"_exp.cmdf", "_res.cmdf"}) {
+                const std::string text = Slurp("pamview/" + std::string(signal) + kind);
+                const size_t from = text.find("AORD:\n");
+                const size_t to = text.find("AABSC:\n");
+                ASSERT_LT(from, to) << signal << kind;
+                EXPECT_EQ(text.substr(from, to - from),
+                          "AORD:\nAXE:\n\"Acceleration\"\nEND\nACOL: 0\nATEXTCOL: 0\nAGRID:   ON\nADT:\n" + range +
+                              "AOK:\n")
+                    << signal << kind;
+            }
+        }
+    }
+}
+
 TEST_F(Sessions, EveryPamviewCurveIsInTheCurveFileItOpens) {
     Prepare(5);
     s_.workspace().loadcases[0].datafiles[0].curves[1].label = s_.Text("a \"q\" {x}\\y");

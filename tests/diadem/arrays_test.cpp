@@ -144,6 +144,91 @@ TEST_F(Arrays, IteratorsWalkEveryItem) {
     varray_basic_free(&pointers);
 }
 
+// The operations of one array kind, by their public names.
+template <typename Array, typename Item, typename Iter>
+struct Family {
+    Array *(*newWithSize)(uint32_t);
+    int (*append)(Array *, Item);
+    void (*setAt)(Array *, uint32_t, Item);
+    Item (*at)(const Array *, uint32_t);
+    uint32_t (*len)(const Array *);
+    uint32_t (*bufLen)(const Array *);
+    Item *(*items)(const Array *);
+    Iter (*newIter)(Array *);
+    Iter *(*first)(Iter *);
+    int (*notDone)(const Iter *);
+    Iter *(*next)(Iter *);
+    Item (*current)(const Iter *);
+    void (*basicFree)(Array **);
+};
+
+// One array of the kind made with each size: its capacity (1 for a size of
+// 0), three appends that double it only when it is full, a store inside the
+// items and one at len (ignored), then the items seen through the storage and
+// through a walk, and the release. values holds four distinct items.
+template <typename Array, typename Item, typename Iter>
+void ExpectSizedArrayKeepsItsItems(const Family<Array, Item, Iter> &f, const std::vector<Item> &values) {
+    const struct {
+        uint32_t size, capacity, capacityAfterThree;
+    } cases[] = {{0, 1, 4}, {1, 1, 4}, {2, 2, 4}, {3, 3, 3}, {5, 5, 5}, {16, 16, 16}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        Array *array = f.newWithSize(c.size);
+        ASSERT_NE(array, nullptr);
+        EXPECT_EQ(f.len(array), 0u);
+        EXPECT_EQ(f.bufLen(array), c.capacity);
+        ASSERT_NE(f.items(array), nullptr);
+        f.setAt(array, 0, values[3]);  // no item yet
+        EXPECT_EQ(f.len(array), 0u);
+        EXPECT_EQ(f.items(array)[0], Item{});
+
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(f.append(array, values[i]), 1);
+        EXPECT_EQ(f.len(array), 3u);
+        EXPECT_EQ(f.bufLen(array), c.capacityAfterThree);
+        f.setAt(array, 1, values[3]);
+        f.setAt(array, 3, values[0]);  // index len: nothing
+        EXPECT_EQ(f.len(array), 3u);
+        const std::vector<Item> expected = {values[0], values[3], values[2]};
+        ASSERT_NE(f.items(array), nullptr);
+        EXPECT_EQ(std::vector<Item>(f.items(array), f.items(array) + 3), expected);
+        EXPECT_EQ(f.at(array, 1), values[3]);
+        EXPECT_EQ(f.at(array, 3), Item{});
+
+        std::vector<Item> walked;
+        Iter iter = f.newIter(array);
+        // Bounded, so that a walk that never ends fails instead of hanging.
+        for (f.first(&iter); f.notDone(&iter) && walked.size() < 10; f.next(&iter)) walked.push_back(f.current(&iter));
+        EXPECT_EQ(walked, expected);
+
+        f.basicFree(&array);
+        EXPECT_EQ(array, nullptr);
+        f.basicFree(&array);
+    }
+    EXPECT_EQ(f.len(nullptr), 0u);
+    EXPECT_EQ(f.bufLen(nullptr), 0u);
+    EXPECT_EQ(f.items(nullptr), nullptr);
+    f.setAt(nullptr, 0, values[0]);
+}
+
+TEST_F(Arrays, EveryKindSizedOnRequestKeepsItsItems) {
+    ExpectSizedArrayKeepsItsItems(
+        Family<iarray, int32_t, iarray_iter>{iarray_new_with_size, iarray_append, iarray_set_at, iarray_at, iarray_len,
+                                             iarray_buf_len, iarray_items, iarray_new_iter, iarray_first,
+                                             iarray_not_done, iarray_next, iarray_current, iarray_basic_free},
+        {1, -2, INT32_MAX, 9});
+    ExpectSizedArrayKeepsItsItems(
+        Family<darray, double, darray_iter>{darray_new_with_size, darray_append, darray_set_at, darray_at, darray_len,
+                                            darray_buf_len, darray_items, darray_new_iter, darray_first,
+                                            darray_not_done, darray_next, darray_current, darray_basic_free},
+        {0.5, -1.25, 2e300, 7.75});
+    int a = 0, b = 0, c = 0, d = 0;
+    ExpectSizedArrayKeepsItsItems(
+        Family<varray, void *, varray_iter>{varray_new_with_size, varray_append, varray_set_at, varray_at, varray_len,
+                                            varray_buf_len, varray_items, varray_new_iter, varray_first,
+                                            varray_not_done, varray_next, varray_current, varray_basic_free},
+        {&a, &b, &c, &d});
+}
+
 std::vector<std::string> *destroyed = nullptr;
 
 void RecordAndFree(void *itemPlace) {

@@ -115,6 +115,29 @@ TEST(AllocatorMemshift, MovesInsideTheBufferOnly) {
     EXPECT_EQ(memshift(nullptr, 6, 0, 1, 1), 0);
 }
 
+// NullifyMemory_Base zeroes size x count bytes from the block's start and
+// nothing behind them; a null block, an empty product and a product that
+// overflows zero nothing.
+TEST(AllocatorNullify, ZeroesSizeTimesCountBytes) {
+    const struct {
+        size_t size, count;
+        const char *left;  // the 8 bytes "abcdefgh" afterwards, a zeroed byte shown as '.'
+    } cases[] = {
+        {1, 3, "...defgh"}, {3, 1, "...defgh"}, {4, 2, "........"}, {2, 3, "......gh"},
+        {1, 0, "abcdefgh"}, {0, 5, "abcdefgh"}, {SIZE_MAX, 2, "abcdefgh"}, {SIZE_MAX / 2 + 1, 2, "abcdefgh"},
+    };
+    for (const auto &c : cases) {
+        char block[] = "abcdefgh";
+        NullifyMemory_Base(block, c.size, c.count);
+        std::string left(block, 8);
+        for (char &byte : left)
+            if (byte == '\0') byte = '.';
+        EXPECT_EQ(left, c.left) << c.size << " x " << c.count;
+        EXPECT_EQ(block[8], '\0');
+    }
+    NullifyMemory_Base(nullptr, 4, 2);
+}
+
 TEST_F(Allocator, MemStatReportsTheCounters) {
     void *block = GetMemory_Base(100, 1, nullptr, 0);
     FreeMemory_Base(&block, nullptr, 0);

@@ -142,6 +142,31 @@ TEST_F(Strg, SearchesAndCuts) {
     strg_free(&text);
 }
 
+// Cutting by any count: what is left of "banana" at the front and at the
+// back; a count at or above the length leaves an empty text that still takes
+// appends.
+TEST_F(Strg, CutsByAnyCount) {
+    const struct {
+        size_t count;
+        const char *front, *back;
+    } cases[] = {
+        {0, "banana", "banana"}, {1, "anana", "banan"}, {2, "nana", "bana"}, {5, "a", "b"},
+        {6, "", ""},             {7, "", ""},           {SIZE_MAX, "", ""},
+    };
+    for (const auto &c : cases) {
+        for (const bool front : {true, false}) {
+            strg *text = strg_news_Base("banana", nullptr, 0);
+            EXPECT_EQ(front ? strg_cut_front(text, c.count) : strg_cut_back(text, c.count), 1);
+            const std::string left = front ? c.front : c.back;
+            EXPECT_EQ(Text(text), left) << c.count << (front ? " front" : " back");
+            EXPECT_EQ(strg_len(text), left.size()) << c.count << (front ? " front" : " back");
+            EXPECT_EQ(strg_cats_Base(text, "xy", nullptr, 0), 1);
+            EXPECT_EQ(Text(text), left + "xy") << c.count << (front ? " front" : " back");
+            strg_free(&text);
+        }
+    }
+}
+
 TEST_F(Strg, NumbersFollowTheCFormats) {
     struct Case {
         double value;

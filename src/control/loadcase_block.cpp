@@ -144,6 +144,7 @@ void ReadSubloadcase(FILE *file, Loadcase *loadcase, int *lineCounter) {
     sub->PreT_LC = loadcase->PreT_LC;
     sub->PostT_LC = loadcase->PostT_LC;
     ReadBlock(file, sub, lineCounter, kSubloadcaseWords, loadcase);
+    sub->endLine = *lineCounter;
 
     const int number = index + 1;
     const int loadcaseNumber = WS->loadcaseCount + 1;
@@ -223,6 +224,7 @@ int ParseLoadcase(FILE *controlFile, Loadcase *loadcase, int *lineCounter) {
     loadcase->PreT_LC = WS->params->PreT_LC;
     loadcase->PostT_LC = WS->params->PostT_LC;
     ReadBlock(controlFile, loadcase, lineCounter, kLoadcaseWords, nullptr);
+    loadcase->endLine = *lineCounter;
 
     const int number = WS->loadcaseCount + 1;
     if (IsUnsetHigh(loadcase->WF_LC)) {

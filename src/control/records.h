@@ -181,6 +181,7 @@ struct Loadcase {
     double MinOrd_LC;
     double MaxOrd_LC;
     int32_t weightLine;      // control-file line of WF_LC / WF_SLC; 0 when the weight was asked for
+    int32_t endLine;         // control-file line that ended the block: its END line, or the file's last
 };
 
 struct UnitTable {

@@ -331,8 +331,10 @@ void Resample(Loadcase *loadcase) {
 
 int ReadLoadcaseDatafiles(Loadcase *loadcase) {
     if (loadcase->signalCount <= 0) return 0;
+    // A block without any DATAFILES: named by the line that ended it, where
+    // the missing block belongs.
     if (loadcase->datafileCount <= 0)
-        VelkFatal("Error: No curve file for (sub)loadcase %s", NameOf(loadcase));
+        VelkFatal("Error: No curve file for (sub)loadcase %s, line %d", NameOf(loadcase), loadcase->endLine);
 
     for (int d = 0; d < loadcase->datafileCount; ++d) {
         const int rc = ReadAndMatch(loadcase, &loadcase->datafiles[d]);

@@ -115,6 +115,46 @@ TEST(BadInput, SubloadcaseRatedByCurvesNeedsATestBesideItsSimulation) {
     EXPECT_EQ(iso9790.err.find("only one datafile"), std::string::npos) << iso9790.err;
 }
 
+// A (sub)load case with signals and no DATAFILES block at all ends the run
+// when its curves are to be read, naming it and the line that ended its
+// block: its END line, or the last line of a file that ends inside it.
+TEST(BadInput, SignalsWithoutADatafilesBlockNameTheLineThatEndedTheirBlock) {
+    Study study;
+    const struct {
+        const char *name;
+        std::string block;  // from the example: its DATAFILES block and what follows
+        std::string kept;   // what is left of it
+        int line;
+    } cases[] = {
+        // END LOADCASE of line 107 moves up by the 6 lines of the block.
+        {"Sled_40",
+         "BEGIN DATAFILES\n# The test was exported in m-kg-s with accelerations in g; the simulation\n"
+         "# starts 0.5 ms after the test's time zero.\ntests/S0412_sled40.dat 0.0 m-kg-s y\n"
+         "simulation/sled40.dat 0.5 mm-t-s n\nEND DATAFILES\nEND LOADCASE\n",
+         "END LOADCASE\n", 101},
+        // END SUBLOADCASE of line 88, less 5 lines.
+        {"Femurs",
+         "BEGIN DATAFILES\ntests/T2301/T2301.mme 0.0 m-kg-s n\ntests/T2302/T2302.mme 0.0 m-kg-s n\n"
+         "simulation/fw56_driver.dat 0.0 mm-t-s n\nEND DATAFILES\nEND SUBLOADCASE\nEND LOADCASE\n",
+         "END SUBLOADCASE\nEND LOADCASE\n", 83},
+        // The last load case, ISO 9790, cut off after END SIGNALS on line 120.
+        {"Pendulum_thorax",
+         "BEGIN DATAFILES\nsimulation/pendulum_thorax.dat 0.0 mm-t-s n\nEND DATAFILES\nEND LOADCASE\n", "", 120},
+    };
+    for (const auto &c : cases) {
+        const size_t at = study.control.find(c.block);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        const RunResult run =
+            study.Rate(study.control.substr(0, at) + c.kept + study.control.substr(at + c.block.size()));
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        const size_t error = run.err.find("Error:");
+        EXPECT_EQ(error == std::string::npos ? run.err : run.err.substr(error),
+                  "Error: No curve file for (sub)loadcase " + std::string(c.name) + ", line " +
+                      std::to_string(c.line) + "\n")
+            << c.name;
+    }
+}
+
 // The 1-based number of the line of text that begins with the given start.
 int LineOf(const std::string &text, const std::string &start) {
     const size_t at = text.find("\n" + start);

@@ -350,6 +350,25 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          },
          {"study.ctl"},
          0},
+        // A DATAFILES block without file lines, and a load case without the block.
+        {"signals-and-datafiles.md",
+         {"Error: Specify at least 1 curve file for loadcase 1, line 53!"},
+         "first-study",
+         [](const fs::path &dir) { WriteFile(dir / "study.ctl", WithDatafiles(ReadFile(dir / "study.ctl"), "")); },
+         {"study.ctl"},
+         1},
+        {"signals-and-datafiles.md",
+         {"Error: No curve file for (sub)loadcase Sled_30, line 52"},
+         "first-study",
+         [](const fs::path &dir) {
+             const std::string text = ReadFile(dir / "study.ctl");
+             const size_t begin = text.find("BEGIN DATAFILES\n");
+             const size_t end = text.find("END DATAFILES\n") + std::string("END DATAFILES\n").size();
+             ASSERT_LT(begin, end);
+             WriteFile(dir / "study.ctl", text.substr(0, begin) + text.substr(end));
+         },
+         {"study.ctl"},
+         1},
         // A subloadcase's margin takes 1 or more.
         {"control-file.md",
          {"Error: Subloadcase parameter PreT_SLC < 1.000000"},

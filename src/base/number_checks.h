@@ -16,39 +16,65 @@
 [[noreturn]] void FailNotFinite(const char *fileName, int lineNumber, const char *value);
 
 // The value as a message shows it: the text from its first non-blank
-// character up to the next white space.
-std::string NumberField(const char *text);
+// character up to the next white space, or up to through when that lies
+// further (a number and the exponent split from it).
+std::string NumberField(const char *text, const char *through = nullptr);
 
-// Where strtod stops reading a number written with a mark inside it, and
-// would give another number without a word: right behind the number stand a
-// mark and a digit. The marks are a decimal comma (0,5 reads as 0) and the
-// thousands marks people write: an apostrophe, a point (1.000.000 reads as
-// 1), a typographic apostrophe (U+2019) and a no-break, narrow no-break or
-// thin space (U+00A0, U+202F, U+2009), these four in UTF-8, and the no-break
-// space also as the one byte that Latin-1 gives it. Other text behind a
-// number (0.5abc, 1,x, 1.5.) is simply not read.
+// What stands right behind a number that strtod read from the control file
+// or an answer decides whether the number was read as it was written. The
+// reading stops at the first character that cannot continue the number, and
+// what follows is not read (0.5abc is 0.5). But a number followed directly,
+// without a blank, by one or more marks and then a digit was cut short by
+// the first mark: 1'000, 1.000.000, 0,5, 1’000 or 1 000 with any kind of
+// space but a blank would read as 1, 1, 0, 1 and 1. A mark is any character
+// that is not a letter, a digit, a sign, white space or a note mark, and so
+// is every byte above 127 (the file is read as Latin-1) but the note mark ±.
+// The note marks, ( [ { # = and ±, begin a note as a blank does: 0.5(1/2),
+// 0.05#5%, 0.8=80% and 500±20 read 0.5, 0.05, 0.8 and 500.
 //
-// A ';' is a mark of its own. Behind a keyword's last number it begins a
-// comment (INT_MIN 0.8;1 reads 0.8). Where another number is still to come
-// (a_0/b_0 0.05;0.5 would leave b_0 at its default) and in the columns of
-// signal and data-file lines, which hold no comments, a ';' and a digit cut
-// the number short like the marks above.
-enum class Semicolon { kBeginsComment, kCutsNumber };
+// Two more forms would read as another number without a word: a number
+// glued to a Fortran D exponent (5.0D+02 reads 5), and a number followed by
+// an exponent alone, a number split before its exponent (5.0 E+02).
+//
+// A ';' has a rule of its own, by where the number stands.
+enum class Semicolon {
+    // Behind a keyword's last number, and in answers: a ';' begins a comment
+    // (INT_MIN 0.8;1 reads 0.8).
+    kBeginsComment,
+    // Where another number of the keyword is still to come: a ';' cuts the
+    // number when the text behind it, up to the next blank, is itself wholly
+    // a number (a_0/b_0 0.05;0.5 would leave b_0 at its default); otherwise
+    // it begins a comment (a_0/b_0 0.05;1st guess).
+    kBeforeNumber,
+    // In the columns of signal and data-file lines, which hold no comments:
+    // a mark like any other (a time shift 0;5).
+    kCutsNumber,
+};
 inline bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 inline bool IsDecimalComma(const char *behind) { return behind[0] == ',' && IsDigitChar(behind[1]); }
-inline bool IsCutBySeparator(const char *behind, Semicolon semicolon = Semicolon::kBeginsComment) {
-    static constexpr std::string_view kMarks[] = {",", "'", ".", "\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x89",
-                                                  "\xE2\x80\x99", "\xA0"};
-    const std::string_view text(behind);
-    for (const std::string_view mark : kMarks)
-        if (text.starts_with(mark)) return IsDigitChar(behind[mark.size()]);
-    return semicolon == Semicolon::kCutsNumber && behind[0] == ';' && IsDigitChar(behind[1]);
+// (White space as the C locale's isspace knows it, without a call.)
+inline bool IsCWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Where the written text of a number that was cut short ends, behind being
+// where strtod stopped reading it; null when the number was read as written.
+const char *CutShortEnd(const char *behind, Semicolon semicolon = Semicolon::kBeginsComment);
+inline bool IsCutShort(const char *behind, Semicolon semicolon = Semicolon::kBeginsComment) {
+    return CutShortEnd(behind, semicolon) != nullptr;
 }
+
+// Whether the text at p, behind a number and the blanks after it, is an
+// exponent alone: a letter E or D (either case) with a sign and digits
+// (E+02, e2, D-3), followed by nothing or by a number; or the letter alone,
+// or with its sign alone, followed by the rest of the exponent (E +02,
+// E + 02, E 02). *end receives where the exponent's text ends. A lone E, E+
+// or a word such as EOF, Ende or E-field followed by nothing or by a word,
+// and a note behind a whole exponent (E1 peak), are no exponent.
+bool IsExponentAlone(const char *p, const char **end);
 
 // A number read with strtod rules (leading white space skipped, text after
 // the number left to the caller through *end). A text without a number, and
-// a number cut short by a mark (IsCutBySeparator, with the given meaning of
-// a ';'), is no number; nan, inf and overflows are no finite number.
+// a number cut short (IsCutShort, with the given meaning of a ';'), is no
+// number; nan, inf and overflows are no finite number.
 double ReadFiniteNumber(const char *text, const char *fileName, int lineNumber, const char **end = nullptr,
                         Semicolon semicolon = Semicolon::kBeginsComment);
 
@@ -57,9 +83,7 @@ double ReadFiniteNumber(const char *text, const char *fileName, int lineNumber, 
 // to a stray character, 1.2.3 would be 1.2, a Fortran exponent -2.815470D+01
 // would be -2.81547 and a decimal comma 0,27 would be 0, each without a word.
 // The control and parameter files read numbers by strtod rules, refusing
-// only a number cut short by a mark inside it (IsCutBySeparator).
-// (White space as the C locale's isspace knows it, without a call.)
-inline bool IsCWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// only a number cut short (IsCutShort).
 inline bool EndsNumberToken(char behind) { return behind == '\0' || IsCWhiteSpace(behind); }
 // The same in a text of known length [.., end), where a null byte is a
 // character like any other and only the end of the text ends it.
@@ -90,8 +114,8 @@ double ReadSourceNumberToken(const char *text, const char *hint);
 // CheckFinite with the file and line of the line just read.
 void CheckSourceFinite(double value, const char *text);
 // A number that a reader took from text with strtod or scanf, behind being
-// where the reading stopped: one cut short by a mark inside it ends the run
-// as "... is not a number", naming the line just read.
+// where the reading stopped: one cut short (IsCutShort) ends the run as
+// "... is not a number", naming the line just read.
 void CheckSourceNumberEnd(const char *text, const char *behind, Semicolon semicolon = Semicolon::kBeginsComment);
 
 // A value that was already read from text: nan or infinite ends the run.

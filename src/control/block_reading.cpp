@@ -106,7 +106,7 @@ double ReadNumberAnswer(const RequiredAnswer &question) {
     double value = 0;
     int used = 0;
     if (std::sscanf(word.c_str(), "%lf%n", &value, &used) != 1 || std::isnan(value) ||
-        IsCutBySeparator(word.c_str() + used))
+        IsCutShort(word.c_str() + used))
         AnswerQuit("not a number", word, question);
     if (!std::isfinite(value)) AnswerQuit("not a finite number", word, question);
     GiveBack(word, used);
@@ -127,7 +127,7 @@ int32_t ReadWholeNumberAnswer(const RequiredAnswer &question, double *written) {
     // A point behind the whole number begins its decimals (judged by the
     // caller); a mark behind the number as typed cuts it short: 1'000, and
     // 1.000.000, whose real reading 1.000 would pass as whole.
-    if (end == word.c_str() || IsCutBySeparator(realEnd > end ? realEnd : end))
+    if (end == word.c_str() || IsCutShort(realEnd > end ? realEnd : end))
         AnswerQuit("not a number", word, question);
     if (beyondRange) AnswerQuit("beyond the range of a whole number", word, question);
     *written = realEnd > end ? real : static_cast<double>(value);
@@ -139,7 +139,7 @@ bool ReadDefaultedNumberAnswer(const std::string &word, const RequiredAnswer &qu
     char *end = nullptr;
     const double number = std::strtod(word.c_str(), &end);
     if (end == word.c_str()) return false;
-    if (IsCutBySeparator(end)) AnswerQuit("not a number", word, question);
+    if (IsCutShort(end)) AnswerQuit("not a number", word, question);
     *value = number;
     return true;
 }

@@ -39,8 +39,8 @@ struct RequiredAnswer {
 //    input): give %s in the %s block";
 //  - when the word does not begin with a number: "Error: answer '%s' for %s
 //    is not a number: give %s in the %s block" (nan counts as none); so
-//    when the number is cut short by a decimal comma or a thousands mark
-//    (0,01, 1'000 or 1.000.000, which would read as 0, 1 and 1);
+//    when the number is cut short (IsCutShort: 0,01, 1'000, 1.000.000 or
+//    5D2, which would read as 0, 1, 1 and 5);
 //  - when the number is not finite (inf, 1e999): "Error: answer '%s' for %s
 //    is not a finite number: give %s in the %s block";
 //  - when a whole number does not fit an int (4294967298 would read as 2):
@@ -55,8 +55,8 @@ int32_t ReadWholeNumberAnswer(const RequiredAnswer &question, double *written);
 
 // The answer word to a question whose field has a default (t_min, a_0,
 // B_DELTA_END, ...): true with the number the word begins with in *value;
-// false, *value untouched, when it begins with none. A number cut short by a
-// decimal comma or a thousands mark ends the run as above.
+// false, *value untouched, when it begins with none. A number cut short
+// ends the run as above.
 bool ReadDefaultedNumberAnswer(const std::string &word, const RequiredAnswer &question, double *value);
 
 // Standard input that is the control file's own source (the same pipe or

@@ -54,12 +54,13 @@ double ReadNumber(const char *text) { return ReadSourceNumber(text); }
 
 // Two numbers of one line (a_0/b_0 and its likes); a missing second one
 // leaves its field. A ';' behind the second begins a comment; behind the
-// first, where the second is still to come, a ';' and a digit are no comment.
+// first, where the second is still to come, a ';' followed by a number is no
+// comment but a number cut short.
 void ReadNumberPair(const char *value, double *first, double *second) {
     const std::string text = CutAtSemicolon(value);
     const char *end = nullptr;
     *first = ReadSourceNumber(text.c_str(), &end);
-    CheckSourceNumberEnd(value, value + (end - text.c_str()), Semicolon::kCutsNumber);
+    CheckSourceNumberEnd(value, value + (end - text.c_str()), Semicolon::kBeforeNumber);
     const char *rest = SkipWhiteSpace(end);
     if (*rest != '\0') *second = ReadSourceNumber(rest);
 }
@@ -107,7 +108,7 @@ void ReadTimes(const char *value, double *tMin, double *tMax, int line) {
         number = ReadSourceNumber(p, &after);
         // The value was cut at its first ';': t_min is judged by what stood
         // behind it before the cut, where t_max is still to come.
-        CheckSourceNumberEnd(value + (p - text.c_str()), value + (after - text.c_str()), Semicolon::kCutsNumber);
+        CheckSourceNumberEnd(value + (p - text.c_str()), value + (after - text.c_str()), Semicolon::kBeforeNumber);
         *tMin = number;
         p = after;
     }
@@ -191,7 +192,7 @@ void ReadDimWeights(const char *value) {
         endOfText = result == EOF;
         if (result != 1) break;
         // Up to the fifth number another one may follow.
-        CheckSourceNumberEnd(field, field + used, count < 5 ? Semicolon::kCutsNumber : Semicolon::kBeginsComment);
+        CheckSourceNumberEnd(field, field + used, count < 5 ? Semicolon::kBeforeNumber : Semicolon::kBeginsComment);
         CheckSourceFinite(read[count], field);
         field += used;
     }

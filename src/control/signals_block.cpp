@@ -42,8 +42,8 @@ constexpr int kMaxTokens = kFilterClass;
 bool Contains(const std::string &token, const char *part) { return token.find(part) != std::string::npos; }
 bool HasX(const std::string &token) { return Contains(token, "x"); }
 
-// A signal line holds no comment: a ';' and a digit inside a column's number
-// cut it short like a decimal comma.
+// A signal line holds no comment: a ';' inside a column's number is a mark
+// like any other, and with a digit behind it cuts the number short.
 double ReadColumnNumber(const std::string &token) {
     return ReadSourceNumber(token.c_str(), nullptr, Semicolon::kCutsNumber);
 }

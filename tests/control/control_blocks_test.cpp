@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "base/memory.h"
@@ -438,6 +439,21 @@ TEST(ControlBlocksDeathTest, ANumberCutShortByAMarkInsideItEndsTheRun) {
         {"12.5 y 0.09 2 1 1 3 1 0.1 0.4", "12.5 y 0.09 2 1 1 3 1 0;1 0.4", "0;1"},    // a_0
         {"corridor.txt 0 0.5 0.1 0.2 c", "corridor.txt 0 0.5 0.1 0;2 c", "0;2"},      // D_MAX
         {"test1.mme 0.5 mm-kg-ms n", "test1.mme 0;5 mm-kg-ms n", "0;5"},              // the time shift
+        // Any other mark: a byte above 127 (the apostrophe of Windows-1252,
+        // Latin-1's acute accent, a figure space in UTF-8) or an ASCII mark.
+        {"Y_NORM peak_low_5", "Y_NORM 1\x92" "000", "1\x92" "000"},
+        {"K 2\n", "K 2\xB4" "0\n", "2\xB4" "0"},
+        {"WF_LC 0.7", "WF_LC 1\xE2\x80\x87" "000", "1\xE2\x80\x87" "000"},
+        {"test1.mme 0.5 mm-kg-ms n", "test1.mme 0.5_0 mm-kg-ms n", "0.5_0"},
+        // A Fortran exponent glued to the number, and an exponent alone behind it.
+        {"Y_NORM peak_low_5", "Y_NORM 5.0D+02", "5.0D\\+02"},
+        {"12.5 y 0.09 2 1 1 3 1 0.1 0.4", "12.5D0 y 0.09 2 1 1 3 1 0.1 0.4", "12.5D0"},  // Y_norm
+        {"Y_NORM peak_low_5", "Y_NORM 5.0 E+02", "5.0 E\\+02"},
+        {"G_1 0.4\n", "G_1 0.4 e-1\n", "0.4 e-1"},
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 0.5 E +01", "0.5 E \\+01"},
+        {"MinOrd_SLC 1.5", "MinOrd_SLC 1.5 D+01", "1.5 D\\+01"},
+        // Read up to the exponent, the line would give five numbers and no weight.
+        {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS AC 2 1 1 1 3 E-1", "3 E-1"},
     };
     for (const auto &c : cases) {
         const EditedControl edited = CompleteControlWith(c.from, c.to);
@@ -527,6 +543,55 @@ TEST(ControlBlocks, TextBehindANumberAndCommasOutsideNumbersRead) {
     EXPECT_STREQ(front.datafiles[0].path, "1,5_test1.mme");
     EXPECT_EQ(front.datafiles[0].timeShift, 500.0);  // 0.5 s in ms
     EXPECT_STREQ(front.datafiles[2].path, "sim.mme");
+}
+
+// What is not a number cut short reads as its plain twin: a note mark glued
+// to a number begins a note (± as a Latin-1 file holds it, and as UTF-8
+// writes it, a byte above 127 and then that mark); a blank ends the number
+// whatever stands before it; a sign begins the next number; a ';' that is
+// followed by no number begins a comment, and so does any ';' behind a
+// keyword's last number (the sixth of DIM_WEIGHTS too); an exponent that
+// is part of a word or of a note is no exponent.
+TEST(ControlBlocks, NotesCommentsAndSecondWordsBehindANumberReadAsTheTwin) {
+    using Field = std::function<double(const GlobalParams &)>;
+    const Field g1 = [](const GlobalParams &p) { return p.G_1; };
+    const Field yNorm = [](const GlobalParams &p) { return p.Y_NORM; };
+    const Field acWeight = [](const GlobalParams &) { return WS->outputUnits->dimWF[2]; };
+    const struct {
+        const char *line;
+        Field field;
+        double value;
+    } cases[] = {
+        {"G_1 0.25abc\n", g1, 0.25},
+        {"Y_NORM 5e2\n", yNorm, 500},
+        {"G_2 0.25(1/4)\n", [](const GlobalParams &p) { return p.G_2; }, 0.25},
+        {"MIN_NORM 0.05#5%\n", [](const GlobalParams &p) { return p.MIN_NORM; }, 0.05},
+        {"INT_MIN 0.75=75%\n", [](const GlobalParams &p) { return p.INT_MIN_; }, 0.75},
+        {"A_THRES 0.25[1/4]\n", [](const GlobalParams &p) { return p.A_THRES; }, 0.25},
+        {"B_THRES 0.25{1/4}\n", [](const GlobalParams &p) { return p.B_THRES; }, 0.25},
+        {"Y_NORM 500\xB1" "20\n", yNorm, 500},
+        {"Y_NORM 500\xC2\xB1" "20\n", yNorm, 500},
+        {"Y_NORM 1 000\n", yNorm, 1},
+        {"Y_NORM 1\xE2\x80\x99 000\n", yNorm, 1},
+        {"T_MIN/T_MAX 0-0.15\n", [](const GlobalParams &p) { return p.T_MAX; }, -0.15},
+        {"T_MIN/T_MAX 0.02;1st try\n", [](const GlobalParams &p) { return p.T_MIN; }, 0.02},
+        {"T_MIN/T_MAX 0.02;1st try\n", [](const GlobalParams &p) { return p.T_MAX; }, 0},  // no second word
+        {"a_0/b_0 0.02;1st guess\n", [](const GlobalParams &p) { return p.a_0; }, 0.02},
+        {"a_0/b_0 0.02;1st guess\n", [](const GlobalParams &p) { return p.b_0; }, 0.5},  // kept
+        {"DIM_WEIGHTS AC 2 1 1 1 3;2nd set\n", [](const GlobalParams &) { return WS->outputUnits->dimG_2[2]; },
+         0.75},
+        {"DIM_WEIGHTS AC 2 1 1 1 3;2nd set\n", acWeight, -1},
+        {"DIM_WEIGHTS AC 1 1 1 1 1 1;2nd try\n", acWeight, 1},
+        {"DIM_WEIGHTS AC 2 1 1 1 3 0.25;1\n", acWeight, 0.25},
+        {"K 3 E\n", [](const GlobalParams &p) { return p.K; }, 3},
+        {"G_1 0.25 EOF\n", g1, 0.25},
+        {"G_1 0.25 E+\n", g1, 0.25},
+        {"G_1 0.25 E1 peak\n", g1, 0.25},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.field(ReadGlobals(c.line)), c.value);
+    }
 }
 
 TEST(ControlBlocksDeathTest, ALoadcaseEndingWithTheFileAsksItsQuestions) {

@@ -138,6 +138,8 @@ TEST(ControlFileGlobals, KeywordLinesAndEndChecks) {
         {"K 2.5", "Error: line " + at + ", parameter K=2.500000 should be integer\n" + kInFile, ""},
         {"K_V 1.5", "Error: line " + at + ", parameter K_V=1.500000 should be integer\n" + kInFile, ""},
         {"K 2.000001", StopAt(end + 1), ""},
+        // Just outside the tolerance of 0.00001 that makes 2.000001 whole.
+        {"K 2.01", "Error: line " + at + ", parameter K=2.010000 should be integer\n" + kInFile, ""},
         {"K=2", "Error: Unknown keyword: |K=2\n| ... in line " + at + "\n" + kInFile, ""},
         {"  # indented", "Error: Unknown keyword: |# indented\n| ... in line " + at + "\n" + kInFile, ""},
         {"INT_MIN 0", "Error: INT_MIN 0.000000 out of bounds (0-1) in line " + at + "\n" + kInFile, ""},

@@ -264,10 +264,14 @@ void EditControl(Study *study, const std::vector<std::pair<std::string, std::str
 // run ends naming the line and the value before anything is rated.
 TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRun) {
     const std::string control = ReadFile(kExample / "crash_study.ctl");
+    const std::string kYNormWords =
+        "Y_NORM takes a number, extremum or a rating type: corridor, peak, peak_low, peak_low_5, peak_high, "
+        "peak_high_5\n";
     const struct {
         const char *from;
         const char *to;
         const char *value;
+        std::string hint = "";  // the line that follows the message
     } cases[] = {
         {"G_1 0.5\n", "G_1 1'000\n", "1'000"},
         {"WF_SLC 0.7\n", "WF_SLC 0,7\n", "0,7"},
@@ -277,6 +281,11 @@ TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRu
         {"G_1 0.5\n", "G_1 1\xC2\xA0" "000\n", "1\xC2\xA0" "000"},  // a no-break space
         {"a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05;0.5\n", "0.05;0.5"},
         {"simulation/sled40.dat 0.5 mm-t-s n", "simulation/sled40.dat 0.000.5 mm-t-s n", "0.000.5"},
+        // Any other mark before a digit, a Fortran exponent, an exponent split off.
+        {"Y_NORM extremum\n", "Y_NORM 1\x92" "000\n", "1\x92" "000", kYNormWords},
+        {"G_1 0.5\n", "G_1 1_000\n", "1_000"},
+        {"Y_NORM extremum\n", "Y_NORM 5.0D+02\n", "5.0D+02", kYNormWords},
+        {"Y_NORM extremum\n", "Y_NORM 5.0 E+02\n", "5.0 E+02", kYNormWords},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.to);
@@ -286,16 +295,17 @@ TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRu
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(ErrorOf(run), "Error: line " + std::to_string(LineOf(control, c.from)) +
                                     " of file crash_study.ctl: value '" + c.value +
-                                    "' is not a number\nIn file crash_study.ctl\n");
+                                    "' is not a number\n" + c.hint + "In file crash_study.ctl\n");
         EXPECT_FALSE(fs::exists(study.dir / "result_VELKrate.txt"));
         EXPECT_EQ(ReadFile(study.dir / "VELKrate.msg").find("Error:"), std::string::npos);
     }
 }
 
 // Their well-formed neighbours read: text glued behind a number is not read
-// (0.5abc is 0.5, 0.5. is 0.5), a ';' behind a keyword's last number begins
-// a comment, and names, descriptions and paths are no numbers, so
-// their commas and apostrophes stay. The study rates as its twin that
+// (0.5abc is 0.5, 0.5. is 0.5), nor a note behind a note mark (0.05#5%), a
+// ';' behind a keyword's last number begins a comment, and names,
+// descriptions and paths are no numbers, so their commas and apostrophes
+// stay. The study rates as its twin that
 // writes the numbers plainly.
 TEST(DamagedNumbers, TextBehindANumberAndCommasInNamesAndPathsRead) {
     const std::vector<std::pair<std::string, std::string>> names = {
@@ -316,6 +326,12 @@ TEST(DamagedNumbers, TextBehindANumberAndCommasInNamesAndPathsRead) {
     edits.push_back({"INT_MIN 0.8\n", "INT_MIN 0.8;1\n"});
     edits.push_back({"a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05 0.5;1\n"});
     edits.push_back({"simulation/sled40.dat 0.5 mm-t-s n", "simulation/sled40.dat 0.5abc mm-t-s n"});
+    // Note marks glued to a number begin a note; ± as Latin-1 and as UTF-8 writes it.
+    edits.push_back({"MIN_NORM 0.05\n", "MIN_NORM 0.05#5%\n"});
+    edits.push_back({"D_MAX 0.1\n", "D_MAX 0.1=10%\n"});
+    edits.push_back({"G_V 1\n", "G_V 1(1/3)\n"});
+    edits.push_back({"A_THRES 0.05\n", "A_THRES 0.05\xB1" "0.01\n"});
+    edits.push_back({"B_THRES 0.1\n", "B_THRES 0.1\xC2\xB1" "0.01\n"});
     EditControl(&variant, edits);
     const RunResult run = variant.Rate();
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -346,6 +346,11 @@ TEST(StartOrder, RequiredAnswersMissingOrNoNumberEndTheRunBeforeAnythingIsRemove
          "Error: line " + blockEnd + ", parameter K=2.500000 should be integer"},
         {"K_P 1\n", "1e1\n", "Enter exponent K_P for the phase rating of the cross correlation:\n",
          "Error: line " + blockEnd + ", parameter K_P=10.000000 should be integer"},
+        {"K 2\n", "2.01\n", "Enter exponent K for the corridor method:\n",
+         "Error: line " + blockEnd + ", parameter K=2.010000 should be integer"},
+        // Any mark between a number and a digit, here the apostrophe of Windows-1252.
+        {"WF_LC 0.3\n", "1\x92" "000\n", "Enter weigth for loadcase 2:\n",
+         "Error: answer '1\x92" "000' for the weight of loadcase 2 is not a number: give WF_LC in the LOADCASE block"},
         // A question with a default takes no such number either.
         {"a_0/b_0 0.05 0.5\n", "0,05\n", "Specify global inner corridor scale factor a_0:\n",
          "Error: answer '0,05' for a_0 is not a number: give a_0/b_0 in the GLOBAL_PARAMETERS block"},

@@ -383,6 +383,13 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { Replace(dir / "study.ctl", "G_1 0.5\n", "G_1 1'000\n"); },
          {"study.ctl"},
          1},
+        // A number split before its exponent.
+        {"control-file.md",
+         {"Error: line 26 of file study.ctl: value '5.0 E+02' is not a number"},
+         "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "Y_NORM extremum\n", "Y_NORM 5.0 E+02\n"); },
+         {"study.ctl"},
+         1},
         // A decimal comma in a factor.
         {"units.md",
          {"Error: line 1 of file map_units.txt: value '9,81' is not a number"},

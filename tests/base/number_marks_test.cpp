@@ -1,0 +1,160 @@
+// What stands behind a number of the control file or an answer: a mark and a
+// digit, a D exponent glued to it or an exponent alone behind it make it no
+// number as written; a letter, a note mark, a blank or a comment leave it
+// read as far as it goes.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/number_checks.h"
+
+namespace {
+
+// The value as a death test's pattern matches it, every byte literally.
+std::string Literally(const std::string &text) {
+    std::string pattern;
+    for (const char c : text) {
+        if (c == '\\' || c == '^')
+            pattern += std::string("\\") + c;
+        else if (std::strchr(".[]$()|*+?{}", c) != nullptr)
+            pattern += std::string("[") + c + "]";
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
+std::string NotANumber(const std::string &value) {
+    return "^Error: line 7 of file ctl[.]txt: value '" + Literally(value) + "' is not a number\n";
+}
+
+// Every mark not named among the separators people write: each byte from
+// 0x80 to 0xFF but the Latin-1 ±, and each printable ASCII character that is
+// neither a letter, a digit, a sign, a ';' nor a note mark ( [ { # =. None
+// may leave the digits before it read as the number.
+std::vector<char> UnnamedMarks() {
+    std::vector<char> marks;
+    for (int c = 0x80; c <= 0xFF; ++c)
+        if (c != 0xB1) marks.push_back(static_cast<char>(c));
+    for (int c = 0x21; c <= 0x7E; ++c)
+        if (!std::isalnum(c) && std::strchr("+-;([{#=", c) == nullptr) marks.push_back(static_cast<char>(c));
+    return marks;
+}
+
+TEST(NumberMarksDeathTest, EveryMarkBetweenANumberAndADigitEndsTheRun) {
+    const std::vector<char> marks = UnnamedMarks();
+    ASSERT_EQ(marks.size(), 127u + 24u);  // 128 high bytes but ±; 32 ASCII marks but + - ; ( [ { # =
+    for (const char mark : marks) {
+        // 0.5 and not 1: a point behind a whole number would be its decimals.
+        const std::string value = std::string("0.5") + mark + "5";
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(mark)));
+        for (const Semicolon semicolon :
+             {Semicolon::kBeginsComment, Semicolon::kBeforeNumber, Semicolon::kCutsNumber})
+            EXPECT_TRUE(IsCutShort(value.c_str() + 3, semicolon));
+        EXPECT_EXIT(ReadFiniteNumber(value.c_str(), "ctl.txt", 7), testing::ExitedWithCode(1), NotANumber(value));
+        // In a run of marks behind a whole number.
+        const std::string run = std::string("1") + mark + "\xE2\x80\x99" "000";
+        EXPECT_EQ(CutShortEnd(run.c_str() + 1), run.c_str() + run.size());
+    }
+}
+
+TEST(NumberMarksDeathTest, CutShortNumbersEndTheRunShowingTheTextAsWritten) {
+    const struct {
+        const char *text;
+        Semicolon semicolon;
+        const char *value;  // as the message shows it
+    } cases[] = {
+        // Separators that a Windows editor or a typographer writes.
+        {"1\x92" "000", Semicolon::kBeginsComment, "1\x92" "000"},               // ’ in Windows-1252
+        {"1\xE2\x80\x87" "000", Semicolon::kBeginsComment, "1\xE2\x80\x87" "000"},  // figure space
+        {"1\xE2\x80\x88" "000", Semicolon::kBeginsComment, "1\xE2\x80\x88" "000"},  // punctuation space
+        {"1\xE2\x80\x98" "000", Semicolon::kBeginsComment, "1\xE2\x80\x98" "000"},  // ‘
+        {"1\xE2\x80\xB2" "000", Semicolon::kBeginsComment, "1\xE2\x80\xB2" "000"},  // ′
+        {"1\xB4" "000", Semicolon::kBeginsComment, "1\xB4" "000"},                  // ´ in Latin-1
+        {"1\xCA\xBC" "000", Semicolon::kBeginsComment, "1\xCA\xBC" "000"},          // ʼ
+        {"1\xC2\xB7" "000 t", Semicolon::kBeginsComment, "1\xC2\xB7" "000"},        // · in UTF-8
+        {" 1_000\n", Semicolon::kBeginsComment, "1_000"},
+        // A Fortran exponent glued to the number.
+        {"5.0D+02", Semicolon::kBeginsComment, "5.0D+02"},
+        {"5.0d2;x", Semicolon::kBeginsComment, "5.0d2;x"},
+        {"-3D-1", Semicolon::kCutsNumber, "-3D-1"},
+        // An exponent alone behind the number, whole or split once more.
+        {"5.0 E+02\n", Semicolon::kBeginsComment, "5.0 E+02"},
+        {"5.0 e2", Semicolon::kBeginsComment, "5.0 e2"},
+        {"5.0 D+01", Semicolon::kBeginsComment, "5.0 D+01"},
+        {"5.0 E +02", Semicolon::kBeginsComment, "5.0 E +02"},
+        {"5.0 E + 02", Semicolon::kBeginsComment, "5.0 E + 02"},
+        {"5.0 E 02", Semicolon::kBeginsComment, "5.0 E 02"},
+        {"5.0 E- 2", Semicolon::kBeginsComment, "5.0 E- 2"},
+        {"5.0\tE+02 ; from the old model", Semicolon::kBeginsComment, "5.0\tE+02"},
+        {"0.05 E-1 0.5", Semicolon::kBeforeNumber, "0.05 E-1"},
+        // A ';' before a number where another number is still to come, and
+        // any ';' before a digit in a column.
+        {"0.05;0.5\n", Semicolon::kBeforeNumber, "0.05;0.5"},
+        {"0;-.15 x", Semicolon::kBeforeNumber, "0;-.15"},
+        {"0.5';2", Semicolon::kBeforeNumber, "0.5';2"},
+        {"0;5", Semicolon::kCutsNumber, "0;5"},
+        {"0;'5", Semicolon::kCutsNumber, "0;'5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EXIT(ReadFiniteNumber(c.text, "ctl.txt", 7, nullptr, c.semicolon), testing::ExitedWithCode(1),
+                    NotANumber(c.value));
+    }
+}
+
+// The well-formed look-alikes read as far as the number goes.
+TEST(NumberMarks, NotesLettersBlanksAndCommentsBehindANumberRead) {
+    const struct {
+        const char *text;
+        Semicolon semicolon;
+        double value;
+    } cases[] = {
+        {"0.5abc", Semicolon::kBeginsComment, 0.5},
+        {"5e2", Semicolon::kBeginsComment, 500},
+        {"0-0.15", Semicolon::kBeforeNumber, 0},  // a sign: the next number begins
+        {"2+1", Semicolon::kCutsNumber, 2},
+        {"1.5.", Semicolon::kBeginsComment, 1.5},
+        {"2,x", Semicolon::kBeginsComment, 2},
+        {"1'a5", Semicolon::kBeginsComment, 1},
+        {"7'", Semicolon::kCutsNumber, 7},
+        // Note marks begin a note as a blank does.
+        {"0.5(1/2)", Semicolon::kBeginsComment, 0.5},
+        {"0.5[2]", Semicolon::kBeginsComment, 0.5},
+        {"0.5{2}", Semicolon::kCutsNumber, 0.5},
+        {"0.05#5%", Semicolon::kBeginsComment, 0.05},
+        {"0.8=80%", Semicolon::kBeginsComment, 0.8},
+        {"500\xB1" "20", Semicolon::kBeginsComment, 500},      // ± in Latin-1
+        {"500\xC2\xB1" "20", Semicolon::kBeginsComment, 500},  // ± in UTF-8: a mark, then the note mark
+        // A blank ends the number; the word behind it is not read.
+        {"1 000", Semicolon::kBeginsComment, 1},
+        {"1\xE2\x80\x99 000", Semicolon::kBeginsComment, 1},
+        // A ';' behind a keyword's last number, or before text that is no
+        // number, begins a comment.
+        {"0.8;1", Semicolon::kBeginsComment, 0.8},
+        {"0.05;1st guess", Semicolon::kBeforeNumber, 0.05},
+        {"3;2nd set", Semicolon::kBeforeNumber, 3},
+        {"0.05; 0.5", Semicolon::kBeforeNumber, 0.05},
+        // A letter that is no exponent, and exponents that are part of a note.
+        {"5.0D", Semicolon::kBeginsComment, 5},
+        {"5days", Semicolon::kCutsNumber, 5},
+        {"5.0 E", Semicolon::kBeginsComment, 5},
+        {"5.0 E+", Semicolon::kBeginsComment, 5},
+        {"5.0 E- ", Semicolon::kBeginsComment, 5},
+        {"5.0 EOF", Semicolon::kBeginsComment, 5},
+        {"5.0 Ende", Semicolon::kBeginsComment, 5},
+        {"5.0 E-field", Semicolon::kBeginsComment, 5},
+        {"5.0 E peak 2", Semicolon::kBeginsComment, 5},
+        {"37.91 E1 peak", Semicolon::kBeginsComment, 37.91},
+        {"37.91 E1 2nd", Semicolon::kBeginsComment, 37.91},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadFiniteNumber(c.text, "ctl.txt", 7, nullptr, c.semicolon), c.value);
+    }
+}
+
+}  // namespace

@@ -455,7 +455,10 @@ bool ReadKeyword(BlockState *state, GlobalParams *params, const char *line) {
                 if (*p == 'n' || *p == 'N') params->*to.whole = 0;
                 break;
             }
-            case Kind::kTimes: ReadTimes(value, &(params->*to.real), &(params->*to.real2), lineNumber); break;
+            case Kind::kTimes:
+                ReadTimes(value, &(params->*to.real), &(params->*to.real2), lineNumber);
+                params->timesLine = lineNumber;
+                break;
             case Kind::kNumberPair: ReadNumberPair(value, &(params->*to.real), &(params->*to.real2)); break;
             case Kind::kNormValue: ReadYNorm(value, &(params->*to.real), &(params->*to.whole)); break;
             case Kind::kIsoNameMasks: ReadIsoNames(value, &(params->*to.whole), &(params->*to.whole2)); break;

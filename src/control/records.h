@@ -143,6 +143,11 @@ struct Signal {
     // x or extremum).
     int32_t controlLine;
     const char *ratingWord;
+    // The control-file lines that the interval bounds were written on: the
+    // SIGNALS line for a number in its own column, the T_MIN/T_MAX line for
+    // x; 0 for a bound answered at a prompt.
+    int32_t tMinLine;
+    int32_t tMaxLine;
 };
 
 struct Datafile {
@@ -221,6 +226,7 @@ struct GlobalParams {
     double B_DELTA_END;
     double T_MIN;
     double T_MAX;
+    int32_t timesLine;       // control-file line of T_MIN/T_MAX; 0 when the bounds were asked for
     double PreT_LC;
     double PostT_LC;
     double Y_NORM;

@@ -53,10 +53,18 @@ double ValueOrGlobal(const std::string &token, double global) {
     return HasX(token) ? global : ReadColumnNumber(token);
 }
 
-double IntervalBound(const std::string &token, double automatic, double global, double fromFirstSignal) {
+// A bound of column 4 or 5, and into *line the control-file line that a
+// time comes from: this line for its own number, the T_MIN/T_MAX line for x.
+double IntervalBound(const std::string &token, double automatic, double global, double fromFirstSignal,
+                     const GlobalParams *params, int ownLine, int32_t *line) {
+    *line = 0;
     if (Contains(token, "automatic")) return automatic;
-    if (HasX(token)) return global;
+    if (HasX(token)) {
+        *line = params->timesLine;
+        return global;
+    }
     if (Contains(token, "y")) return fromFirstSignal;
+    *line = ownLine;
     return ReadColumnNumber(token);
 }
 
@@ -158,8 +166,10 @@ SignalTokens ReadTokens(const Loadcase *loadcase, Signal *signal, const char *te
 }
 
 void ReadIntervalBounds(Signal *signal, const SignalTokens &tok, const GlobalParams *params, const SignalLine &at) {
-    signal->t_min = IntervalBound(tok[kTMin], -kUnset, params->T_MIN, -kFromFirstSignal);
-    signal->t_max = IntervalBound(tok[kTMax], kUnset, params->T_MAX, kFromFirstSignal);
+    signal->t_min = IntervalBound(tok[kTMin], -kUnset, params->T_MIN, -kFromFirstSignal, params, at.line,
+                                  &signal->tMinLine);
+    signal->t_max = IntervalBound(tok[kTMax], kUnset, params->T_MAX, kFromFirstSignal, params, at.line,
+                                  &signal->tMaxLine);
     if (signal->t_min > signal->t_max)
         VelkFatal("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal->t_min,
                   signal->t_max, at.name, Shown(at.loadcaseName), at.line);

@@ -7,6 +7,7 @@
 
 #include "base/memory.h"
 #include "base/message_format.h"
+#include "base/messages.h"
 #include "control/signal_types.h"
 #include "control/unit_expressions.h"
 #include "control/unit_scales.h"
@@ -238,6 +239,36 @@ void ConvertUnits(Loadcase *loadcase) {
 // A bound of the control file (internal time units) into output time units.
 double ToOutputTime(double t) { return t * WS->internalUnits->scale[kTypeTime] / WS->outputUnits->scale[kTypeTime]; }
 
+// A number as its writer most likely wrote it: the fewest digits that read
+// back as the same double (10000, not 10000.000000; 0.01, not 0.0100000000).
+std::string AsWritten(double value) {
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+        const std::string text = VelkFormat("%.*f", decimals, value);
+        if (std::strtod(text.c_str(), nullptr) == value) return text;
+    }
+    std::string text;  // too small or too large for decimals: an exponent
+    for (int digits = 1; digits <= 17; ++digits) {
+        text = VelkFormat("%.*g", digits, value);
+        if (std::strtod(text.c_str(), nullptr) == value) break;
+    }
+    return text;
+}
+
+// A given bound that misses a curve. The message's two times are in the
+// output time unit while the bound was written in the internal one, so a
+// bound written in the wrong unit shows as a number the user never typed:
+// the last line says where it was written, as what, and in which units.
+[[noreturn]] void BoundMissesCurve(const std::string &message, const char *bound, double written, int line) {
+    VelkPrintMessage(message.c_str());
+    const std::string where = line > 0 ? VelkFormat("on line %d of %s", line, Shown(WS->controlFile))
+                                       : std::string("answered at the prompt");
+    VelkPrintError(VelkFormat("The bound %s %s %s is a time in %s, the internal time unit; the two times above "
+                              "are in %s, the output time unit.",
+                              bound, AsWritten(written).c_str(), where.c_str(),
+                              WS->internalUnits->unitText[kTypeTime], WS->outputUnits->unitText[kTypeTime])
+                       .c_str());
+}
+
 // Step 4: interval bounds, curve extremes and the common time step.
 void DetermineTimeStep(Loadcase *loadcase) {
     WriteToLogFile("  Determining maximum time increment\n");
@@ -249,6 +280,7 @@ void DetermineTimeStep(Loadcase *loadcase) {
         signal->yMax = -kUnset;
         signal->t_inter = 0;
 
+        const double writtenMin = signal->t_min, writtenMax = signal->t_max;
         if (IsUnsetLow(signal->t_min)) {
             signal->tMinMode = 1;
         } else if (IsFromFirstSignal(signal->t_min)) {
@@ -278,12 +310,18 @@ void DetermineTimeStep(Loadcase *loadcase) {
             const int n = curve->pointCount;
             const double first = p[0].x;
             const double last = p[n - 1].x;
+            // Only a given bound can miss: an automatic one or one of the
+            // first signal is unset here, far beyond every curve time.
             if (signal->t_min > last)
-                VelkFatal("Error: T_min %f of Evaluation interval > end time of signal: %f, %s, loadcase: %s.\n",
-                             signal->t_min, last, name, lcName);
+                BoundMissesCurve(
+                    VelkFormat("Error: T_min %f of Evaluation interval > end time of signal: %f, %s, loadcase: %s.\n",
+                               signal->t_min, last, name, lcName),
+                    "t_min", writtenMin, signal->tMinLine);
             if (first > signal->t_max)
-                VelkFatal("Error: T_max %f of Evaluation interval < start time of signal: %f,  %s, loadcase: %s.\n",
-                             signal->t_max, first, name, lcName);
+                BoundMissesCurve(
+                    VelkFormat("Error: T_max %f of Evaluation interval < start time of signal: %f,  %s, loadcase: %s.\n",
+                               signal->t_max, first, name, lcName),
+                    "t_max", writtenMax, signal->tMaxLine);
             if (first > signal->t_min) signal->t_min = first;
             if (last < signal->t_max) signal->t_max = last;
 

@@ -315,10 +315,13 @@ TEST(PreparationErrors, FatalMessages) {
          "Error: Can't use t_max from first signal for first signal: " + x + ", loadcase: head.\n\n"},
         {"t_min after the curves",
          [](Study &s) { return TwoFiles(s, Study::Signal(kHeadX, "x", "0.5", "0.6")); },
-         "Error: T_min 500.000000 of Evaluation interval > end time of signal: 100.000000, " + x + ", loadcase: head.\n\n"},
+         // The error's first line goes to the message file, its last names the bound as written.
+         "The bound t_min 0.5 on line 39 of ctl.txt is a time in s, the internal time unit; the two times above are "
+         "in ms, the output time unit.\n"},
         {"t_max before the curves",
          [](Study &s) { return TwoFiles(s, Study::Signal(kHeadX, "x", "x", "-0.5")); },
-         "Error: T_max -500.000000 of Evaluation interval < start time of signal: 0.000000,  " + x + ", loadcase: head.\n\n"},
+         "The bound t_max -0.5 on line 39 of ctl.txt is a time in s, the internal time unit; the two times above "
+         "are in ms, the output time unit.\n"},
         {"interval shorter than the step",
          [](Study &s) { return TwoFiles(s, Study::Signal(kHeadX, "x", "0.05", "0.0505")); },
          "Error: Evaluation interval (0.500000) < time step (1.000000), loadcase: head, signal: " + x + "\n"},

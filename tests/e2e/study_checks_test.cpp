@@ -494,4 +494,52 @@ TEST(StudyChecks, UnitMappingFactorsAreTheNumbersTheyBeginWith) {
     }
 }
 
+// A given bound that misses the curves is reported in the output time unit
+// (ms in the first study) though it was written in the internal one (s): a
+// bound written in ms shows as a thousand times the number typed. The last
+// line names where the bound was written (the T_MIN/T_MAX line for a column
+// x, the signal's line for its own column, or the prompt), the number as
+// written and both units; the message file holds the lines before it.
+TEST(StudyChecks, ABoundOutsideTheCurvesSaysWhereItWasWrittenAndInWhichUnits) {
+    const std::string times = "T_MIN/T_MAX automatic automatic\n";
+    const std::string units = " is a time in s, the internal time unit; the two times above are in ms, the output "
+                              "time unit.\n";
+    // The curves run from 0 to 150 ms; 10000 s is 10000000 ms, -0.02 s is -20 ms.
+    const std::string afterEnd =
+        "Error: T_min 10000000.000000 of Evaluation interval > end time of signal: 150.000000, 11HEAD0000H3ACXA, "
+        "loadcase: Sled_30.\n";
+    const struct {
+        const char *what;
+        Edits edits;
+        std::string stdinText;
+        std::string error;  // the lines of the error, the last one on standard error alone
+        std::string last;
+    } rows[] = {
+        {"T_MIN/T_MAX in ms, taken by the columns x",
+         {{times, "T_MIN/T_MAX 10000 20000\n"}},
+         "",
+         afterEnd,
+         "The bound t_min 10000 on line " + At(kFirstStudy, "T_MIN/T_MAX") + " of study.ctl" + units},
+        {"the signal's own t_max column",
+         {{kHead, Head("0.6 x x -0.02 x x x x x x x NOTSPEC x x x x 0")}},
+         "",
+         "Error: T_max -20.000000 of Evaluation interval < start time of signal: 0.000000,  11HEAD0000H3ACXA, "
+         "loadcase: Sled_30.\n",
+         "The bound t_max -0.02 on line " + At(kFirstStudy, kHead) + " of study.ctl" + units},
+        {"bounds answered at the prompts",
+         {{times, ""}},
+         "10000\n20000\n",
+         afterEnd,
+         "The bound t_min 10000 answered at the prompt" + units},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        StudyRun run(kFirstStudy, row.edits, row.stdinText);
+        EXPECT_EQ(run.result.exitCode, 1);
+        EXPECT_TRUE(EndsWith(run.result.err, row.error + row.last)) << run.result.err;
+        EXPECT_TRUE(EndsWith(run.Messages(), row.error)) << run.Messages();
+        EXPECT_FALSE(fs::exists(run.work / "result_VELKrate.txt"));
+    }
+}
+
 }  // namespace

@@ -376,6 +376,17 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { Replace(dir / "study.ctl", "WF_SLC 0.6\n", "WF_SLC 0.6\nPreT_SLC 0.1\n"); },
          {"study.ctl"},
          1},
+        // Interval bounds written in ms where the internal time unit is s.
+        {"ratings.md",
+         {"Error: T_min 10000000.000000 of Evaluation interval > end time of signal: 150.000000, "
+          "11HEAD0000H3ACXA, loadcase: Sled_30.\nThe bound t_min 10000 on line 25 of study.ctl is a time in s, the "
+          "internal time unit; the two times above are in ms, the output time unit."},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "T_MIN/T_MAX automatic automatic\n", "T_MIN/T_MAX 10000 20000\n");
+         },
+         {"study.ctl"},
+         1},
         // A thousands mark in a number of the control file.
         {"control-file.md",
          {"Error: line 22 of file study.ctl: value '1'000' is not a number"},

@@ -311,14 +311,19 @@ TEST(ReadLoadcaseDatafiles, Iso9790WithOneFileKeepsTheCurveAsRead) {
 TEST(ReadLoadcaseDatafilesDeathTest, IntervalFailuresOfTheFirstPass) {
     World w;
     const std::string a = w.Xydata("a.dat", {{kHead, Ramp()}, {kChest, Ramp()}});
+    const std::string kUnits =
+        " is a time in s, the internal time unit; the two times above are in ms, the output time unit.\n";
     struct Case {
         std::vector<prepworld::SignalSetup> signals;
         std::string message;
     } cases[] = {
         {{{kHead, -8e40}}, "Error: Can't use t_min from first signal for first signal: 11HEAD0000H3ACXA, loadcase: LC1.\n\n"},
         {{{kHead, -kUnset, 8e40}}, "Error: Can't use t_max from first signal for first signal: 11HEAD0000H3ACXA, loadcase: LC1.\n\n"},
-        {{{kHead, 0.5}}, "Error: T_min 500.000000 of Evaluation interval > end time of signal: 100.000000, 11HEAD0000H3ACXA, loadcase: LC1.\n\n"},
-        {{{kHead, -kUnset, -0.5}}, "Error: T_max -500.000000 of Evaluation interval < start time of signal: 0.000000,  11HEAD0000H3ACXA, loadcase: LC1.\n\n"},
+        // Bounds of records made here have no control-file line: as if answered at a prompt.
+        {{{kHead, 0.5}}, "Error: T_min 500.000000 of Evaluation interval > end time of signal: 100.000000, 11HEAD0000H3ACXA, loadcase: LC1.\n"
+                         "The bound t_min 0.5 answered at the prompt" + kUnits},
+        {{{kHead, -kUnset, -0.5}}, "Error: T_max -500.000000 of Evaluation interval < start time of signal: 0.000000,  11HEAD0000H3ACXA, loadcase: LC1.\n"
+                                   "The bound t_max -0.5 answered at the prompt" + kUnits},
         {{{kHead, 0.05, 0.055}}, "Error: Evaluation interval (5.000000) < time step (10.000000), loadcase: LC1, signal: 11HEAD0000H3ACXA\n"},
     };
     for (const Case &c : cases) {

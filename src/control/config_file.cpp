@@ -16,6 +16,7 @@
 #include "base/process_starter.h"
 #include "base/text_helpers.h"
 #include "control/records.h"
+#include "textrules/byte_order_mark.h"
 
 namespace {
 
@@ -230,6 +231,7 @@ int ReadConfigFile() {
                   "Tried %s; INST_PATH (or option -i) names the installation directory, which holds config/.",
                   ConfigFilePath().c_str());
     WriteToLogFile("Parsing config file\n");
+    textrules::SkipByteOrderMark(file);
 
     char line[kLineBufferSize];
     int lineNumber = 0;

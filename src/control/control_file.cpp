@@ -12,6 +12,7 @@
 #include "control/global_params.h"
 #include "control/loadcase_block.h"
 #include "control/records.h"
+#include "textrules/byte_order_mark.h"
 
 void ReadControlFile() {
     // Read once from front to back, so a pipe serves as well as a file:
@@ -19,6 +20,7 @@ void ReadControlFile() {
     FILE *file = OpenInputFileOrPipe(WS->controlFile);
     if (file == nullptr) VelkFatal("Error: Can't open control file %s", WS->controlFile);
     EndAnswersOnTheControlFile(file);
+    textrules::SkipByteOrderMark(file);
     WS->currentFile = WS->controlFile;
     WriteToLogFile("Parsing control file\n");
 

@@ -237,8 +237,10 @@ void OpenParamFile(BlockState *state, const char *value) {
     WS->paramFileName = StrDup(path);
     WS->paramFile = OpenInputFile(path, "rb");
     if (WS->paramFile == nullptr) VelkPrintError("Error: Can't open crypted parameter file !");
-    if (VelkReadKeyFile(OpenInputFile(VelkKeyFilePath(WS->installDir).c_str(), "rb"), &state->keys) != 0)
-        VelkFatal("Error: Can't read key file %s", VelkKeyFilePath(WS->installDir).c_str());
+    const std::string keyPath = VelkKeyFilePath(WS->installDir);
+    std::string keyFault;
+    if (VelkReadKeyFile(OpenInputFile(keyPath.c_str(), "rb"), &state->keys, &keyFault) != 0)
+        VelkPrintError(VelkKeyFileMessage(keyPath, keyFault).c_str());
     if (!VelkDecryptHeader(WS->paramFile, state->keys.inputKey))
         VelkPrintError("Error: Crypted parameter file has wrong format !");
     char *password = VelkDecryptPassword(WS->paramFile, state->keys.inputKey, nullptr);
@@ -250,7 +252,7 @@ void OpenParamFile(BlockState *state, const char *value) {
                   path);
     WS->paramPassword = password;
     WS->paramsFromEncryptedFile = 1;
-    state->leftover = 0;
+    VelkSkipTextByteOrderMark(WS->paramFile, state->keys.inputKey, &state->leftover);
 }
 
 // A deciphered line that fills the buffer and ends in a carriage return (a

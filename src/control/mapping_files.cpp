@@ -14,6 +14,7 @@
 #include "base/text_helpers.h"
 #include "control/records.h"
 #include "control/signal_types.h"
+#include "textrules/byte_order_mark.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ std::string InstalledPath(const char *name) { return VelkFormat("%s/config/%s", 
 }  // namespace
 
 void ReadUnitMappings(FILE *file) {
+    textrules::SkipByteOrderMark(file);
     char line[kLineBufferSize];
     int lineNumber = 0;
     while (ReadTextLine(file, line, ++lineNumber, "map_units.txt")) {
@@ -83,6 +85,7 @@ void ReadUnitMappings(FILE *file) {
 }
 
 void ReadNameMappings(FILE *file) {
+    textrules::SkipByteOrderMark(file);
     char line[kLineBufferSize];
     int lineNumber = 0;
     while (ReadTextLine(file, line, ++lineNumber, "name_mapping.txt")) {

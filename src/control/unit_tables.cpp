@@ -10,6 +10,7 @@
 #include "control/signal_types.h"
 #include "control/unit_expressions.h"
 #include "control/unit_scales.h"
+#include "textrules/byte_order_mark.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int ParseUnitsFile(FILE *file, UnitTable *table, const char *name) {
     // comment line is skipped whole whatever its length (a pasted note or a
     // ruler of dashes); any other line longer than 4095 characters ends the
     // run.
+    textrules::SkipByteOrderMark(file);
     char line[kLineBufferSize];
     int lineNumber = 0;
     while (ReadTextLine(file, line, lineNumber + 1, name, LongLines::kSkipLongComment)) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "crypt/des.h"
+#include "textrules/byte_order_mark.h"
 
 namespace {
 
@@ -155,6 +156,14 @@ bool VelkTextIsWholeBlocks(FILE *file) {
     if (position < 0 || fstat(fileno(file), &status) != 0) return false;
     if (status.st_size < position) return false;
     return (status.st_size - position) % 8 == 0;
+}
+
+void VelkSkipTextByteOrderMark(FILE *file, const char *key, int *leftover) {
+    *leftover = 0;
+    lineCutInsideBlock = false;
+    if (!ReadBlock(file, key, lineBlock)) return;
+    // The block is the line reader's now: its bytes behind a mark are its unread ones.
+    *leftover = 8 - static_cast<int>(textrules::ByteOrderMarkLength(reinterpret_cast<const char *>(lineBlock), 8));
 }
 
 int VelkDecryptLine(FILE *file, const char *key, int *leftover, char *line, size_t capacity) {

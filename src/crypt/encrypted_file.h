@@ -38,6 +38,11 @@ void VelkEncryptText(FILE *file, const char *key, const char *text);
 // the size cannot be taken.
 bool VelkTextIsWholeBlocks(FILE *file);
 
+// Starts the line reading of a text whose first line follows (behind the
+// password record): a byte-order mark at the text's start is read past, as
+// in every plain text file, and *leftover is set for VelkDecryptLine.
+void VelkSkipTextByteOrderMark(FILE *file, const char *key, int *leftover);
+
 // Reads the next line of the text into line (capacity bytes, at least 2) and
 // returns the number of characters placed there, its newline included; 0 when
 // the text is exhausted. *leftover counts the unread bytes of the last block
@@ -46,4 +51,5 @@ bool VelkTextIsWholeBlocks(FILE *file);
 // previous block. A line that does not fit is handed back in pieces that fill
 // the buffer (capacity - 1 characters, no newline); the rest follows with the next
 // calls. Only one file can be read line by line at a time.
+// VelkSkipTextByteOrderMark may take the place of the 0 in *leftover.
 int VelkDecryptLine(FILE *file, const char *key, int *leftover, char *line, size_t capacity);

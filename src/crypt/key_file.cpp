@@ -1,31 +1,125 @@
 #include "crypt/key_file.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "textrules/byte_order_mark.h"
 
 namespace {
 
-// Parses one line "<name> <8 characters>" (its line end already removed).
-bool ParseKeyLine(const std::string &line, const char *name, char *key, bool *seen) {
-    const size_t nameLength = std::strlen(name);
-    if (line.size() != nameLength + 1 + 8 || line.compare(0, nameLength, name) != 0 ||
-        line[nameLength] != ' ')
-        return false;
-    if (*seen) return false;
-    for (size_t i = 0; i < 8; i++) {
-        const unsigned char c = static_cast<unsigned char>(line[nameLength + 1 + i]);
-        if (c < 0x21 || c > 0x7E) return false;
-        key[i] = static_cast<char>(c);
-    }
-    key[8] = 0;
-    *seen = true;
-    return true;
+// Far more than two key lines with their line ends and any blanks an editor
+// leaves; a longer file is no key file.
+constexpr size_t kLongestKeyFile = 4096;
+constexpr size_t kKeyLength = 8;
+
+const char *const kKeyNames[] = {"INPUT_KEY", "RESULT_KEY"};
+
+std::string Said(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string Said(const char *format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }
 
-bool SameDesKey(const char *a, const char *b) {
-    for (int i = 0; i < 8; i++)
-        if ((a[i] | 1) != (b[i] | 1)) return false;
-    return true;
+// The fault of key line `number` (its line end and trailing blanks removed),
+// or an empty text when it gives a key: its name, one blank and exactly 8
+// characters from 0x21 to 0x7E. keys[k] and seen[k] belong to kKeyNames[k].
+std::string ReadKeyLine(const std::string &line, int number, char *const keys[2], bool seen[2]) {
+    for (int k = 0; k < 2; k++) {
+        const size_t nameLength = std::strlen(kKeyNames[k]);
+        // The name alone is a key line whose key is empty (its blank went
+        // with the trailing ones).
+        if (line.compare(0, nameLength, kKeyNames[k]) != 0 || (line.size() > nameLength && line[nameLength] != ' '))
+            continue;
+        if (seen[k]) return Said("line %d gives %s a second time", number, kKeyNames[k]);
+        const std::string key = line.size() > nameLength ? line.substr(nameLength + 1) : "";
+        for (size_t i = 0; i < key.size(); i++) {
+            const unsigned char c = static_cast<unsigned char>(key[i]);
+            if (c < 0x21 || c > 0x7E)
+                return Said("line %d: character %zu of the key, byte 0x%02X, is not a printable ASCII character "
+                            "(0x21 to 0x7E)",
+                            number, i + 1, c);
+        }
+        if (key.size() != kKeyLength)
+            return Said("line %d: the key is too %s: %zu characters, where a key has exactly 8", number,
+                        key.size() < kKeyLength ? "short" : "long", key.size());
+        std::memcpy(keys[k], key.data(), kKeyLength);
+        keys[k][kKeyLength] = 0;
+        seen[k] = true;
+        return "";
+    }
+    return Said("line %d is no key line: a key line is INPUT_KEY or RESULT_KEY, one blank and the key's 8 "
+                "characters",
+                number);
+}
+
+// The lines of text, each without its line end and its trailing blanks and
+// tabs, or the fault of the first line that breaks the line rule: a null
+// byte, or a carriage return that ends no line (only a run of them before a
+// line feed, or a single one as the file's last byte, is a line end).
+std::string SplitLines(const std::string &text, std::vector<std::string> *lines) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        const bool last = end == std::string::npos;
+        if (last) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        const int number = static_cast<int>(lines->size()) + 1;
+        if (!last)
+            while (!line.empty() && line.back() == '\r') line.pop_back();
+        else if (line.size() >= 1 && line.back() == '\r' && (line.size() < 2 || line[line.size() - 2] != '\r'))
+            line.pop_back();
+        if (line.find('\0') != std::string::npos) return Said("line %d holds a null byte", number);
+        if (line.find('\r') != std::string::npos)
+            return Said("line %d holds a carriage return that ends no line: save it with LF or CR LF line ends",
+                        number);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        lines->push_back(line);
+        pos = end + 1;
+    }
+    return "";
+}
+
+std::string ReadKeys(FILE *file, VelkKeys *parsed) {
+    char buffer[kLongestKeyFile + 1];
+    const size_t size = std::fread(buffer, 1, sizeof buffer, file);
+    const bool readFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readFailed) return "it cannot be read";
+    if (size > kLongestKeyFile) return "it is longer than 4096 bytes, far more than its two key lines";
+
+    const size_t mark = textrules::ByteOrderMarkLength(buffer, size);
+    std::vector<std::string> lines;
+    const std::string fault = SplitLines(std::string(buffer + mark, size - mark), &lines);
+    if (!fault.empty()) return fault;
+    // Blank lines at the end are no lines of the file's text.
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+
+    char *const keys[2] = {parsed->inputKey, parsed->resultKey};
+    bool seen[2] = {false, false};
+    for (size_t i = 0; i < lines.size(); i++) {
+        const int number = static_cast<int>(i) + 1;
+        if (i >= 2 && lines[i].empty()) continue;
+        if (i >= 2) return Said("line %d follows the two key lines: only blank lines may follow them", number);
+        const std::string lineFault = ReadKeyLine(lines[i], number, keys, seen);
+        if (!lineFault.empty()) return lineFault;
+    }
+    if (lines.empty()) return "line 1 is missing: the file holds two key lines, INPUT_KEY and RESULT_KEY";
+    if (lines.size() == 1)
+        return Said("line 2 is missing: it gives %s", seen[0] ? kKeyNames[1] : kKeyNames[0]);
+    // DES ignores the lowest bit of every key byte.
+    bool same = true;
+    for (size_t i = 0; i < kKeyLength; i++)
+        same = same && (parsed->inputKey[i] | 1) == (parsed->resultKey[i] | 1);
+    if (same)
+        return "the two keys differ at most in the lowest bit of each character, which DES ignores: give two "
+               "different keys";
+    return "";
 }
 
 }  // namespace
@@ -34,38 +128,20 @@ std::string VelkKeyFilePath(const char *installDir) {
     return std::string(installDir != nullptr ? installDir : "") + "/config/VELKrate.keys";
 }
 
-int VelkReadKeyFile(FILE *file, VelkKeys *keys) {
+int VelkReadKeyFile(FILE *file, VelkKeys *keys, std::string *fault) {
     std::memset(keys, 0, sizeof *keys);
+    if (fault != nullptr) fault->clear();
     if (file == nullptr) return -1;
-
-    // The file is tiny; anything much longer than two key lines is not a key file.
-    char buffer[128];
-    const size_t size = std::fread(buffer, 1, sizeof buffer, file);
-    const bool tooLong = size == sizeof buffer;
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (tooLong || readFailed) return -1;
-
-    std::string text(buffer, size);
-    // A carriage return as the file's last byte is its last line's line end.
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    bool inputSeen = false, resultSeen = false;
     VelkKeys parsed{};
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        // Every text input's rule: the run of carriage returns before a line
-        // feed (CR LF, or CR CR LF after a second conversion) is the line end.
-        if (end < text.size())
-            while (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!ParseKeyLine(line, "INPUT_KEY", parsed.inputKey, &inputSeen) &&
-            !ParseKeyLine(line, "RESULT_KEY", parsed.resultKey, &resultSeen))
-            return -1;
-        pos = end + 1;
+    const std::string found = ReadKeys(file, &parsed);
+    if (!found.empty()) {
+        if (fault != nullptr) *fault = found;
+        return -1;
     }
-    if (!inputSeen || !resultSeen || SameDesKey(parsed.inputKey, parsed.resultKey)) return -1;
     *keys = parsed;
     return 0;
+}
+
+std::string VelkKeyFileMessage(const std::string &path, const std::string &fault) {
+    return "Error: Can't read key file " + path + (fault.empty() ? "" : ": " + fault);
 }

@@ -14,6 +14,7 @@
 #include "diadem/diadem_internal.h"
 #include "diadem/diadem_memory.h"
 #include "diadem/diadem_strg.h"
+#include "textrules/byte_order_mark.h"
 
 namespace {
 
@@ -439,6 +440,9 @@ void ReadExplicit(DiademChannel *channel, const char *headerPath) {
             DiademSendMessage(ExportMessageError, "Error: Data file %s of curve \"%s\" is empty", strg2cstring(path),
                               DiademShown(channel->name));
         } else if (channel->data_type != nullptr && std::strstr(channel->data_type, "ASCII") != nullptr) {
+            // A text file: a byte-order mark is no part of its first line.
+            // Binary data is read as it stands.
+            textrules::SkipByteOrderMark(file);
             ReadAscii(file, strg2cstring(path), static_cast<long long>(status.st_size), channel);
         } else {
             ReadBinary(file, strg2cstring(path), headerPath, static_cast<long long>(status.st_size), channel);

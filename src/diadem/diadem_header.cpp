@@ -18,6 +18,7 @@
 #include "diadem/diadem_internal.h"
 #include "diadem/diadem_memory.h"
 #include "diadem/diadem_strg.h"
+#include "textrules/byte_order_mark.h"
 
 DiademHeader *pHdr = nullptr;
 
@@ -459,6 +460,7 @@ int siScanDiadem(const char *path) {
         DiademSendMessage(ExportMessageError, "DIAdem: cannot open file: %s\n", DiademShown(path));
         return kDiademCannotOpen;
     }
+    textrules::SkipByteOrderMark(in);
     scanPath = path;
     scanLine = DiademLinePosition{};
     scanLine.path = path;

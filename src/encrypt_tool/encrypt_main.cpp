@@ -157,9 +157,11 @@ int main(int argc, char **argv) {
     const char *installDir = std::getenv("INST_PATH");
     VelkKeys keys;
     FILE *keyFile = installDir != nullptr ? OpenInputFile(VelkKeyFilePath(installDir).c_str(), "rb") : nullptr;
-    if (VelkReadKeyFile(keyFile, &keys) != 0) {
-        Say(std::string("Error: Can't read key file ") +
-            (installDir != nullptr ? VelkKeyFilePath(installDir) : std::string("INST_PATH")) + "\n");
+    std::string keyFault;
+    if (VelkReadKeyFile(keyFile, &keys, &keyFault) != 0) {
+        Say(VelkKeyFileMessage(installDir != nullptr ? VelkKeyFilePath(installDir) : std::string("INST_PATH"),
+                               keyFault) +
+            "\n");
         return 3;
     }
 

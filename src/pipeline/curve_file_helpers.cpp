@@ -15,12 +15,14 @@
 #include "base/number_checks.h"
 #include "base/text_helpers.h"
 #include "pipeline/clean_numbers.h"
+#include "textrules/byte_order_mark.h"
 
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], const char *path, CurveLinePosition &position) {
     // fgets cannot tell a null byte from the end of the piece, so the piece is
     // read a byte at a time; these files are a few kilobytes.
     size_t length = 0;
     int c = 0;
+    if (position.number == 0 && !position.inLine) textrules::SkipByteOrderMark(file);
     while (length < kCurveLineSize - 1 && (c = getc_unlocked(file)) != EOF) {
         if (c == '\r') {
             // A run of carriage returns before a line feed is the line's end,
@@ -71,7 +73,8 @@ CurveLineSource::CurveLineSource(FILE *file, const char *path)
     : file_(file),
       path_(path),
       buffer_(static_cast<char *>(GetMemoForOverwrite(1, static_cast<int>(kSourceBlock)))),
-      capacity_(kSourceBlock) {}
+      capacity_(kSourceBlock),
+      atFileStart_(std::ftell(file) == 0) {}
 
 CurveLineSource::~CurveLineSource() { FreeMemo(buffer_); }
 
@@ -98,6 +101,11 @@ void CurveLineSource::Fill(int lineNumber) {
         const size_t got = std::fread(buffer_ + end_, 1, capacity_ - end_, file_);
         end_ += got;
         if (got == 0) atEnd_ = true;
+    }
+    // The first fill holds the file's first bytes, the mark's place.
+    if (atFileStart_) {
+        atFileStart_ = false;
+        begin_ += textrules::ByteOrderMarkLength(buffer_ + begin_, end_ - begin_);
     }
 }
 

@@ -29,7 +29,8 @@ struct CurveLinePosition {
 };
 
 // Reads the next line (or piece of a line) of the file at path into buffer
-// and counts the lines; false at the end of the file.
+// and counts the lines; false at the end of the file. Before the first line
+// (position as new), a byte-order mark is skipped.
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], const char *path, CurveLinePosition &position);
 
 // One whole line of a CurveLineSource, in the source's buffer: its bytes and
@@ -42,7 +43,8 @@ struct CurveLineView {
     void TextTo(std::string &text) const;
 };
 
-// The lines of a file from its current position, whole however long they
+// The lines of a file from its current position (at the file's start, a
+// byte-order mark is skipped), whole however long they
 // are (a value padded with thousands of blanks is one line, never two), each
 // held to the line rule (a null byte or a stray carriage return ends the
 // run), read a large block at a time: no copy of the line and no stdio call
@@ -75,6 +77,7 @@ private:
     size_t nextNull_ = 0;
     size_t nextCr_ = 0;
     bool bytesScanned_ = false;
+    bool atFileStart_;  // a byte-order mark there is skipped
 };
 
 // The base name of a path (after its last '/') up to its first '.', as a new text.

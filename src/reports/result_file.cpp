@@ -175,10 +175,10 @@ void WriteGlobalParameters(Writer &out, const GlobalParams &p) {
 // installation's result key and the parameter file's password.
 void WriteEncryptedCopy(const char *copy) {
     VelkKeys keys;
-    if (VelkReadKeyFile(OpenInputFile(VelkKeyFilePath(WS->installDir).c_str(), "rb"), &keys) != 0) {
-        VelkPrintMessage("Error: Can't read key file ");
-        VelkPrintError(VelkKeyFilePath(WS->installDir).c_str());
-    }
+    const std::string keyPath = VelkKeyFilePath(WS->installDir);
+    std::string keyFault;
+    if (VelkReadKeyFile(OpenInputFile(keyPath.c_str(), "rb"), &keys, &keyFault) != 0)
+        VelkPrintError(VelkKeyFileMessage(keyPath, keyFault).c_str());
     FILE *file = CreateOutputFile(kEncryptedResultFile);
     if (file == nullptr) {
         VelkPrintMessage("Error: Can't write the encrypted results file ");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 namespace textrules {
 
@@ -13,5 +14,10 @@ inline constexpr std::size_t kByteOrderMarkLength = 3;
 // The number of bytes (0 or 3) of a byte-order mark at the start of the
 // `length` bytes at `text`.
 std::size_t ByteOrderMarkLength(const char *text, std::size_t length);
+
+// For a text file just opened (or rewound) and not yet read: reads past a
+// byte-order mark that begins it and returns true; any other start is left
+// unread, so the file reads as before. A pipe serves as well as a file.
+bool SkipByteOrderMark(std::FILE *file);
 
 }  // namespace textrules

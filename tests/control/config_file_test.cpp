@@ -165,6 +165,14 @@ TEST_F(ConfigFile, KeysArePrefixesAndValuesFollowTheKeyDirectly) {
     EXPECT_EQ(FindColor(""), -1);
 }
 
+// A byte-order mark before the first line is no part of it: the colour
+// line that follows it defines its colour.
+TEST_F(ConfigFile, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    Read("\xEF\xBB\xBF" "color grey 0.5 0.5 0.5 1\n" + kComplete);
+    EXPECT_EQ(FindColor("grey"), 0);
+    EXPECT_EQ(FindColor("white"), 1);
+}
+
 TEST_F(ConfigFile, ColourNamesAreLookedUpWhenTheirLineIsRead) {
     const DiagramConfig *config =
         Read(kColors + "curvecolor green\ncolor green 0 1 0 1\ncurvecolor red\ncurvecolor green\n" + kElements +

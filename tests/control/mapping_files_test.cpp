@@ -130,6 +130,19 @@ TEST(NameMappings, NameThenNonEmptyAliases) {
     EXPECT_STREQ(ws->nameMappings[2].aliases[1], "b");
 }
 
+// A byte-order mark before the first line of either file is no part of it:
+// that line's dimension code and signal name read as without it.
+TEST(MappingFiles, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    Workspace *ws = FreshWorkspace();
+    ReadUnits("\xEF\xBB\xBF" "DS in, 0.0254\n");
+    ReadNames("\xEF\xBB\xBF" "HEAD;H3ACX\n");
+    ASSERT_EQ(ws->unitMappingCount, 1);
+    EXPECT_STREQ(ws->unitMappings[0].unitText, "in");
+    EXPECT_EQ(ws->unitMappings[0].signalType, 10);
+    ASSERT_EQ(ws->nameMappingCount, 1);
+    EXPECT_STREQ(ws->nameMappings[0].name, "HEAD");
+}
+
 // Two rows may give the same alias: both stay, in file order, so that the
 // renaming can let the last one win.
 TEST(NameMappings, RowsGivingTheSameAliasAllStayInFileOrder) {

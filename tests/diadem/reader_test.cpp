@@ -1015,4 +1015,40 @@ TEST_F(Reader, NullBytesAndLoneCarriageReturnsInHeadersAndAsciiData) {
     }
 }
 
+// A byte-order mark (EF BB BF) at the start of a header or of an ASCII data
+// file is no part of its text; in a binary data file the same three bytes
+// are values. Each file reads as its twin without the mark.
+TEST_F(Reader, AByteOrderMarkBeginsATextFileAndIsDataInABinaryOne) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string header = "DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,Time\n210,IMPLICIT\n220,3\n241,1\n"
+                               "#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,A\n210,EXPLICIT\n211,a.asc\n"
+                               "214,ASCII\n220,3\n#ENDCHANNELHEADER\n#BEGINCHANNELHEADER\n200,W\n210,EXPLICIT\n"
+                               "211,w.bin\n214,WORD8\n220,3\n241,1\n#ENDCHANNELHEADER\n";
+    const std::string ascii = "1\n-2.5\n3e1\n";
+    const struct {
+        const char *what;
+        std::string header, ascii;
+    } cases[] = {
+        {"no mark", header, ascii},
+        {"marked header", mark + header, ascii},
+        {"marked ASCII data", header, mark + ascii},
+        {"both marked", mark + header, mark + ascii},
+    };
+    velk_test::TempDir dir;
+    dir.Write("w.bin", mark);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        const std::string path = dir.Write("t.dat", c.header);
+        dir.Write("a.asc", c.ascii);
+        EXPECT_EQ(DIAdemScan(path.c_str()), 0);
+        EXPECT_EQ(DIAdemRead(path.c_str(), &kAll), 0);
+        EXPECT_EQ(events, (Events{"category", "function", "item 1: A", "item 2: W", "curve 1", "curve 2"}));
+        ASSERT_EQ(curves.size(), 2u);
+        EXPECT_EQ(curves[0].x.data, (Values{0, 1, 2}));
+        EXPECT_EQ(curves[0].y.data, (Values{1, -2.5, 30}));
+        EXPECT_EQ(curves[1].y.data, (Values{0xEF, 0xBB, 0xBF}));
+    }
+}
+
 }  // namespace

@@ -110,24 +110,43 @@ TEST_F(EncryptTool, KeyFileMustBeReadableBeforeAnyFileIsTouched) {
     WriteFile(work / "old", "previous content");
     e2e::TempDir emptyInstallation;
     Installation sameKeys("abcdefgh", "abcdefgh");
+    Installation shortKey("abcdefgh", "1234567");
     const struct {
         std::optional<std::string> instPath;
         std::string shown;
+        std::string fault;  // what the message says is wrong, behind the path
     } cases[] = {
-        {std::nullopt, "INST_PATH"},
-        {emptyInstallation.path().string(), emptyInstallation.path().string() + "/config/VELKrate.keys"},
-        {sameKeys.path(), sameKeys.path() + "/config/VELKrate.keys"},
+        {std::nullopt, "INST_PATH", ""},
+        {emptyInstallation.path().string(), emptyInstallation.path().string() + "/config/VELKrate.keys", ""},
+        {sameKeys.path(), sameKeys.path() + "/config/VELKrate.keys",
+         ": the two keys differ at most in the lowest bit of each character, which DES ignores: give two different "
+         "keys"},
+        {shortKey.path(), shortKey.path() + "/config/VELKrate.keys",
+         ": line 2: the key is too short: 7 characters, where a key has exactly 8"},
     };
     for (const auto &c : cases) {
+        const std::string message = "Error: Can't read key file " + c.shown + c.fault + "\n";
         for (const char *option : {"-e", "-d"}) {
-            ExpectRun(Tool({option, "plain", "old", "pw"}, c.instPath), 3,
-                      "Error: Can't read key file " + c.shown + "\n", std::string(option) + " " + c.shown);
-            ExpectRun(Tool({option, "plain", "new", "pw"}, c.instPath), 3,
-                      "Error: Can't read key file " + c.shown + "\n", std::string(option) + " " + c.shown);
+            ExpectRun(Tool({option, "plain", "old", "pw"}, c.instPath), 3, message, std::string(option) + " " + c.shown);
+            ExpectRun(Tool({option, "plain", "new", "pw"}, c.instPath), 3, message, std::string(option) + " " + c.shown);
         }
         EXPECT_EQ(ReadFile(work / "old"), "previous content");
         EXPECT_FALSE(fs::exists(work / "new"));
     }
+}
+
+// A key file as editors leave it (a byte-order mark, blanks and a tab
+// behind the keys, CR LF line ends, blank lines at its end) serves as its
+// plain twin, in both directions.
+TEST_F(EncryptTool, AKeyFileAsEditorsLeaveItReadsAsItsTwin) {
+    WriteFile(inst.dir / "config" / "VELKrate.keys",
+              "\xEF\xBB\xBFINPUT_KEY " + inst.inputKey + "  \r\nRESULT_KEY " + inst.resultKey + "\t\r\n\r\n \r\n");
+    WriteFile(work / "plain", "K 2\n");
+    ExpectRun(Tool({"-e", "plain", "params.enc", "pw"}), 0, "", "-e");
+    EXPECT_EQ(ReadFile(work / "params.enc"), Encipher(Layout("pw", "K 2\n"), inst.inputKey));
+    WriteFile(work / "result.enc", Encipher(Layout("pw", "rated\n"), inst.resultKey));
+    ExpectRun(Tool({"-d", "result.enc", "result.txt", "pw"}), 0, "", "-d");
+    EXPECT_EQ(ReadFile(work / "result.txt"), "rated\n");
 }
 
 TEST_F(EncryptTool, EncipheredFilesFollowTheLayout) {

@@ -269,7 +269,8 @@ Rated RateSample(const std::string &sample, const fs::path &install,
 // its LF twin: the same exit code, standard error, messages and result files
 // (the enciphered ones too), byte for byte. The last rows put such a line
 // end where the deciphered lines of a parameter file are read in pieces (a
-// comment of 4094 and of 4095 characters).
+// comment of 4094 and of 4095 characters); a byte-order mark before such a
+// first line makes it longer than a line may be until the mark is skipped.
 struct TwinRow {
     const char *name;     // the row's name in the test's name
     const char *sample;
@@ -303,33 +304,48 @@ const TwinRow kTwinRows[] = {
 // Names the row in the test's listing.
 void PrintTo(const TwinRow &row, std::ostream *os) { *os << row.name; }
 
-class CrCrLfFile : public testing::TestWithParam<TwinRow> {};
-
-TEST_P(CrCrLfFile, RatesAsItsLfTwin) {
-    const TwinRow &row = GetParam();
+// Rates the row's sample twice, its file as it is and as twin makes it, and
+// expects the same run, byte for byte.
+void ExpectRatedAsTwin(const TwinRow &row, const std::function<std::string(const std::string &)> &twin) {
     Rated twins[2];
-    for (bool crCrLf : {false, true}) {
+    for (bool changed : {false, true}) {
         TempDir install;
         CopyInstallation(install.path());
-        twins[crCrLf] = RateSample(row.sample, install.path(), [&](const fs::path &work) {
+        twins[changed] = RateSample(row.sample, install.path(), [&](const fs::path &work) {
             const fs::path path = (row.inInstallation ? install.path() : work) / row.file;
             const std::string text = row.before + ReadFile(path);
             ASSERT_EQ(text.find('\r'), std::string::npos);
-            WriteFile(path, crCrLf ? WithCrCrLf(text) : text);
+            WriteFile(path, changed ? twin(text) : text);
         });
     }
-    const Rated &lf = twins[0], &crCrLf = twins[1];
-    EXPECT_EQ(lf.run.exitCode, 0) << lf.run.err;
-    EXPECT_FALSE(lf.result.empty());
-    EXPECT_EQ(crCrLf.run.exitCode, lf.run.exitCode) << crCrLf.run.err;
-    EXPECT_EQ(crCrLf.run.err, lf.run.err);
-    EXPECT_EQ(crCrLf.messages, lf.messages);
-    EXPECT_EQ(crCrLf.result, lf.result);
-    EXPECT_EQ(crCrLf.enciphered, lf.enciphered);
-    EXPECT_EQ(crCrLf.enciphered.empty(), std::string(row.sample) != "enciphered");
+    const Rated &plain = twins[0], &changed = twins[1];
+    EXPECT_EQ(plain.run.exitCode, 0) << plain.run.err;
+    EXPECT_FALSE(plain.result.empty());
+    EXPECT_EQ(changed.run.exitCode, plain.run.exitCode) << changed.run.err;
+    EXPECT_EQ(changed.run.err, plain.run.err);
+    EXPECT_EQ(changed.messages, plain.messages);
+    EXPECT_EQ(changed.result, plain.result);
+    EXPECT_EQ(changed.enciphered, plain.enciphered);
+    EXPECT_EQ(changed.enciphered.empty(), std::string(row.sample) != "enciphered");
 }
 
+class CrCrLfFile : public testing::TestWithParam<TwinRow> {};
+
+TEST_P(CrCrLfFile, RatesAsItsLfTwin) { ExpectRatedAsTwin(GetParam(), WithCrCrLf); }
+
 INSTANTIATE_TEST_SUITE_P(LineRule, CrCrLfFile, testing::ValuesIn(kTwinRows),
+                         [](const testing::TestParamInfo<TwinRow> &info) { return std::string(info.param.name); });
+
+// Editors on Windows may begin a UTF-8 file with a byte-order mark (EF BB BF).
+// Each row's file with one rates as the file without it; the parameter file
+// is enciphered with its mark, which its deciphered text then begins with.
+class ByteOrderMarkFile : public testing::TestWithParam<TwinRow> {};
+
+TEST_P(ByteOrderMarkFile, RatesAsItsTwinWithoutTheMark) {
+    ExpectRatedAsTwin(GetParam(), [](const std::string &text) { return "\xEF\xBB\xBF" + text; });
+}
+
+INSTANTIATE_TEST_SUITE_P(LineRule, ByteOrderMarkFile, testing::ValuesIn(kTwinRows),
                          [](const testing::TestParamInfo<TwinRow> &info) { return std::string(info.param.name); });
 
 // A unit-table comment line ('#' in the first column) is one line whatever
@@ -419,6 +435,64 @@ TEST(LineRule, ADirectoryInPlaceOfAFileIsAFileThatCannotBeOpened) {
         if (const size_t at = message.find("INSTALL"); at != std::string::npos)
             message.replace(at, 7, install.path().string());
         EXPECT_TRUE(EndsWith(run.err, message)) << run.err << "\nexpected at its end:\n" << message;
+    }
+}
+
+// A key file that cannot be read ends the run naming its line and what is
+// wrong there, in the rating program as in the encryption tool.
+TEST(LineRule, AKeyFileThatCannotBeReadIsNamedWithItsLineAndFault) {
+    const struct {
+        std::string keys, fault;
+    } cases[] = {
+        {"INPUT_KEY abcdefgh\n\n", "line 2 is missing: it gives RESULT_KEY"},
+        {"RESULT_KEY 12345678\r\nINPUT_KEY abc\xC3\xA4" "efg\r\n",
+         "line 2: character 4 of the key, byte 0xC3, is not a printable ASCII character (0x21 to 0x7E)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        TempDir work, install;
+        CopySample("enciphered", work.path());
+        CopyInstallation(install.path());
+        RunOptions tool;
+        tool.workDir = work.path();
+        tool.args = {"-e", "params.txt", "params.enc", "sled-2024"};
+        tool.env = {{"INST_PATH", install.path().string()}};
+        ASSERT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 0);
+        const fs::path keys = install.path() / "config" / "VELKrate.keys";
+        WriteFile(keys, c.keys);
+        const RunResult run = RunStudy(work.path(), install.path());
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string message = "Error: Can't read key file " + keys.string() + ": " + c.fault + "\n";
+        EXPECT_TRUE(EndsWith(run.err, message + "In file study.ctl\n")) << run.err;
+        EXPECT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).err, message);
+    }
+}
+
+// Only the file's first bytes can be a byte-order mark: one that begins a
+// later line, or a second one behind the first, is text, here the start of a
+// control-file line that is no keyword.
+TEST(LineRule, AByteOrderMarkIsSkippedOnlyAtTheFilesStart) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string second = "# Two tests and the simulation, all XYDATA files in this folder.\n";
+    const struct {
+        std::string name, before, inLine2;  // put before the file's first line, and before its second
+        std::string message;
+    } cases[] = {
+        {"a mark on line 2", "", mark, "Error: Unknown keyword " + mark + second + " in line 2\n"},
+        {"two marks", mark + mark, "", "Error: Unknown keyword " + mark + "# A first study"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir work;
+        CopySample("first-study", work.path());
+        std::string text = ReadFile(work / "study.ctl");
+        ASSERT_NE(text.find(second), std::string::npos);
+        text.insert(text.find(second), c.inLine2);
+        WriteFile(work / "study.ctl", c.before + text);
+        const RunResult run = RunStudy(work.path(), SourceDir());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(work / "result_VELKrate.txt"));
     }
 }
 

@@ -886,4 +886,35 @@ TEST(UserGuide, PamViewSaysOnceWhichLoadCasesGetNoDiagrams) {
     }
 }
 
+// The key-file messages the guide quotes, each from the key file it tells
+// of, through the encryption tool; a byte-order mark and what editors leave
+// behind the keys read past.
+TEST(UserGuide, QuotedKeyFileMessagesAreThoseOfTheTool) {
+    const struct {
+        std::string keys, quote;
+    } rows[] = {
+        {"INPUT_KEY abcdefgh\n", "line 2 is missing: it gives RESULT_KEY"},
+        {"INPUT_KEY abcdefg\nRESULT_KEY 12345678\n",
+         "line 1: the key is too short: 7 characters, where a key has exactly 8"},
+        {"\xEF\xBB\xBFINPUT_KEY abcdefgh \r\nRESULT_KEY abc\xC3\xA4" "efgh\t\r\n\r\n",
+         "line 2: character 4 of the key, byte 0xC3, is not a printable ASCII character (0x21 to 0x7E)"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.quote);
+        ExpectQuoted("installation.md", "/config/VELKrate.keys: " + row.quote);
+        TempDir root;
+        fs::create_directories(root / "config");
+        WriteFile(root / "config" / "VELKrate.keys", row.keys);
+        WriteFile(root / "plain.txt", "K 2\n");
+        RunOptions options;
+        options.workDir = root.path();
+        options.args = {"-e", "plain.txt", "params.enc", "pw"};
+        options.env = {{"INST_PATH", root.path().string()}};
+        const RunResult run = e2e::Run(VELKRATE_ENCRYPT_BIN, options);
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.err, "Error: Can't read key file " + (root / "config" / "VELKrate.keys").string() + ": " +
+                               row.quote + "\n");
+    }
+}
+
 }  // namespace

@@ -140,6 +140,9 @@ TEST(ControlFileGlobals, KeywordLinesAndEndChecks) {
         {"K 2.000001", StopAt(end + 1), ""},
         // Just outside the tolerance of 0.00001 that makes 2.000001 whole.
         {"K 2.01", "Error: line " + at + ", parameter K=2.010000 should be integer\n" + kInFile, ""},
+        // An exponent or a hexadecimal number is read whole, and is no whole number as written.
+        {"K 1e1", "Error: line " + at + ", parameter K=10.000000 should be integer\n" + kInFile, ""},
+        {"K 0x1A", "Error: line " + at + ", parameter K=26.000000 should be integer\n" + kInFile, ""},
         {"K=2", "Error: Unknown keyword: |K=2\n| ... in line " + at + "\n" + kInFile, ""},
         {"  # indented", "Error: Unknown keyword: |# indented\n| ... in line " + at + "\n" + kInFile, ""},
         {"INT_MIN 0", "Error: INT_MIN 0.000000 out of bounds (0-1) in line " + at + "\n" + kInFile, ""},

@@ -24,7 +24,17 @@ bool ReadControlLine(FILE *file, char *buffer, int *lineCounter) {
     return true;
 }
 
-int CheckParameterAndQuit(const char *block, const char *name, double value, double min, double max) {
+std::string PlaceOf(const char *what, const char *name, const char *loadcaseName, int line) {
+    return VelkFormat(", %s %s, loadcase %s, line %d", what, Shown(name), Shown(loadcaseName), line);
+}
+
+std::string BoundText(double bound) {
+    // From 1e15 on, "%f" writes digits that nobody wrote.
+    return VelkFormat(std::fabs(bound) < 1e15 ? "%f" : "%g", bound);
+}
+
+int CheckParameterAndQuit(const char *block, const char *name, double value, double min, double max,
+                          const std::string &place) {
     // Written as two "greater than" tests so that a NaN passes.
     const bool belowMin = min > value;
     const bool aboveMax = value > max;
@@ -34,10 +44,20 @@ int CheckParameterAndQuit(const char *block, const char *name, double value, dou
     VelkPrintMessage(" parameter ");
     VelkPrintMessage(name);
     if (belowMin)
-        VelkPrintMessage(VelkFormat(" < %f", min).c_str());
+        VelkPrintMessage((" < " + BoundText(min)).c_str());
     else
-        VelkPrintMessage(VelkFormat(" > %f", max).c_str());
+        VelkPrintMessage((" > " + BoundText(max)).c_str());
+    if (!place.empty()) VelkPrintMessage(place.c_str());
     VelkPrintError("\nQuitting\n");
+}
+
+double ScaleFactorGroup(double *const factors[], int count, const char *sumName, const std::string &place) {
+    double sum = 0;
+    for (int i = 0; i < count; ++i) sum += *factors[i];
+    if (!std::isfinite(sum)) VelkPrintError(("Error: " + std::string(sumName) + " is not a finite number" + place).c_str());
+    if (sum > 0)
+        for (int i = 0; i < count; ++i) *factors[i] /= sum;
+    return sum;
 }
 
 std::string CutAtSemicolon(const char *value) {

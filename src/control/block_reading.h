@@ -11,9 +11,28 @@
 // so every message gives the line's number in the file.
 bool ReadControlLine(FILE *file, char *buffer, int *lineCounter);
 
+// Where a message about a line of a (sub)load case points: ", signal S,
+// loadcase L, line N" (what "signal", name "S"); an unset name shows as (null).
+std::string PlaceOf(const char *what, const char *name, const char *loadcaseName, int line);
+
+// A bound of a range check as its message writes it: "%f" (1.000000), but
+// the open upper bound 9e40, whose "%f" would show 41 digits of which the
+// last 25 are the binary value's noise, as a user writes it ("9e+40").
+std::string BoundText(double bound);
+
 // Range check of a control-file parameter: 0 when value lies in [min, max]
-// (a NaN passes); otherwise a fatal message naming the block and parameter.
-int CheckParameterAndQuit(const char *block, const char *name, double value, double min, double max);
+// (a NaN passes); otherwise a fatal message naming the block and parameter,
+// the bound, and then the place (PlaceOf) where one is given:
+// "\nError: Signal parameter D_MIN > 1.000000, signal S, loadcase L, line 9\nQuitting\n".
+int CheckParameterAndQuit(const char *block, const char *name, double value, double min, double max,
+                          const std::string &place = std::string());
+
+// Scales a group of weight factors (gv, gg, gp or G_1, G_2) to a sum of 1
+// when their sum is above 0, and gives the sum. Factors that are each
+// finite can still overflow their sum (1e308 three times): it would turn
+// every factor into 0 and the group into one that seems to sum to 0, so the
+// run ends: "Error: <sumName> is not a finite number" and the place.
+double ScaleFactorGroup(double *const factors[], int count, const char *sumName, const std::string &place);
 
 // The text of a value up to its first ';': what follows is a comment.
 std::string CutAtSemicolon(const char *value);

@@ -164,7 +164,7 @@ void SetText(char **field, const char *value) {
     *field = StrDup(CleanString(text.data()));
 }
 
-void ReadDimWeights(const char *value) {
+void ReadDimWeights(const char *value, int line) {
     const char *code = SkipWhiteSpace(value);
     if (std::strlen(code) < 2) return;
     int type = 0;
@@ -200,15 +200,19 @@ void ReadDimWeights(const char *value) {
     double gv = read[0], gg = read[1], gp = read[2], g1 = read[3], g2 = read[4];
     const double weight = read[5];
     if (count < 5) VelkPrintError("Error: Wrong number of arguments in DIM_WEIGHTS definition !");
-    double sum = gv + gg + gp;
-    if (sum <= 0) VelkPrintError("Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !");
-    gv /= sum;
-    gg /= sum;
-    gp /= sum;
-    sum = g1 + g2;
-    if (sum <= 0) VelkPrintError("Error: Wrong DIM_WEIGHTS definition g1 + g2 < 0 !");
-    g1 /= sum;
-    g2 /= sum;
+    // A negative factor among others whose sum is above 0 would pass the sum
+    // checks and rate its signals above 1 (1 1 1 -0.5 1.5): refused as in a
+    // SIGNALS line, naming the dimension and the line.
+    const std::string place = VelkFormat(", DIM_WEIGHTS %.2s, line %d", code, line);
+    const char *names[5] = {"gv", "gg", "gp", "G_1", "G_2"};
+    for (int i = 0; i < 5; ++i)
+        if (read[i] < 0.0) VelkPrintError((VelkFormat("Error: %s = %f < 0.0", names[i], read[i]) + place).c_str());
+    double *const velk[] = {&gv, &gg, &gp};
+    if (ScaleFactorGroup(velk, 3, "gv + gg + gp", place) <= 0)
+        VelkPrintError("Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !");
+    double *const methods[] = {&g1, &g2};
+    if (ScaleFactorGroup(methods, 2, "G_1 + G_2", place) <= 0)
+        VelkPrintError("Error: Wrong DIM_WEIGHTS definition g1 + g2 < 0 !");
     // The sixth value becomes the weight of every signal of the dimension
     // only when it is above -1; -1 and below mean "not given". A value
     // between -1 and 0 would be applied as a negative weight and is refused;
@@ -467,7 +471,7 @@ bool ReadKeyword(BlockState *state, GlobalParams *params, const char *line) {
             case Kind::kFont: ReadFont(params->*to.font, value); break;
             case Kind::kText: SetText(&(params->*to.text), value); break;
             case Kind::kYesNo: params->*to.whole = HasChar(value, 'y', 'Y') ? 1 : 0; break;
-            case Kind::kDimWeights: ReadDimWeights(value); break;
+            case Kind::kDimWeights: ReadDimWeights(value, lineNumber); break;
             case Kind::kParamFile: OpenParamFile(state, value); break;
             case Kind::kDeprecated: VelkFatal("Error: found deprecated keyword %s !", keyword.text);
             case Kind::kEnd: return false;
@@ -652,12 +656,9 @@ void EndChecks(GlobalParams *params) {
     CheckGlobal("G_P", params->G_P, 0, kOpenUpperBound);
     CheckGlobal("G_G", params->G_G, 0, kOpenUpperBound);
     CheckGlobal("G_2", params->G_2, 0, kOpenUpperBound);
-    const double sum = params->G_V + params->G_G + params->G_P;
-    if (sum > 0) {
-        params->G_V /= sum;
-        params->G_G /= sum;
-        params->G_P /= sum;
-    }
+    // Each at most 9e40, so their sum is finite.
+    double *const velk[] = {&params->G_V, &params->G_G, &params->G_P};
+    ScaleFactorGroup(velk, 3, "G_V + G_G + G_P", " in the GLOBAL_PARAMETERS block");
     CheckGlobal("INT_MIN", params->INT_MIN_, 0, 1);
     CheckGlobal("K_V", params->K_V, 1, kOpenUpperBound);
     CheckGlobal("K_P", params->K_P, 1, kOpenUpperBound);

@@ -186,7 +186,10 @@ void ReadBlock(FILE *file, Loadcase *record, int *lineCounter, const BlockWords 
             if (*value != '\0') ++value;
             record->WF_LC = ReadSourceNumber(value);
             record->weightLine = *lineCounter;
-            if (isSubloadcase) CheckParameterAndQuit(words.block, words.weight, record->WF_LC, 0, kOpenUpperBound);
+            // Named as far as the block has named it by now.
+            if (isSubloadcase)
+                CheckParameterAndQuit(words.block, words.weight, record->WF_LC, 0, kOpenUpperBound,
+                                      PlaceOf("subloadcase", record->NAM_LC, parent->NAM_LC, *lineCounter));
         } else if (StartsWith(kw, words.name)) {
             SetText(&record->NAM_LC, after(words.name));
         } else if (StartsWith(kw, words.description)) {

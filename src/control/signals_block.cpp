@@ -70,7 +70,7 @@ double IntervalBound(const std::string &token, double automatic, double global, 
 
 // A phase limit: a token that does not begin with a number (x, -, none,
 // automatic) leaves it unset for the global fraction.
-double PhaseLimit(const std::string &token, double unset, const char *name) {
+double PhaseLimit(const std::string &token, double unset, const char *name, const std::string &place) {
     char *end = nullptr;
     std::strtod(token.c_str(), &end);
     if (end == token.c_str()) return unset;
@@ -78,7 +78,7 @@ double PhaseLimit(const std::string &token, double unset, const char *name) {
         token.c_str(), "Columns 16 and 17 of a signal line (D_MIN, D_MAX) take a number, or a word such as x for the "
                        "global value",
         Semicolon::kCutsNumber);
-    CheckParameterAndQuit("Signal", name, value, 0, 1);
+    CheckParameterAndQuit("Signal", name, value, 0, 1, place);
     return value;
 }
 
@@ -91,6 +91,8 @@ struct SignalLine {
     const char *name;
     const char *loadcaseName;
     int line;
+    // ", signal %s, loadcase %s, line %d", behind a range check's bound.
+    std::string Place() const { return PlaceOf("signal", name, loadcaseName, line); }
 };
 
 [[noreturn]] void SignalError(const char *format, double value, const SignalLine &at) {
@@ -190,25 +192,18 @@ void ReadWeightFactors(const Loadcase *loadcase, Signal *signal, const SignalTok
     if (signal->g_V < 0.0) SignalError("Error: gv = %f < 0.0, signal %s, loadcase %s, line %d", signal->g_V, at);
     if (signal->g_G < 0.0) SignalError("Error: gg = %f < 0.0, signal %s, loadcase %s, line %d", signal->g_G, at);
     if (signal->g_P < 0.0) SignalError("Error: gp = %f < 0.0, signal %s, loadcase %s, line %d", signal->g_P, at);
-    const double sum = signal->g_V + signal->g_G + signal->g_P;
-    if (sum > 0) {
-        signal->g_V /= sum;
-        signal->g_G /= sum;
-        signal->g_P /= sum;
-    }
+    double *const group[] = {&signal->g_V, &signal->g_G, &signal->g_P};
+    ScaleFactorGroup(group, 3, "gv + gg + gp", at.Place());
 }
 
 // G_1 and G_2, scaled to a sum of 1.
-void ReadRatingFactors(Signal *signal, const SignalTokens &tok, const GlobalParams *params) {
+void ReadRatingFactors(Signal *signal, const SignalTokens &tok, const GlobalParams *params, const SignalLine &at) {
     signal->g_1 = ValueOrGlobal(tok[kG1], params->G_1);
     signal->g_2 = ValueOrGlobal(tok[kG2], params->G_2);
-    CheckParameterAndQuit("Signal", "G_1", signal->g_1, 0, kOpenUpperBound);
-    CheckParameterAndQuit("Signal", "G_2", signal->g_2, 0, kOpenUpperBound);
-    const double sum = signal->g_1 + signal->g_2;
-    if (sum > 0) {
-        signal->g_1 /= sum;
-        signal->g_2 /= sum;
-    }
+    CheckParameterAndQuit("Signal", "G_1", signal->g_1, 0, kOpenUpperBound, at.Place());
+    CheckParameterAndQuit("Signal", "G_2", signal->g_2, 0, kOpenUpperBound, at.Place());
+    double *const group[] = {&signal->g_1, &signal->g_2};
+    ScaleFactorGroup(group, 2, "G_1 + G_2", at.Place());
 }
 
 // a_0 below b_0, then a_sigma and b_sigma.
@@ -218,7 +213,7 @@ void ReadCorridorParameters(Signal *signal, const SignalTokens &tok, const Globa
         signal->a_0 = params->a_0;
     } else {
         signal->a_0 = ReadColumnNumber(tok[kA0]);
-        CheckParameterAndQuit("Signal", "a0", signal->a_0, 0, kOpenUpperBound);
+        CheckParameterAndQuit("Signal", "a0", signal->a_0, 0, kOpenUpperBound, at.Place());
     }
     signal->b_0 = ValueOrGlobal(tok[kB0], params->b_0);
     if (signal->a_0 >= signal->b_0) {
@@ -229,8 +224,8 @@ void ReadCorridorParameters(Signal *signal, const SignalTokens &tok, const Globa
 
     signal->a_sigma = ValueOrGlobal(tok[kASigma], params->a_sigma);
     signal->b_sigma = ValueOrGlobal(tok[kBSigma], params->b_sigma);
-    CheckParameterAndQuit("Signal", "a_sigma", signal->a_sigma, 0, 1);
-    CheckParameterAndQuit("Signal", "b_sigma", signal->b_sigma, 0, 1);
+    CheckParameterAndQuit("Signal", "a_sigma", signal->a_sigma, 0, 1, at.Place());
+    CheckParameterAndQuit("Signal", "b_sigma", signal->b_sigma, 0, 1, at.Place());
 }
 
 // An empty token or one that says NOTSPEC (in any case) names no file.
@@ -249,27 +244,45 @@ void ReadPhaseLimits(Signal *signal, const SignalTokens &tok, const SignalLine &
         VelkFatal("Error: D_MAX = %s is a filter class, signal %s, loadcase %s, line %d\n"
                   "A column of this line seems to be missing; write x where a value takes the global one",
                   tok[kDMax].c_str(), at.name, Shown(at.loadcaseName), at.line);
-    signal->D_min = PhaseLimit(tok[kDMin], -kUnset, "D_MIN");
-    signal->D_max = PhaseLimit(tok[kDMax], kUnset, "D_MAX");
+    signal->D_min = PhaseLimit(tok[kDMin], -kUnset, "D_MIN", at.Place());
+    signal->D_max = PhaseLimit(tok[kDMax], kUnset, "D_MAX", at.Place());
     if (signal->D_min > signal->D_max)
         VelkFatal("Error: D_min= %f > D_max= %f, signal %s, loadcase %s, line %d", signal->D_min,
                   signal->D_max, at.name, Shown(at.loadcaseName), at.line);
 }
 
-// The CFC class from the first character of the optional last column.
+// The CFC class from the first character of the optional last column. A
+// longer token that holds a number must hold the class of that character:
+// CFC60 or C1000, read by their C, would filter at CFC 180 without a word,
+// where C180, CFC180, a1000 and D60 say what they do. A token that begins
+// with 0 means no filter, and one without a digit is read by its character.
 void ReadFilterClass(Signal *signal, const SignalTokens &tok, const SignalLine &at) {
     signal->cfcClass = 0;
     if (tok.count != kMaxTokens) return;
-    switch (tok[kFilterClass][0]) {
+    const std::string &token = tok[kFilterClass];
+    bool known = true;
+    switch (token[0]) {
         case 'A': case 'a': signal->cfcClass = 1000; break;
         case 'B': case 'b': signal->cfcClass = 600; break;
         case 'C': case 'c': signal->cfcClass = 180; break;
         case 'D': case 'd': signal->cfcClass = 60; break;
         case '0': signal->cfcClass = 0; break;
-        default:
-            VelkFatal("Error: unknow filter class %s, signal %s, loadcase %s, line %d", tok[kFilterClass].c_str(),
-                      at.name, Shown(at.loadcaseName), at.line);
+        default: known = false; break;
     }
+    if (known && token.size() > 1 && token[0] != '0') {
+        const size_t digit = token.find_first_of("0123456789");
+        if (digit != std::string::npos) {
+            // The number from the first digit on, and no digit behind it.
+            char *end = nullptr;
+            const double number = std::strtod(token.c_str() + digit, &end);
+            known = number == signal->cfcClass && std::strpbrk(end, "0123456789") == nullptr;
+        }
+    }
+    if (!known)
+        VelkPrintError((VelkFormat("Error: unknow filter class %s", token.c_str()) + at.Place() +
+                        "\nWrite the filter class as A (CFC 1000), B (CFC 600), C (CFC 180), D (CFC 60) or 0 (no "
+                        "filter)")
+                           .c_str());
 }
 
 // A signal line read column by column, each step's checks before the next
@@ -286,7 +299,7 @@ void ReadSignalLine(Loadcase *loadcase, const char *text, int line) {
     ReadRatingType(signal, tok[kNormalisation], params);
     ReadIntervalBounds(signal, tok, params, at);
     ReadWeightFactors(loadcase, signal, tok, params, at);
-    ReadRatingFactors(signal, tok, params);
+    ReadRatingFactors(signal, tok, params, at);
     ReadCorridorParameters(signal, tok, params, at);
     ReadCorridorFile(signal, tok);
     ReadPhaseLimits(signal, tok, at);

@@ -36,8 +36,7 @@ int DimensionType(const char *name) {
 
 // Where a signal's message points: ", signal %s, loadcase %s, line %d".
 std::string SignalAt(const Loadcase *loadcase, const Signal *signal) {
-    return VelkFormat(", signal %s, loadcase %s, line %d", Shown(signal->name), Shown(loadcase->NAM_LC),
-                      signal->controlLine);
+    return PlaceOf("signal", signal->name, loadcase->NAM_LC, signal->controlLine);
 }
 
 // A group of factors that sums to 0 where the rating uses it gives every
@@ -79,7 +78,7 @@ void CheckSignalWeight(const Loadcase *loadcase, const Signal *signal) {
         VelkPrintError((VelkFormat("Error: WF = %f < 0.0", signal->WF) + SignalAt(loadcase, signal)).c_str());
     if (signal->WF > kOpenUpperBound)
         VelkPrintError(
-            (VelkFormat("Error: Signal parameter WF > %f", kOpenUpperBound) + SignalAt(loadcase, signal)).c_str());
+            ("Error: Signal parameter WF > " + BoundText(kOpenUpperBound) + SignalAt(loadcase, signal)).c_str());
 }
 
 }  // namespace

@@ -292,7 +292,8 @@ TEST(ControlBlocks, GlobalKeywordValues) {
     p = &ReadGlobals("DIM_WEIGHTS AC 2 1 1 1 3\nDIM_WEIGHTS FO 1 1 2 1 1 0.5\nDIM_WEIGHTS FO 1 1 2 3 1\n"
                      "DIM_WEIGHTS\nDIM_WEIGHTS DS none\n"  // no number: ignored
                      "DIM_WEIGHTS VE 1 1 1 1 1 0\nDIM_WEIGHTS MO 1 1 1 1 1 0.5\nDIM_WEIGHTS MO 1 1 1 1 1 -1\n"
-                     "DIM_WEIGHTS TE 1 1 1 1 1 -2\n");
+                     "DIM_WEIGHTS TE 1 1 1 1 1 -2\n"
+                     "DIM_WEIGHTS AN 1e308 0 0 0 1e308\n");  // huge, but their sums are finite
     const UnitTable &out = *WS->outputUnits;
     EXPECT_EQ(out.dimG_V[2], 0.5);
     EXPECT_EQ(out.dimG_G[2], 0.25);
@@ -308,6 +309,10 @@ TEST(ControlBlocks, GlobalKeywordValues) {
     EXPECT_EQ(out.dimWF[GetSignalType("MO")], -1.0);
     EXPECT_EQ(out.dimWF[GetSignalType("TE")], -2.0);
     EXPECT_EQ(out.dimWeightsGiven[GetSignalType("TE")], 1);
+    EXPECT_EQ(out.dimG_V[4], 1.0);
+    EXPECT_EQ(out.dimG_G[4], 0.0);
+    EXPECT_EQ(out.dimG_1[4], 0.0);
+    EXPECT_EQ(out.dimG_2[4], 1.0);
 }
 
 // Every keyword once, its value written without a blank behind the keyword:
@@ -594,6 +599,32 @@ TEST(ControlBlocks, NotesCommentsAndSecondWordsBehindANumberReadAsTheTwin) {
     }
 }
 
+// The filter column is read by its first character; a longer token that
+// holds the number of its letter's class reads as that letter, and so do
+// tokens without a digit. A token that begins with 0 means no filter.
+TEST(ControlBlocks, FilterColumnReadsItsLetterAndTheClassNumberItHolds) {
+    const struct {
+        const char *token;
+        int cfc;
+    } cases[] = {
+        {"c", 180},       {"A", 1000},    {"b", 600},     {"D", 60},       {"0", 0},
+        {"C180", 180},    {"CFC180", 180}, {"a1000", 1000}, {"D60", 60},    {"B600", 600},
+        {"cfc_180", 180}, {"C0180", 180}, {"A1000Hz", 1000},
+        {"CFC", 180},     {"Bx", 600},    {"dummy", 60},  // no digit: the letter alone counts
+        {"060", 0},       {"0CFC60", 0},  {"00", 0},      // a leading 0: no filter
+    };
+    for (const auto &c : cases) {
+        const EditedControl edited = CompleteControlWith("0.1 0.2 c\n", std::string("0.1 0.2 ") + c.token + "\n");
+        TempDir work;
+        ScopedChdir inWork(work.path());
+        const Workspace *ws = PrepareEditedControl(work, edited.text);
+        testing::internal::CaptureStderr();
+        ReadControlFile();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), ".") << c.token;
+        EXPECT_EQ(ws->loadcases[0].signals[1].cfcClass, c.cfc) << c.token;
+    }
+}
+
 TEST(ControlBlocksDeathTest, ALoadcaseEndingWithTheFileAsksItsQuestions) {
     TempDir work;
     WriteFile(work / "ctl.txt", "BEGIN GLOBAL_PARAMETERS\n" + kGlobals + "END GLOBAL_PARAMETERS\nBEGIN LOADCASE\n" +
@@ -629,6 +660,10 @@ TEST(BlockReadingDeathTest, ParameterRangeCheck) {
     // min > max: the lower bound is reported.
     EXPECT_EXIT(CheckParameterAndQuit("Global", "K", 5, 10, 1), testing::ExitedWithCode(1),
                 "^\nError: Global parameter K < 10.000000\nQuitting\n\n$");
+    // The open upper bound as a user writes it, and the place behind the bound.
+    EXPECT_EQ(CheckParameterAndQuit("Signal", "G_1", 9e40, 0, 9e40), 0);
+    EXPECT_EXIT(CheckParameterAndQuit("Signal", "G_1", 1e41, 0, 9e40, ", signal S, loadcase L, line 7"),
+                testing::ExitedWithCode(1), "^\nError: Signal parameter G_1 > 9e\\+40, signal S, loadcase L, line 7\nQuitting\n\n$");
     WS = nullptr;
 }
 

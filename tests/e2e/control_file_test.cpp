@@ -130,6 +130,7 @@ TEST(ControlFileGlobals, PromptsReadTheAnswersAsFormattedReads) {
 TEST(ControlFileGlobals, KeywordLinesAndEndChecks) {
     const int end = LinesOf(kGlobals) + 2;  // the line of END GLOBAL_PARAMETERS with one extra line before it
     const std::string at = std::to_string(end - 1);
+    auto dimAt = [&at](const std::string &code) { return ", DIM_WEIGHTS " + code + ", line " + at + "\n" + kInFile; };
     const struct {
         std::string line;
         std::string err;
@@ -169,6 +170,22 @@ TEST(ControlFileGlobals, KeywordLinesAndEndChecks) {
         {"DIM_WEIGHTS AC", "Error: Wrong number of arguments in DIM_WEIGHTS definition !\n" + kInFile, ""},
         {"DIM_WEIGHTS AC 0 0 0 1 1", "Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !\n" + kInFile, ""},
         {"DIM_WEIGHTS AC 1 1 1 0 0", "Error: Wrong DIM_WEIGHTS definition g1 + g2 < 0 !\n" + kInFile, ""},
+        // A negative factor among the first five, whose sums would pass;
+        // the sixth below -1 means "not given".
+        {"DIM_WEIGHTS DS 1 1 1 -0.5 1.5", "Error: G_1 = -0.500000 < 0.0" + dimAt("DS"), ""},
+        {"DIM_WEIGHTS AC -1 1 1 1 1", "Error: gv = -1.000000 < 0.0" + dimAt("AC"), ""},
+        {"DIM_WEIGHTS AC 1 -1 2 1 1", "Error: gg = -1.000000 < 0.0" + dimAt("AC"), ""},
+        {"DIM_WEIGHTS FO 1 1 -0.25 1 1 0.5", "Error: gp = -0.250000 < 0.0" + dimAt("FO"), ""},
+        {"DIM_WEIGHTS AC 1 1 1 1.5 -0.5 -1", "Error: G_2 = -0.500000 < 0.0" + dimAt("AC"), ""},
+        {"DIM_WEIGHTS AC 1 1 1 1 1 -1.5", StopAt(end + 1), ""},
+        // Sums that overflow.
+        {"DIM_WEIGHTS AC 1e308 1e308 1e308 1 1", "Error: gv + gg + gp is not a finite number" + dimAt("AC"), ""},
+        {"DIM_WEIGHTS AC 1 1 1 1e308 1e308", "Error: G_1 + G_2 is not a finite number" + dimAt("AC"), ""},
+        // The open upper bound of a global factor reads as it is written.
+        {"G_1 1e41", "\nError: Global parameter G_1 > 9e+40\nQuitting\n\n" + kInFile,
+         "\nError: Global parameter G_1 > 9e+40"},
+        {"G_P 9.5e40", "\nError: Global parameter G_P > 9e+40\nQuitting\n\n" + kInFile,
+         "\nError: Global parameter G_P > 9e+40"},
         {"DIM_WEIGHTS XY 1 1 1 1 1", "Signal type in: 'XY 1 1 1 1 1\n' unknown\n" + StopAt(end + 1),
          "Signal type in: 'XY 1 1 1 1 1\n' unknown\n"},
         {"OUTPUT_FORMAT xyz",
@@ -220,9 +237,18 @@ TEST(ControlFileLoadcases, BlocksAndTheirLineNumbers) {
         {"BEGIN LOADCASE\nPreT_LC 0.1\nWF_LC -1\nMinOrd_LC automatic\nBEGIN SUBLOADCASE\nPreT_SLC 0.1\n",
          "\nError: Subloadcase parameter PreT_SLC < 1.000000\nQuitting\n\n" + kInFile,
          "\nError: Subloadcase parameter PreT_SLC < 1.000000"},
-        {"BEGIN LOADCASE\nBEGIN SUBLOADCASE\nWF_SLC -1\n",
-         "\nError: Subloadcase parameter WF_SLC < 0.000000\nQuitting\n\n" + kInFile,
-         "\nError: Subloadcase parameter WF_SLC < 0.000000"},
+        // A subloadcase weight names the subloadcase and its load case as
+        // far as the block has named them by its line.
+        {"BEGIN LOADCASE\nNAM_LC front\nBEGIN SUBLOADCASE\nNAM_SLC head\nWF_SLC -1\n",
+         "\nError: Subloadcase parameter WF_SLC < 0.000000, subloadcase head, loadcase front, line " +
+             std::to_string(first + 4) + "\nQuitting\n\n" + kInFile,
+         "\nError: Subloadcase parameter WF_SLC < 0.000000, subloadcase head, loadcase front, line " +
+             std::to_string(first + 4)},
+        {"BEGIN LOADCASE\nBEGIN SUBLOADCASE\nWF_SLC 1e41\nNAM_SLC head\n",
+         "\nError: Subloadcase parameter WF_SLC > 9e+40, subloadcase (null), loadcase (null), line " +
+             std::to_string(first + 2) + "\nQuitting\n\n" + kInFile,
+         "\nError: Subloadcase parameter WF_SLC > 9e+40, subloadcase (null), loadcase (null), line " +
+             std::to_string(first + 2)},
     };
     for (const auto &c : cases) {
         ControlRun run;
@@ -237,6 +263,14 @@ TEST(ControlFileLoadcases, SignalLines) {
     const std::string head = kGlobals + kGlobalsEnd + "BEGIN LOADCASE\nNAM_LC front\nBEGIN SIGNALS\n";
     const std::string line = std::to_string(LinesOf(head) + 1);
     const std::string tokens15 = "1 x x x x x x x x x x NOTSPEC x x x";
+    const std::string at = ", signal S, loadcase front, line " + line;
+    auto unknownFilter = [&at](const std::string &token) {
+        return "Error: unknow filter class " + token + at +
+               "\nWrite the filter class as A (CFC 1000), B (CFC 600), C (CFC 180), D (CFC 60) or 0 (no filter)\n";
+    };
+    auto rangeError = [&at](const std::string &bound) {
+        return "\nError: Signal parameter " + bound + at + "\nQuitting\n\n";
+    };
     const struct {
         std::string signal;
         std::string err;
@@ -247,12 +281,49 @@ TEST(ControlFileLoadcases, SignalLines) {
         {"S " + tokens15 + " x", ""},
         {"S " + tokens15 + " x c", ""},
         {"S " + tokens15 + " x 0", ""},
-        {"S " + tokens15 + " x E", "Error: unknow filter class E, signal S, loadcase front, line " + line + "\n"},
+        // The filter class is a letter; a token that holds a number must
+        // hold the class of its letter (C180, CFC180, a1000, D60 read).
+        {"S " + tokens15 + " x E", unknownFilter("E")},
+        {"S " + tokens15 + " x CFC60", unknownFilter("CFC60")},
+        {"S " + tokens15 + " x CFC1000", unknownFilter("CFC1000")},
+        {"S " + tokens15 + " x Cfc_1000", unknownFilter("Cfc_1000")},
+        {"S " + tokens15 + " x C60", unknownFilter("C60")},
+        {"S " + tokens15 + " x c1000", unknownFilter("c1000")},
+        {"S " + tokens15 + " x A100", unknownFilter("A100")},
+        {"S " + tokens15 + " x B60", unknownFilter("B60")},
+        {"S " + tokens15 + " x D600", unknownFilter("D600")},
+        {"S " + tokens15 + " x C180/60", unknownFilter("C180/60")},
+        {"S " + tokens15 + " x CFC18", unknownFilter("CFC18")},
+        {"S " + tokens15 + " x CFC1800", unknownFilter("CFC1800")},
+        {"S " + tokens15 + " x 60", unknownFilter("60")},
+        {"S " + tokens15 + " x C180", ""},
+        {"S " + tokens15 + " x CFC180", ""},
+        {"S " + tokens15 + " x a1000", ""},
+        {"S " + tokens15 + " x D60", ""},
+        {"S " + tokens15 + " x b600", ""},
+        {"S " + tokens15 + " x 060", ""},
+        {"S " + tokens15 + " x CFC", ""},
         {"S 1 x 0.05 0.01 x x x x x x x NOTSPEC x x x x",
          "Error: t_min= 0.050000 > t_max= 0.010000, signal S, loadcase front, line " + line + "\n"},
         {"S 1 x x x -1 0 0 x x x x NOTSPEC x x x x",
          "Error: gv = -1.000000 < 0.0, signal S, loadcase front, line " + line + "\n"},
-        {"S 1 x x x x x x 1 -1 x x NOTSPEC x x x x", "\nError: Signal parameter G_2 < 0.000000\nQuitting\n\n"},
+        // The range checks name the signal, its load case and its line;
+        // the open upper bound reads as it is written.
+        {"S 1 x x x x x x 1 -1 x x NOTSPEC x x x x", rangeError("G_2 < 0.000000")},
+        {"S 1 x x x x x x 1e41 1 x x NOTSPEC x x x x", rangeError("G_1 > 9e+40")},
+        {"S 1 x x x x x x 1 1e41 x x NOTSPEC x x x x", rangeError("G_2 > 9e+40")},
+        {"S 1 x x x x x x x x -0.1 x NOTSPEC x x x x", rangeError("a0 < 0.000000")},
+        {"S 1 x x x x x x x x 1e41 1e42 NOTSPEC x x x x", rangeError("a0 > 9e+40")},
+        {"S 1 x x x x x x x x x x NOTSPEC 1.5 x x x", rangeError("a_sigma > 1.000000")},
+        {"S 1 x x x x x x x x x x NOTSPEC x -1 x x", rangeError("b_sigma < 0.000000")},
+        {"S 1 x x x x x x x x x x NOTSPEC x x 3 x", rangeError("D_MIN > 1.000000")},
+        {"S 1 x x x x x x x x x x NOTSPEC x x x -0.5", rangeError("D_MAX < 0.000000")},
+        // Factors that are each finite but overflow their sum.
+        {"S 1 x x x 1e308 1e308 1e308 x x x x NOTSPEC x x x x",
+         "Error: gv + gg + gp is not a finite number, signal S, loadcase front, line " + line + "\n"},
+        {"S 1 x x x 1e308 1e308 0 x x x x NOTSPEC x x x x",
+         "Error: gv + gg + gp is not a finite number, signal S, loadcase front, line " + line + "\n"},
+        {"S 1 x x x 1e308 0 0 x x x x NOTSPEC x x x x", ""},
         {"S 1 x x x x x x x x 0.5 0.5 NOTSPEC x x x x", "Error: signal parameter b0 <= a0!\nSignal: S\nQuitting!\n\n"},
         // A rating type that does not exist: the message names those that do.
         {"S 1 bogus_type x x x x x x x x x NOTSPEC x x x x",

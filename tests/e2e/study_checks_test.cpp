@@ -227,13 +227,9 @@ Edits WithSecondLoadcase() {
     return {{"END LOADCASE\n", "END LOADCASE\n" + block}};
 }
 
-// The message of a range check above its upper bound.
 // The message of a signal weight above 9e40, for the head signal on the given line.
 std::string WeightAboveBound(const std::string &line) {
-    char bound[64];
-    std::snprintf(bound, sizeof bound, "%f", 9e40);
-    return std::string("Error: Signal parameter WF > ") + bound +
-           ", signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + line + "\n";
+    return "Error: Signal parameter WF > 9e+40, signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + line + "\n";
 }
 
 TEST(StudyChecks, NegativeWeightsEndTheRunWhereTheyEnterASum) {
@@ -279,7 +275,8 @@ TEST(StudyChecks, NegativeWeightsEndTheRunWhereTheyEnterASum) {
         {"the weight of a single VELK load case, WF_NORM not given", kFirstStudy,
          {{"WF_LC 1", "WF_LC -1"}, {"WF_NORM yes\n", ""}}, "", "0.9083", "x\nA\n"},
         {"a subloadcase weight", kFirstStudy, kAsSubloadcase + Edits{{"WF_SLC 1", "WF_SLC -1"}},
-         "\nError: Subloadcase parameter WF_SLC < 0.000000\nQuitting\n" + std::string(kInFile)},
+         "\nError: Subloadcase parameter WF_SLC < 0.000000, subloadcase Driver, loadcase Sled_30, line " +
+             At(kFirstStudy, "WF_LC 1", kSubloadcaseLines) + "\nQuitting\n" + std::string(kInFile)},
         {"a subloadcase weight answered", kFirstStudy, kAsSubloadcase + Edits{{"WF_SLC 1\n", ""}},
          "Enter weigth for subloadcase 1 (loadcase 1):\n"
          "Error: WF_SLC = -1.000000 < 0.0, subloadcase Driver, loadcase Sled_30 (answer to the weight question)" +
@@ -374,6 +371,67 @@ TEST(StudyChecks, FactorGroupsThatSumToZeroWhereTheyCountEndTheRun) {
          {{"METHOD VELK", "METHOD ISO18571"}, {kHead, Head("0.6 x x x 0 0 0 0 0 x x NOTSPEC x x x x 0")}}, "",
          "(   0.9188)"},
         {"ISO 9790 with the global G_V, G_G and G_P 0", kBiofidelity, globalsGvGgGp, "", "8.50"},
+    };
+    for (const Row &row : rows) CheckRow(row);
+}
+
+// A negative factor among others that sum above 0 rates its signals above 1
+// (DIM_WEIGHTS DS 1 1 1 -0.5 1.5 gave the chest 1.1861 and the total
+// 1.0716), and factors whose sum overflows become 0 after dividing by it:
+// both end the run, naming the line. Their well-formed twins rate as the
+// same ratios written small.
+TEST(StudyChecks, NegativeOrOverflowingFactorsEndTheRun) {
+    auto dimWeights = [](const std::string &values) {
+        return Edits{{"G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS " + values + "\n"}};
+    };
+    const std::string dimAt = ", line " + At(kFirstStudy, "G_2 0.5", 1) + kInFile;
+    const std::string headAt = ", signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + At(kFirstStudy, kHead) + kInFile;
+    auto factors = [](const std::string &gvGgGp) {
+        return Edits{{kHead, Head("0.6 x x x " + gvGgGp + " x x x x NOTSPEC x x x x 0")}};
+    };
+    const Row rows[] = {
+        {"a negative G_1", kFirstStudy, dimWeights("DS 1 1 1 -0.5 1.5"),
+         "Error: G_1 = -0.500000 < 0.0, DIM_WEIGHTS DS" + dimAt},
+        {"a negative gp", kFirstStudy, dimWeights("AC 1 2 -0.5 1 1"),
+         "Error: gp = -0.500000 < 0.0, DIM_WEIGHTS AC" + dimAt},
+        {"DIM_WEIGHTS gv + gg + gp overflowing", kFirstStudy, dimWeights("AC 1e308 1e308 1e308 1 1"),
+         "Error: gv + gg + gp is not a finite number, DIM_WEIGHTS AC" + dimAt},
+        {"DIM_WEIGHTS G_1 + G_2 overflowing", kFirstStudy, dimWeights("DS 1 1 1 1e308 1e308"),
+         "Error: G_1 + G_2 is not a finite number, DIM_WEIGHTS DS" + dimAt},
+        {"SIGNALS gv + gg + gp overflowing", kFirstStudy, factors("1e308 1e308 1e308"),
+         "Error: gv + gg + gp is not a finite number" + headAt},
+        // Twins: the same ratios.
+        {"DIM_WEIGHTS factors 0.5 and 1.5", kFirstStudy, dimWeights("DS 1 1 1 0.5 1.5"), "", "twin", "",
+         dimWeights("DS 2 2 2 1 3")},
+        {"huge DIM_WEIGHTS factors with a finite sum", kFirstStudy, dimWeights("AC 1e308 0 0 0 1e308"), "",
+         "twin", "", dimWeights("AC 1 0 0 0 1")},
+        {"huge SIGNALS factors with a finite sum", kFirstStudy, factors("0 1e308 0"), "", "twin", "",
+         factors("0 1 0")},
+        {"a DIM_WEIGHTS weight below -1", kFirstStudy, dimWeights("DS 1 1 1 0.5 1.5 -3"), "", "twin", "",
+         dimWeights("DS 2 2 2 1 3")},
+    };
+    for (const Row &row : rows) CheckRow(row);
+}
+
+// The filter column is a class letter: CFC60 read by its C would filter at
+// CFC 180 without a word. A token that holds the number of its letter's
+// class reads as that letter.
+TEST(StudyChecks, FilterColumnHoldsAClassLetter) {
+    const std::string at = ", signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + At(kFirstStudy, kHead) +
+                           "\nWrite the filter class as A (CFC 1000), B (CFC 600), C (CFC 180), D (CFC 60) or 0 (no "
+                           "filter)" + kInFile;
+    auto filter = [](const std::string &token) {
+        return Edits{{kHead, Head("0.6 x x x x x x x x x x NOTSPEC x x x x " + token)}};
+    };
+    const Row rows[] = {
+        {"CFC60", kFirstStudy, filter("CFC60"), "Error: unknow filter class CFC60" + at},
+        {"CFC1000", kFirstStudy, filter("CFC1000"), "Error: unknow filter class CFC1000" + at},
+        {"C60", kFirstStudy, filter("C60"), "Error: unknow filter class C60" + at},
+        {"C180", kFirstStudy, filter("C180"), "", "twin", "", filter("C")},
+        {"CFC180", kFirstStudy, filter("CFC180"), "", "twin", "", filter("C")},
+        {"a1000", kFirstStudy, filter("a1000"), "", "twin", "", filter("A")},
+        {"D60", kFirstStudy, filter("D60"), "", "twin", "", filter("D")},
+        {"060", kFirstStudy, filter("060"), "", "clean"},
     };
     for (const Row &row : rows) CheckRow(row);
 }

@@ -121,7 +121,7 @@ TEST(WeightChecksDeathTest, SignalWeightsOutsideTheirRange) {
         const char *message;
     } cases[] = {
         {1.5, -0.5, "^Error: WF = -0.500000 < 0.0, signal S2, loadcase LC, line 0\n$"},
-        {0.5, 1e308, "^Error: Signal parameter WF > 9[0-9]{40}[.]000000, signal S2, loadcase LC, line 0\n$"},
+        {0.5, 1e308, "^Error: Signal parameter WF > 9e\\+40, signal S2, loadcase LC, line 0\n$"},
     };
     for (const auto &e : cases) {
         WeightCase c({e.first, e.second}, 1);

@@ -369,6 +369,79 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          },
          {"study.ctl"},
          1},
+        // A range check names the signal, its load case and its line.
+        {"signals-and-datafiles.md",
+         {"Error: Signal parameter D_MIN > 1.000000, signal 11HEAD0000H3ACXA, loadcase Sled_30, line 49"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "NOTSPEC            x       x       x     x     0",
+                     "NOTSPEC            x       x       3     x     0");
+         },
+         {"study.ctl"},
+         1},
+        // A filter column that holds another class's number.
+        {"signals-and-datafiles.md",
+         {"Error: unknow filter class CFC60, signal 11HEAD0000H3ACXA, loadcase Sled_30, line 49",
+          "Write the filter class as A (CFC 1000), B (CFC 600), C (CFC 180), D (CFC 60) or 0 (no filter)"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "NOTSPEC            x       x       x     x     0",
+                     "NOTSPEC            x       x       x     x     CFC60");
+         },
+         {"study.ctl"},
+         1},
+        // Signal factors whose sum overflows.
+        {"signals-and-datafiles.md",
+         {"Error: gv + gg + gp is not a finite number"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "11HEAD0000H3ACXA 0.6 x      x     x     x  x  x",
+                     "11HEAD0000H3ACXA 0.6 x      x     x     1e308  1e308  1e308");
+         },
+         {"study.ctl"},
+         1},
+        // DIM_WEIGHTS: a negative factor, and factors whose sum overflows.
+        {"control-file.md",
+         {"Error: G_1 = -0.500000 < 0.0, DIM_WEIGHTS DS, line 24"},
+         "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS DS 1 1 1 -0.5 1.5\n"); },
+         {"study.ctl"},
+         1},
+        {"control-file.md",
+         {"Error: gv + gg + gp is not a finite number, DIM_WEIGHTS AC, line 24"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "G_2 0.5\n", "G_2 0.5\nDIM_WEIGHTS AC 1e308 1e308 1e308 1 1\n");
+         },
+         {"study.ctl"},
+         1},
+        // The open upper bound as it is typed.
+        {"control-file.md",
+         {"Error: Global parameter G_1 > 9e+40"},
+         "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "G_1 0.5\n", "G_1 1e41\n"); },
+         {"study.ctl"},
+         1},
+        {"control-file.md",
+         {"Error: Global parameter D_MIN > 1.000000"},
+         "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "D_MIN 0.01\n", "D_MIN 3\n"); },
+         {"study.ctl"},
+         1},
+        {"control-file.md",
+         {"Error: Signal parameter WF > 9e+40, signal 11HEAD0000H3ACXA, loadcase Sled_30, line 49"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "11HEAD0000H3ACXA 0.6", "11HEAD0000H3ACXA 1e41");
+         },
+         {"study.ctl"},
+         1},
+        {"control-file.md",
+         {"Error: Subloadcase parameter WF_SLC < 0.000000, subloadcase Head, loadcase Sled_30_parts, line 49"},
+         "two-methods",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "WF_SLC 0.6\n", "WF_SLC -0.6\n"); },
+         {"study.ctl"},
+         1},
         // A subloadcase's margin takes 1 or more.
         {"control-file.md",
          {"Error: Subloadcase parameter PreT_SLC < 1.000000"},

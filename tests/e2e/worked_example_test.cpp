@@ -140,7 +140,8 @@ struct Prepared {
     double firstStep = 0, yNorm = 0, ta = 0, tb = 0, tMin = 0, tMax = 0, step = 0;
     std::vector<Curve> resampled;  // the tests on the second grid
     Curve ref, dev, sim2;          // on the second grid
-    size_t first = 0;              // the grid point at t_min
+    size_t first = 0;              // the grid point at t_min: of the reference
+    size_t simFirst = 0;           // and of the simulation, which may start later
 };
 
 Prepared Prepare(const std::vector<Curve> &tests, const Curve &sim) {
@@ -195,6 +196,7 @@ Prepared Prepare(const std::vector<Curve> &tests, const Curve &sim) {
     e.ref = mean(e.tMin, e.step, &e.resampled, &e.dev);
     e.sim2 = Spline(e.sim, e.tMin, e.step);
     while (std::fabs(e.ref[e.first].x - e.tMin) > 0.1 * e.step) ++e.first;
+    while (std::fabs(e.sim2[e.simFirst].x - e.tMin) > 0.1 * e.step) ++e.simFirst;
     return e;
 }
 
@@ -213,16 +215,25 @@ struct Example : Prepared {
     const Curve &t2() const { return resampled[1]; }
 };
 
-Example Recompute(const fs::path &study) {
-    Example e(Prepare({XydataBlocks(study / "test1.dat")[kSignal], XydataBlocks(study / "test2.dat")[kSignal]},
-                      XydataBlocks(study / "sim.dat")[kSignal]));
+// A curve moved in time, as a data file's time shift moves it.
+Curve Moved(Curve curve, double shift) {
+    for (Point &p : curve) p.x += shift;
+    return curve;
+}
+
+// The head of the study in the folder, its tests and its simulation moved by
+// their data files' time shifts (ms).
+Example Recompute(const fs::path &study, double testShift = 0, double simShift = 0) {
+    Example e(Prepare({Moved(XydataBlocks(study / "test1.dat")[kSignal], testShift),
+                       Moved(XydataBlocks(study / "test2.dat")[kSignal], testShift)},
+                      Moved(XydataBlocks(study / "sim.dat")[kSignal], simShift)));
     const Curve &test1 = e.tests[0], &test2 = e.tests[1];
-    const size_t first = e.first;
+    const size_t first = e.first, simFirst = e.simFirst;
 
     // 4. Corridor rating, a_0 0.05, b_0 0.5, K 2, no deviation widening.
     double sum = 0;
     for (size_t i = first; i < e.ref.size() && e.ref[i].x < e.tMax + 0.1 * e.step; ++i) {
-        const double y = e.ref[i].y, s = e.sim2[i].y;
+        const double y = e.ref[i].y, s = e.sim2[simFirst + i - first].y;
         const double il = y - 0.05 * e.yNorm, iu = y + 0.05 * e.yNorm;
         double ol = y - 0.5 * e.yNorm, ou = y + 0.5 * e.yNorm;
         for (const Curve *test : {&test1, &test2}) {
@@ -245,14 +256,16 @@ Example Recompute(const fs::path &study) {
     }
     e.c1 = sum / e.rated;
 
-    // 5. Shifts of the reference against the window, INT_MIN 0.8.
+    // 5. Shifts of the reference against the window, INT_MIN 0.8, within
+    // the reference points before t_min and after the window.
     e.window = static_cast<int>((e.tMax + 0.1 * e.step - e.tMin) / e.step);
     e.maxShift = static_cast<int>((1.0 - 0.8) * e.window);
+    const int before = static_cast<int>(first), after = static_cast<int>(e.ref.size() - 1 - first) - e.window;
     double bestRho = -2;
-    for (int shift = -e.maxShift; shift <= e.maxShift; ++shift) {
+    for (int shift = -std::min(e.maxShift, before); shift <= std::min(e.maxShift, after); ++shift) {
         Example::Shift s{shift, 0, 0, 0, 0, 0};
         for (int i = 0; i < e.window; ++i) {
-            const double ra = e.ref[first + shift + i].y, sb = e.sim2[first + i].y;
+            const double ra = e.ref[first + shift + i].y, sb = e.sim2[simFirst + i].y;
             s.q += ra * ra;
             s.r += sb * sb;
             s.s += ra * sb;
@@ -544,7 +557,7 @@ TEST(WorkedExample, ExportedCurvesAreTheOnesThePageLists) {
     const fs::path dir = RateSample(root, "first-study", {"study.ctl"}, &run);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Example e = Recompute(dir);
-    const int m0 = -e.shifts[e.best].k;  // the result file's sign: negative for a late simulation
+    const int m0 = e.shifts[e.best].k;  // the reference's shift: negative for a late simulation
     const std::vector<std::string> limits = {"limit_inn_low", "limit_inn_upp", "limit_out_low", "limit_out_upp"};
     std::vector<std::string> exp = {"test1", "test2", kSignal, "cc_reference"}, res = {kSignal, "sim", "cc_reference"};
     for (const std::string &limit : limits) exp.push_back(limit), res.push_back(limit);
@@ -602,6 +615,80 @@ TEST(WorkedExample, ExportedCurvesAreTheOnesThePageLists) {
                          ".dat as read |");
     for (const std::string &quote : quotes)
         EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
+}
+
+// cc_reference in an XYDATA file: the reference's points are picked from
+// time 0 on (and up to 200) before they are moved by -m0 x t_inter. The first
+// study with its tests 20 ms earlier (the simulation late: m0 -1, and the
+// reference reaches before time 0) and with its simulation 20 ms earlier (m0
+// 1: the block starts before time 0), done again by the page's rules.
+TEST(WorkedExample, CcReferenceIsTheReferenceFromTimeZeroMovedByTheShift) {
+    const std::string page = OneBlank(ReadFile(kDocs / "ratings.md"));
+    const struct {
+        const char *what;
+        const char *file;  // the data file whose time shift becomes -0.02 s
+        const char *also;  // a second one, or null
+        double testShift, simShift;
+    } rows[] = {
+        {"tests 20 ms earlier", "test1.dat", "test2.dat", -20, 0},
+        {"simulation 20 ms earlier", "sim.dat", nullptr, 0, -20},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir root;
+        RunResult run;
+        const fs::path dir = RateSample(root, "first-study", {"study.ctl"}, &run, [&row](const fs::path &at) {
+            std::string text = ReadFile(at / "study.ctl");
+            for (const char *file : {row.file, row.also}) {
+                if (file == nullptr) continue;
+                const std::string line = std::string("\n") + file + " 0 ";
+                const size_t found = text.find(line);
+                ASSERT_NE(found, std::string::npos);
+                text.replace(found, line.size(), std::string("\n") + file + " -0.02 ");
+            }
+            WriteFile(at / "study.ctl", text);
+        });
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Example e = Recompute(dir, row.testShift, row.simShift);
+        const int m0 = e.shifts[e.best].k;
+        const std::vector<std::string> ratings = Fields(ResultRows(ReadFile(dir / "result_VELKrate.txt"), kSignal)[1]);
+        ASSERT_EQ(ratings.size(), 11u);
+        EXPECT_EQ(ratings[5], Fixed(m0, 1));
+        // Four decimals are printed.
+        EXPECT_NEAR(std::stod(ratings[10]), e.step, 0.50001e-4);
+
+        // The reference's points from time 0 on, moved; and what moving first would keep.
+        Curve picked, movedFirst;
+        for (const Point &p : e.ref) {
+            if (p.x > -1e-7 && p.x <= 200) picked.push_back({p.x - m0 * e.step, p.y});
+            if (p.x - m0 * e.step > -1e-7 && p.x <= 200) movedFirst.push_back({p.x - m0 * e.step, p.y});
+        }
+        for (const char *file : {"lc1_sig1_exp.dat", "lc1_sig1_res.dat"}) {
+            const Curve written = XydataBlocks(dir / "curves" / file)["cc_reference"];
+            ASSERT_EQ(written.size(), picked.size()) << file;
+            // 7 significant digits are written.
+            for (size_t i = 0; i < picked.size(); ++i) {
+                EXPECT_NEAR(written[i].x, picked[i].x, 1e-6 * std::max(1.0, std::fabs(picked[i].x))) << file << i;
+                EXPECT_NEAR(written[i].y, picked[i].y, 1e-6 * std::max(1.0, std::fabs(picked[i].y))) << file << i;
+            }
+        }
+        std::string quote;
+        if (m0 < 0) {
+            ASSERT_NE(movedFirst.size(), picked.size());  // the example shows the difference
+            quote = "has `m0` `" + ratings[5] + "` and `t_inter` `" + ratings[10] + "`: its reference has " +
+                    std::to_string(e.ref.size()) + " points from " + Minus(Fixed(e.ref.front().x, 0)) + " to " +
+                    Fixed(e.ref.back().x, 0) + " ms, and `cc_reference` holds the " + std::to_string(picked.size()) +
+                    " from " + Fixed(picked.front().x + m0 * e.step, 0) + " ms, moved to " +
+                    Fixed(picked.front().x, 0) + " … " + Fixed(picked.back().x, 0) + " ms (moved first, it would hold " +
+                    std::to_string(movedFirst.size()) + " from " + Fixed(movedFirst.front().x, 0) + " ms)";
+        } else {
+            ASSERT_LT(picked.front().x, 0);
+            quote = "`m0` is `" + ratings[5] + "` and `cc_reference` starts at " +
+                    Fixed(picked.front().x + m0 * e.step, 4) + " − " + Fixed(m0 * e.step, 4) + " = " +
+                    Minus(Fixed(picked.front().x, 4)) + " ms, before time 0";
+        }
+        EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
+    }
 }
 
 // The ISO 9790 numbers of the page, done again from the biofidelity sample by
@@ -737,6 +824,242 @@ TEST(WorkedExample, Iso9790IntervalsDistancesAndRowsFollowThePage) {
         EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
 }
 
+// The Curveplot blocks of a file by their names: "label #pts=N", the points,
+// "endcurve".
+std::map<std::string, Curve> CurveplotBlocks(const fs::path &file) {
+    std::map<std::string, Curve> blocks;
+    std::istringstream in(ReadFile(file));
+    Curve *current = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        const size_t count = line.find(" #pts=");
+        if (count != std::string::npos) {
+            current = &blocks[line.substr(0, count)];
+        } else if (line.rfind("endcurve", 0) == 0) {
+            current = nullptr;
+        } else if (current != nullptr) {
+            Point p{};
+            if (std::sscanf(line.c_str(), "%lf %lf", &p.x, &p.y) == 2) current->push_back(p);
+        }
+    }
+    return blocks;
+}
+
+// The limit lines of the biofidelity sample in its exported curves. A level
+// line runs from the earlier of the limit file's first time and t_min to the
+// later of its last time and t_max; XYDATA writes no point at a negative
+// time, Curveplot every point. Runs of the sample changed as the page says.
+TEST(WorkedExample, Iso9790LimitLinesRunFromTheLimitFileOrTheInterval) {
+    const fs::path sample = kDocs / "samples" / "biofidelity";
+    std::map<std::string, Curve> t1 = XydataBlocks(sample / "t1_acceleration.dat");
+    std::map<std::string, Curve> rib = XydataBlocks(sample / "rib_deflection.dat");
+    const Curve &level = t1["highest peak"], &low = rib["lowest peak"], &high = rib["highest peak"];
+    const double width = high.front().y - low.front().y;  // the window's width widens it outwards
+    const struct Line {
+        const char *label;
+        const Curve *file;
+        double y;
+    } ribLines[] = {{"limit_inn_low", &low, low.front().y},
+                    {"limit_inn_upp", &high, high.front().y},
+                    {"limit_out_low", &low, low.front().y - width},
+                    {"limit_out_upp", &high, high.front().y + width}};
+    const Line t1Line = {"t1_acceleration", &level, level.front().y};
+    // The extremes of a signal's curve in the data file; its limit levels widen them.
+    std::map<std::string, Curve> curves = XydataBlocks(sample / "pendulum.dat");
+    auto extremes = [&curves](const char *signal, double lowest, double highest) {
+        for (const Point &p : curves[signal]) lowest = std::min(lowest, p.y), highest = std::max(highest, p.y);
+        return std::pair<double, double>{lowest, highest};
+    };
+    const auto ribRange = extremes("11TRRI0200WSDSYA", low.front().y - width, high.front().y + width);
+    const auto t1Range = extremes("11THSP0100WSACYA", level.front().y, level.front().y);
+
+    using Edits = std::vector<std::pair<std::string, std::string>>;
+    const Edits earlier = {{"pendulum.dat 0 ", "pendulum.dat -5 "}};
+    const struct {
+        const char *what;
+        Edits edits;
+        bool curveplot;
+        double ribMin, ribMax, t1Min, t1Max;  // the intervals the rules give
+        std::string says;                     // which sentence of the page the row runs
+    } rows[] = {
+        {"T1 from 22 ms",
+         {{"11THSP0100WSACYA 0.3 peak_high_5 x     x ", "11THSP0100WSACYA 0.3 peak_high_5 22    x "}},
+         false, 0, 50, 22, 50, "level line"},
+        {"rib to 15 ms",
+         {{"11TRRI0200WSDSYA 0.3 peak        x     x ", "11TRRI0200WSDSYA 0.3 peak        x     15"}},
+         false, 0, 15, 0, 50, "window lines"},
+        {"curves 5 ms earlier", earlier, false, -5, 45, -5, 45, "negative t_min"},
+        {"curves 5 ms earlier, Curveplot", {earlier[0], {"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT lsprepost"}},
+         true, -5, 45, -5, 45, ""},
+    };
+    std::vector<std::string> quotes;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir root;
+        RunResult run;
+        const fs::path dir = RateSample(root, "biofidelity", {"-p", "-a", "study.ctl"}, &run, [&row](const fs::path &at) {
+            std::string text = ReadFile(at / "study.ctl");
+            for (const auto &[from, to] : row.edits) {
+                const size_t found = text.find(from);
+                ASSERT_NE(found, std::string::npos) << from;
+                text.replace(found, from.size(), to);
+            }
+            WriteFile(at / "study.ctl", text);
+        });
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string ext = row.curveplot ? ".cur" : ".dat";
+        // The written points of a full line or mark: all, or those from time 0 on.
+        auto written = [&row](const Curve &whole) {
+            Curve kept;
+            for (const Point &p : whole)
+                if (row.curveplot || p.x > -1e-7) kept.push_back(p);
+            return kept;
+        };
+        const struct {
+            int signal;
+            std::vector<Line> lines;
+            double tMin, tMax, yMin, yMax;
+        } signals[] = {
+            {2, {ribLines, ribLines + 4}, row.ribMin, row.ribMax, ribRange.first, ribRange.second},
+            {3, {t1Line}, row.t1Min, row.t1Max, t1Range.first, t1Range.second},
+        };
+        for (const auto &signal : signals) {
+            const fs::path file = dir / "curves" / ("lc1_sig" + std::to_string(signal.signal) + "_exp" + ext);
+            std::map<std::string, Curve> blocks = row.curveplot ? CurveplotBlocks(file) : XydataBlocks(file);
+            std::vector<std::pair<std::string, Curve>> expected;
+            for (const Line &line : signal.lines) {
+                const double from = std::min(line.file->front().x, signal.tMin);
+                const double to = std::max(line.file->back().x, signal.tMax);
+                expected.push_back({line.label, written({{from, line.y}, {to, line.y}})});
+            }
+            expected.push_back({"t_min", written({{signal.tMin, signal.yMin}, {signal.tMin * 1.0001, signal.yMax}})});
+            for (const auto &[label, points] : expected) {
+                ASSERT_TRUE(blocks.count(label)) << file << " " << label;
+                const Curve &got = blocks[label];
+                ASSERT_EQ(got.size(), points.size()) << file << " " << label;
+                // 7 significant digits are written.
+                for (size_t i = 0; i < points.size(); ++i)
+                    EXPECT_TRUE(std::fabs(got[i].x - points[i].x) <= 1e-6 * std::max(1.0, std::fabs(points[i].x)) &&
+                                std::fabs(got[i].y - points[i].y) <= 1e-6 * std::max(1.0, std::fabs(points[i].y)))
+                        << file << " " << label << " " << i;
+            }
+            const std::vector<std::string> printed = ResultRows(ReadFile(dir / "result_VELKrate.txt"),
+                                                                signal.signal == 2 ? "11TRRI0200WSDSYA" : "11THSP0100WSACYA");
+            ASSERT_EQ(printed.size(), 2u);
+            EXPECT_EQ(std::stod(Fields(printed[0])[3]), signal.tMin);
+        }
+        if (row.says == "level line")
+            quotes.push_back("the T1 acceleration with t_min 22 has its level line of " + Fixed(t1Line.y, 0) +
+                             " g from " + Fixed(std::min(level.front().x, row.t1Min), 1) + " to " +
+                             Fixed(std::max(level.back().x, row.t1Max), 1) + " ms");
+        if (row.says == "window lines")
+            quotes.push_back("the rib deflection with t_max 15 its window lines from " +
+                             Fixed(std::min(low.front().x, row.ribMin), 1) + " to " +
+                             Fixed(std::max(low.back().x, row.ribMax), 1) + " ms");
+        if (row.says == "negative t_min")
+            quotes.push_back("t_min `" + Fixed(row.ribMin, 1) + "` for the rib deflection and the T1 acceleration) " +
+                             "the lines start at " + Minus(Fixed(row.ribMin, 0)) + " ms; XYDATA leaves that point out, " +
+                             "so the level line and each window line keep one point, at " +
+                             Fixed(std::max(low.back().x, row.ribMax), 1) + " ms, and the `t_min` mark has none");
+    }
+    const std::string page = OneBlank(ReadFile(kDocs / "ratings.md"));
+    for (const std::string &quote : quotes)
+        EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
+}
+
+// The CFC 60 filter by the page's rules (coefficients, odd mirror of m
+// samples, start state, forward then backward) over values dt seconds apart.
+struct Cfc60 {
+    double wa = 0, a0 = 0, b1 = 0, b2 = 0, start = 0;  // start: Y1 = Y2 of the forward pass
+    int m = 0, h = 0;
+    std::vector<double> forward, filtered;
+};
+
+Cfc60 FilterCfc60(const std::vector<double> &values, double dt) {
+    Cfc60 f;
+    f.wa = std::tan(2 * M_PI * 60 * 2.0775 * dt / 2);
+    const double wa = f.wa, den = 1 + std::sqrt(2.0) * wa + wa * wa;
+    f.a0 = wa * wa / den, f.b1 = -2 * (wa * wa - 1) / den, f.b2 = (-1 + std::sqrt(2.0) * wa - wa * wa) / den;
+    f.m = static_cast<int>(std::floor(0.01 / dt + 0.5)), f.h = f.m / 2;
+    const int m = f.m, h = f.h;
+    // One pass in the order of y, padded before its first value.
+    auto pass = [&](std::vector<double> y, double *startState) {
+        double mean = 0;
+        for (int j = h + 1; j <= m; ++j) mean += y[j] / (m - h);
+        *startState = 2 * y[0] - mean;
+        double x2 = 2 * y[0] - y[m], x1 = 2 * y[0] - y[m - 1], y2 = *startState, y1 = *startState;
+        auto step = [&](double x) {
+            const double out = f.a0 * x + 2 * f.a0 * x1 + f.a0 * x2 + f.b1 * y1 + f.b2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = out;
+            return out;
+        };
+        for (int j = m - 2; j >= 1; --j) step(2 * y[0] - y[j]);
+        for (double &v : y) v = step(v);
+        return y;
+    };
+    f.forward = pass(values, &f.start);
+    double ignored = 0;
+    f.filtered = pass(std::vector<double>(f.forward.rbegin(), f.forward.rend()), &ignored);
+    std::reverse(f.filtered.begin(), f.filtered.end());
+    return f;
+}
+
+// An ISO 9790 signal of a single data file is rated on its curve as read,
+// filtered by its class: the biofidelity sample's T1 acceleration made a
+// spike of 70 g at 20 ms (1 ms steps from 0 to 50 ms) rates by its peak
+// against the limit of 60 g, unfiltered and with CFC 60 done again by the
+// page's filter rules.
+TEST(WorkedExample, AnIso9790SingleFileIsRatedOnItsFilteredCurve) {
+    const char *const t1 = "11THSP0100WSACYA";
+    std::string spike = std::string("XYDATA, ") + t1 + "\n";
+    std::vector<double> values;
+    for (int t = 0; t <= 50; ++t) {
+        values.push_back(t == 20 ? 70.0 : 0.0);
+        spike += Fixed(t, 1) + " " + Fixed(values.back(), 2) + "\n";
+    }
+    spike += "ENDATA\n";
+    const double limit = XydataBlocks(kDocs / "samples" / "biofidelity" / "t1_acceleration.dat")["highest peak"].back().y;
+    const Cfc60 f = FilterCfc60(values, 0.001);
+    auto points = [limit](const std::vector<double> &curve) {
+        const double peak = *std::max_element(curve.begin(), curve.end());  // the limit is positive
+        return peak <= limit ? 10.0 : peak <= 2 * limit ? 5.0 : 0.0;
+    };
+    const struct {
+        const char *filter;  // column 18
+        const std::vector<double> &rated;
+    } rows[] = {{"0", values}, {"D", f.filtered}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.filter);
+        TempDir root;
+        RunResult run;
+        const fs::path dir = RateSample(root, "biofidelity", {"-p", "-a", "study.ctl"}, &run, [&](const fs::path &at) {
+            std::string data = ReadFile(at / "pendulum.dat");
+            const size_t block = data.find(std::string("XYDATA, ") + t1);
+            ASSERT_NE(block, std::string::npos);
+            WriteFile(at / "pendulum.dat", data.substr(0, block) + spike);
+            std::string control = ReadFile(at / "study.ctl");
+            const size_t line = control.find(std::string(t1) + " 0.3 peak_high_5");
+            const size_t end = control.find('\n', line);
+            ASSERT_NE(line, std::string::npos);
+            ASSERT_EQ(control.substr(end - 2, 2), " 0");
+            WriteFile(at / "study.ctl", control.replace(end - 1, 1, row.filter));
+        });
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> printed = ResultRows(ReadFile(dir / "result_VELKrate.txt"), t1);
+        ASSERT_EQ(printed.size(), 2u);
+        EXPECT_EQ(std::stod(Fields(printed[1])[1]), points(row.rated));
+        // The exported rated curve is the rated one, with 7 significant digits.
+        const Curve exported = XydataBlocks(dir / "curves" / "lc1_sig3_exp.dat")[t1];
+        ASSERT_EQ(exported.size(), row.rated.size());
+        for (size_t i = 0; i < exported.size(); ++i)
+            EXPECT_NEAR(exported[i].y, row.rated[i], 1e-6 * std::max(1.0, std::fabs(row.rated[i]))) << i;
+    }
+    const std::string quote = "gets " + Fixed(points(values), 0) + " points unfiltered (column 18 `0`) and " +
+                              Fixed(points(f.filtered), 0) + " points with CFC 60 (column 18 `D`), whose filtered " +
+                              "peak is " + Fixed(*std::max_element(f.filtered.begin(), f.filtered.end()), 2) + " g";
+    EXPECT_NE(OneBlank(ReadFile(kDocs / "ratings.md")).find(OneBlank(quote)), std::string::npos)
+        << "ratings.md does not quote: " << quote;
+}
+
 // The guide's studies made of generated curves: the global parameters of the
 // first study and load cases of one signal, whose curves are written with
 // the given value of each millisecond from 0 to the last.
@@ -786,32 +1109,12 @@ TEST(WorkedExample, TheFilterExampleIsTheArithmeticOfTheRulesAndOfTheProgram) {
     const Curve raw = XydataBlocks(dir / "sine.dat")[kSignal];
     const int n = static_cast<int>(raw.size());
     const double dt = (raw.back().x - raw.front().x) / (n - 1) * 0.001;  // ms to s
-    const double wa = std::tan(2 * M_PI * 60 * 2.0775 * dt / 2);
-    const double den = 1 + std::sqrt(2.0) * wa + wa * wa;
-    const double a0 = wa * wa / den, b1 = -2 * (wa * wa - 1) / den, b2 = (-1 + std::sqrt(2.0) * wa - wa * wa) / den;
-    const int m = static_cast<int>(std::floor(0.01 / dt + 0.5)), h = m / 2;
-    double start = 0;
-    // One pass in the order of y, padded before its first value.
-    auto pass = [&](std::vector<double> y, double *startState) {
-        double mean = 0;
-        for (int j = h + 1; j <= m; ++j) mean += y[j] / (m - h);
-        *startState = 2 * y[0] - mean;
-        double x2 = 2 * y[0] - y[m], x1 = 2 * y[0] - y[m - 1], y2 = *startState, y1 = *startState;
-        auto step = [&](double x) {
-            const double out = a0 * x + 2 * a0 * x1 + a0 * x2 + b1 * y1 + b2 * y2;
-            x2 = x1, x1 = x, y2 = y1, y1 = out;
-            return out;
-        };
-        for (int j = m - 2; j >= 1; --j) step(2 * y[0] - y[j]);
-        for (double &v : y) v = step(v);
-        return y;
-    };
     std::vector<double> y;
     for (const Point &q : raw) y.push_back(q.y);
-    const std::vector<double> forward = pass(y, &start);
-    double ignored = 0;
-    std::vector<double> filtered = pass(std::vector<double>(forward.rbegin(), forward.rend()), &ignored);
-    std::reverse(filtered.begin(), filtered.end());
+    const Cfc60 f = FilterCfc60(y, dt);
+    const double wa = f.wa, a0 = f.a0, b1 = f.b1, b2 = f.b2, start = f.start;
+    const int m = f.m, h = f.h;
+    const std::vector<double> &forward = f.forward, &filtered = f.filtered;
 
     const std::string page = OneBlank(ReadFile(kDocs / "ratings.md"));
     const std::vector<std::string> quotes = {
@@ -838,24 +1141,32 @@ TEST(WorkedExample, TheFilterExampleIsTheArithmeticOfTheRulesAndOfTheProgram) {
         EXPECT_NEAR(exported[i].y, filtered[i], 1e-6 * std::max(1.0, std::fabs(filtered[i]))) << exported[i].x;
 }
 
-// The near-ties of the page: bumps of 40 g (sin² over 6 ms) on a 1 ms grid.
-// The shift searches are done again by the page's rules, with the tie going
-// to the shift of smaller size, and held against the quoted numbers and the
-// program's m0.
-double Bump(int t, int from, double height) {
-    const double s = t >= from && t <= from + 6 ? std::sin(M_PI * (t - from) / 6.0) : 0.0;
-    return height * s * s;
+// The near-ties of the page: bumps of about 40 g, each height × sin² over a
+// base of 6 ms, on a 1 ms grid from 0 to 150 ms, built from the shape the
+// page states. The shift searches are done again by the page's rules, with
+// the tie going to the shift of smaller size, and held against the quoted
+// numbers and the program's m0.
+constexpr int kBumpBase = 6, kLastTime = 150;
+struct BumpAt {
+    int from;
+    double height;
+};
+double Bump(int t, BumpAt bump) {
+    const double s = t >= bump.from && t <= bump.from + kBumpBase ? std::sin(M_PI * (t - bump.from) / kBumpBase) : 0.0;
+    return bump.height * s * s;
 }
 
 TEST(WorkedExample, NearTiesGoToTheShiftOfSmallerSize) {
     TempDir dir;
     const std::string signal = "1 x 0.020 0.120 x x x x x x x NOTSPEC x x x x 0";
+    // The ISO/TS 18571 example: one test bump, a simulation bump 8 ms early and one 3 ms late.
+    const BumpAt isoTest = {60, 40}, isoEarly = {52, 40.04586}, isoLate = {63, 40};
     WriteGeneratedStudy(
         dir.path(),
-        {{"velk_ref.dat", [](int t) { return Bump(t, 45, 40.00005) + Bump(t, 52, 40); }, 150, "%6.1f %14.8f\n"},
-         {"velk_sim.dat", [](int t) { return Bump(t, 60, 40); }, 150, "%6.1f %14.8f\n"},
-         {"iso_test.dat", [](int t) { return Bump(t, 60, 40); }, 150, "%6.1f %14.8f\n"},
-         {"iso_sim.dat", [](int t) { return Bump(t, 52, 40.04586) + Bump(t, 63, 40); }, 150, "%6.1f %14.8f\n"}},
+        {{"velk_ref.dat", [](int t) { return Bump(t, {45, 40.00005}) + Bump(t, {52, 40}); }, kLastTime, "%6.1f %14.8f\n"},
+         {"velk_sim.dat", [](int t) { return Bump(t, {60, 40}); }, kLastTime, "%6.1f %14.8f\n"},
+         {"iso_test.dat", [=](int t) { return Bump(t, isoTest); }, kLastTime, "%6.1f %14.8f\n"},
+         {"iso_sim.dat", [=](int t) { return Bump(t, isoEarly) + Bump(t, isoLate); }, kLastTime, "%6.1f %14.8f\n"}},
         Loadcase("Tie_VELK", "VELK", signal, {"velk_ref.dat", "velk_sim.dat"}) +
             Loadcase("Tie_ISO", "ISO18571", signal, {"iso_test.dat", "iso_sim.dat"}));
     const RunResult run = RunWithInstallation(VELKRATE_BIN, dir.path(), {"-p", "study.ctl"});
@@ -914,6 +1225,14 @@ TEST(WorkedExample, NearTiesGoToTheShiftOfSmallerSize) {
     const std::vector<std::string> quotes = {
         "ρ is " + Fixed(rho[-15], 7) + " at the shift −15 and " + Fixed(rho[-8], 7) + " at −8, " +
             std::string(velkGap) + " × 10^-7 less",
+        "a test with one bump of " + Fixed(isoTest.height, 0) + " g from " + std::to_string(isoTest.from) +
+            " ms against a simulation with two, one " + std::to_string(isoTest.from - isoEarly.from) +
+            " ms early (from " + std::to_string(isoEarly.from) + " ms) and " + Fixed(isoEarly.height, 5) +
+            " g high, one " + std::to_string(isoLate.from - isoTest.from) + " ms late (from " +
+            std::to_string(isoLate.from) + " ms) and " + Fixed(isoLate.height, 0) +
+            " g high, where a bump of height H from time a is H × sin²(π × (t − a) / " + std::to_string(kBumpBase) +
+            " ms) for a ≤ t ≤ a + " + std::to_string(kBumpBase) + " ms and 0 elsewhere (curves from 0 to " +
+            std::to_string(kLastTime) + " ms in 1 ms steps",
         "r is " + Fixed(r[8], 7) + " with the test shifted by 8 and " + Fixed(r[-3], 7) +
             " with the simulation shifted by 3, " + std::string(isoGap) + " × 10^-7 less",
         "is `-3.0` and Ep `" + Fixed(isoEp, 4) + "` (taking the larger r would give 8 and Ep " +

@@ -94,6 +94,23 @@ TEST(IsoMme, EditionAndReferenceRules) {
     EXPECT_EQ(fromCwd, (std::vector<CurveValues>{Channel("D", "W", kNull.c_str(), {{0, 4}})}));
 }
 
+// A byte-order mark before the first line of a main file, a channel list or
+// a channel file is no part of that line: a channel line there keeps its
+// number, which stands at a fixed column.
+TEST(IsoMme, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    TempDir dir;
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string channel = "Sampling interval :1\nTime of first sample :0\nNumber of samples :1\n4\n";
+    dir.Write("main/t.mme", mark + "Name of channel 001 :A\nLaboratory name :ACME\n");
+    dir.Write("main/t.001", mark + channel);
+    EXPECT_EQ(Read(dir.Path("main/t.mme")), (std::vector<CurveValues>{Channel("A", "t", kNull.c_str(), {{0, 4}})}));
+
+    dir.Write("list/t.mme", mark + "Data Format edition number :1.1\nLaboratory test ref. number :W\n");
+    dir.Write("list/CHANNEL/W.chn", mark + "Name of channel 001 :D\n");
+    dir.Write("list/CHANNEL/W.001", mark + channel);
+    EXPECT_EQ(Read(dir.Path("list/t.mme")), (std::vector<CurveValues>{Channel("D", "W", kNull.c_str(), {{0, 4}})}));
+}
+
 TEST(IsoMme, ReferenceNumberThatLeavesTheDirectoryIsNotUsedForPaths) {
     TempDir dir;
     dir.Write("up/t.mme",

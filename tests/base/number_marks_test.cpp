@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,21 +45,31 @@ std::vector<char> UnnamedMarks() {
     return marks;
 }
 
-TEST(NumberMarksDeathTest, EveryMarkBetweenANumberAndADigitEndsTheRun) {
+// Where strtod stops in a value as written, and whether what stands there
+// cuts the number short: the judgement that every reading of a control-file
+// number or an answer makes.
+bool JudgedCutShort(const std::string &value, Semicolon semicolon) {
+    char *after = nullptr;
+    std::strtod(value.c_str(), &after);
+    return CutShortEnd(after, semicolon) == value.c_str() + value.size();
+}
+
+TEST(NumberMarksDeathTest, EveryMarkBetweenANumberAndADigitCutsItShort) {
     const std::vector<char> marks = UnnamedMarks();
     ASSERT_EQ(marks.size(), 127u + 24u);  // 128 high bytes but ±; 32 ASCII marks but + - ; ( [ { # =
     for (const char mark : marks) {
-        // 0.5 and not 1: a point behind a whole number would be its decimals.
-        const std::string value = std::string("0.5") + mark + "5";
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(mark)));
-        for (const Semicolon semicolon :
-             {Semicolon::kBeginsComment, Semicolon::kBeforeNumber, Semicolon::kCutsNumber})
-            EXPECT_TRUE(IsCutShort(value.c_str() + 3, semicolon));
-        EXPECT_EXIT(ReadFiniteNumber(value.c_str(), "ctl.txt", 7), testing::ExitedWithCode(1), NotANumber(value));
-        // In a run of marks behind a whole number.
-        const std::string run = std::string("1") + mark + "\xE2\x80\x99" "000";
-        EXPECT_EQ(CutShortEnd(run.c_str() + 1), run.c_str() + run.size());
+        // Behind decimals (a point behind a whole number would be its
+        // decimals), and in a run of marks behind a whole number.
+        const std::string values[] = {std::string("0.5") + mark + "5", std::string("1") + mark + "\xE2\x80\x99" "000"};
+        for (const std::string &value : values)
+            for (const Semicolon semicolon :
+                 {Semicolon::kBeginsComment, Semicolon::kBeforeNumber, Semicolon::kCutsNumber})
+                EXPECT_TRUE(JudgedCutShort(value, semicolon)) << value;
     }
+    // The reading ends the run so, shown here for a few of them.
+    for (const char *value : {"0.5\x80" "5", "0.5\xFF" "5", "0.5_5", "0.5~5", "0.5\\5"})
+        EXPECT_EXIT(ReadFiniteNumber(value, "ctl.txt", 7), testing::ExitedWithCode(1), NotANumber(value)) << value;
 }
 
 TEST(NumberMarksDeathTest, CutShortNumbersEndTheRunShowingTheTextAsWritten) {

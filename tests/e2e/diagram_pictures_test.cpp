@@ -30,6 +30,8 @@ const Rgb kWhite = {255, 255, 255};
 const Rgb kExperiment = {0, 0, 255};  // blue: the tests' mean
 const Rgb kSimulation = {255, 0, 0};  // red
 const Rgb kReference = {0, 153, 0};   // green: "cc_reference"
+const Rgb kInner = {204, 128, 0};     // amber: the inner limits
+const Rgb kOuter = {153, 77, 204};    // violet: the outer limits
 
 // The plot's left and right frame columns: the longest run of black in one
 // row is the frame's top or bottom edge (grid lines are dashed; the legend
@@ -76,6 +78,17 @@ int FirstCurveColumn(const PngImage &image, const Columns &plot) {
             const Rgb p = image.At(x, y);
             if (!Is(p, kWhite) && !Is(p, kBlack)) return x;
         }
+    }
+    return -1;
+}
+
+// The leftmost (or rightmost) column inside the plot with a pixel of the
+// colour (-1 when the colour is not there).
+int FirstColumnOf(const PngImage &image, const Columns &plot, Rgb colour, bool fromRight = false) {
+    for (int k = plot.left + 1; k < plot.right; ++k) {
+        const int x = fromRight ? plot.left + plot.right - k : k;
+        for (int y = 0; y < static_cast<int>(image.height); ++y)
+            if (Is(image.At(x, y), colour)) return x;
     }
     return -1;
 }
@@ -145,6 +158,37 @@ TEST(DiagramPictures, ReferenceDrawnOntoTheSimulationAndTheTestsShownFromTheirSt
     const int first = FirstCurveColumn(exp, expPlot);
     ASSERT_GT(first, 0);
     EXPECT_NEAR(first - expPlot.left, 0.05 * (expPlot.right - expPlot.left), 3.0);
+}
+
+// The ISO 9790 window lines of the guide's biofidelity sample with its
+// curves 5 ms earlier: t_min is -5 ms, and the lines run from there to 50 ms.
+// The curve files leave their point at -5 ms out; the diagram draws them
+// whole, from the rated curve's first point at -5 ms on.
+TEST(DiagramPictures, Iso9790WindowLinesBeforeTimeZeroAreDrawnWhole) {
+    e2e::TempDir work;
+    std::filesystem::copy(e2e::SourceDir() / "docs" / "samples" / "biofidelity", work.path(),
+                          std::filesystem::copy_options::recursive);
+    std::string control = ReadFile(work / "study.ctl");
+    const size_t at = control.find("pendulum.dat 0 ");
+    ASSERT_NE(at, std::string::npos);
+    WriteFile(work / "study.ctl", control.replace(at, 15, "pendulum.dat -5 "));
+    const e2e::RunResult run = e2e::RunVelkrate(work, {"study.ctl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const PngImage image = ReadPng((work / "images" / "big_lc1_sig2_exp.png").string());  // the rib deflection
+    ASSERT_TRUE(image.IsRgb8());
+    const Columns plot = PlotColumns(image);
+    ASSERT_GT(plot.right - plot.left, static_cast<int>(image.width) / 2);
+    const int curve = FirstColumnOf(image, plot, kExperiment), curveEnd = FirstColumnOf(image, plot, kExperiment, true);
+    ASSERT_GT(curve, 0);
+    // The curve spans 50 ms (-5 to 45); cut at 0 ms the lines would start a
+    // tenth of that later. Within 2 pixels: where a line begins is rounded.
+    ASSERT_GT(curveEnd - curve, 200);
+    for (const Rgb limit : {kInner, kOuter}) {
+        const int line = FirstColumnOf(image, plot, limit);
+        ASSERT_GT(line, 0);
+        EXPECT_NEAR(line, curve, 2.0);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -34,15 +35,19 @@ struct Point {
 };
 using Curve = std::vector<Point>;
 
-// The XYDATA blocks of a file by their names.
-std::map<std::string, Curve> XydataBlocks(const fs::path &file) {
+// The blocks of a curve file by their names: a block begins at a line that
+// name gives a name for and ends at a line that begins with end; its point
+// lines hold two numbers.
+std::map<std::string, Curve> Blocks(const fs::path &file,
+                                    const std::function<std::optional<std::string>(const std::string &)> &name,
+                                    const char *end) {
     std::map<std::string, Curve> blocks;
     std::istringstream in(ReadFile(file));
     Curve *current = nullptr;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("XYDATA, ", 0) == 0) {
-            current = &blocks[line.substr(8)];
-        } else if (line.rfind("ENDATA", 0) == 0) {
+        if (const std::optional<std::string> named = name(line)) {
+            current = &blocks[*named];
+        } else if (line.rfind(end, 0) == 0) {
             current = nullptr;
         } else if (current != nullptr) {
             Point p{};
@@ -50,6 +55,27 @@ std::map<std::string, Curve> XydataBlocks(const fs::path &file) {
         }
     }
     return blocks;
+}
+
+// The XYDATA blocks of a file by their names: "XYDATA, name", the points, "ENDATA".
+std::map<std::string, Curve> XydataBlocks(const fs::path &file) {
+    return Blocks(
+        file,
+        [](const std::string &line) {
+            return line.rfind("XYDATA, ", 0) == 0 ? std::optional(line.substr(8)) : std::nullopt;
+        },
+        "ENDATA");
+}
+
+// The Curveplot blocks of a file by their names: "name #pts=N", the points, "endcurve".
+std::map<std::string, Curve> CurveplotBlocks(const fs::path &file) {
+    return Blocks(
+        file,
+        [](const std::string &line) {
+            const size_t count = line.find(" #pts=");
+            return count != std::string::npos ? std::optional(line.substr(0, count)) : std::nullopt;
+        },
+        "endcurve");
 }
 
 // The labels of a file's XYDATA blocks in file order.
@@ -822,26 +848,6 @@ TEST(WorkedExample, Iso9790IntervalsDistancesAndRowsFollowThePage) {
     }
     for (const std::string &quote : quotes)
         EXPECT_NE(page.find(OneBlank(quote)), std::string::npos) << "ratings.md does not quote: " << quote;
-}
-
-// The Curveplot blocks of a file by their names: "label #pts=N", the points,
-// "endcurve".
-std::map<std::string, Curve> CurveplotBlocks(const fs::path &file) {
-    std::map<std::string, Curve> blocks;
-    std::istringstream in(ReadFile(file));
-    Curve *current = nullptr;
-    for (std::string line; std::getline(in, line);) {
-        const size_t count = line.find(" #pts=");
-        if (count != std::string::npos) {
-            current = &blocks[line.substr(0, count)];
-        } else if (line.rfind("endcurve", 0) == 0) {
-            current = nullptr;
-        } else if (current != nullptr) {
-            Point p{};
-            if (std::sscanf(line.c_str(), "%lf %lf", &p.x, &p.y) == 2) current->push_back(p);
-        }
-    }
-    return blocks;
 }
 
 // The limit lines of the biofidelity sample in its exported curves. A level

@@ -15,6 +15,7 @@
 #include "diadem/diadem_memory.h"
 #include "diadem/diadem_strg.h"
 #include "textrules/byte_order_mark.h"
+#include "textrules/point_numbers.h"
 
 namespace {
 
@@ -130,26 +131,46 @@ void SetValueFault(DiademChannel *channel, const char *kind, const char *lack, c
 // Longest text of a data line; beyond it only blanks may follow.
 constexpr size_t kDataLineLength = 4095;
 
-enum class DataLine { Read, End, TooLong };
+enum class DataLine { Read, End, TooLong, Fault };
 
-// Reads the next line of an ASCII data file whole, keeping what pcReadLine
-// keeps (printable characters), never in pieces: a long line read in pieces
-// would turn its tail into the next value and move every later one. Blanks
-// before the value, and blanks beyond kDataLineLength characters, are
-// padding and read as the line without them; any other character there
-// makes the line too long. End at the end of the file when nothing was read.
-// Unjudged lines (those after the last value that the header counts) pass
-// the line rule by: what a file holds there is no value of the channel. On
-// the last counted line, null bytes behind the value up to the line's end
-// are a file padded to a block size without a line feed before its padding:
-// they end the value. A null byte with anything else behind it on that line
-// (3\0.5) is a damaged value, judged as on every other line.
-enum class LineRule { Judged, LastValue, Unjudged };
-DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position, LineRule rule = LineRule::Judged) {
+// How a line of an ASCII data file is read.
+// - Skipped: a line before the first value. It keeps the header's rule:
+//   printable characters only, the others dropped, a NUL byte or a carriage
+//   return that ends no line an error.
+// - Value, LastValue: a line that holds a value. A tab separates as a blank
+//   does (tab-separated columns, a note behind a tab); the line end (LF, CR
+//   LF, a run of CRs before LF) is no part of it; a NUL byte or a carriage
+//   return that ends no line is the error of every text file, and any other
+//   byte outside 32-126 (a typographic minus, a middle dot, a no-break
+//   space) is an error naming the line: dropped, it would join or change the
+//   value around it (3<TAB>4 read as 34). On the last counted line, NUL
+//   bytes behind the value up to the line's end are a file padded to a block
+//   size without a line feed before its padding: they end the value; a NUL
+//   byte with anything else behind it (3\0.5) is a damaged value.
+// - Unjudged: a line after the last value that the header counts. What a
+//   file holds there is no value of the channel, and passes the line rule by.
+enum class LineRule { Skipped, Value, LastValue, Unjudged };
+
+void SendByteOutsideAscii(int c, const DiademLinePosition *position) {
+    DiademSendMessage(ExportMessageError,
+                      "Error: line %lld of file %s holds the byte 0x%02X, which is no printable ASCII character: a "
+                      "value line holds numbers written in ASCII, separated by blanks or tabs",
+                      position->number + 1, DiademShown(position->path), static_cast<unsigned>(c));
+}
+
+// Reads the next line of an ASCII data file whole, never in pieces: a long
+// line read in pieces would turn its tail into the next value and move every
+// later one. Blanks before the value, and blanks beyond kDataLineLength
+// characters, are padding and read as the line without them; any other
+// character there makes the line too long. End at the end of the file when
+// nothing was read.
+DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position, LineRule rule) {
+    const bool value = rule == LineRule::Value || rule == LineRule::LastValue;
     size_t kept = 0;
     bool any = false;
     bool tooLong = false;
     bool padding = false;
+    bool fault = false;
     int c = 0;
     while ((c = std::getc(file)) != EOF && c != '\n') {
         if (rule == LineRule::LastValue && c == '\0' && kept > 0) {
@@ -160,8 +181,14 @@ DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position, Li
             DiademCheckLineByte(file, '\0', position);
             padding = false;
         }
+        if (value && c == '\t') c = ' ';
         if (c < 32 || c > 126) {
-            if (rule != LineRule::Unjudged) DiademCheckLineByte(file, c, position);
+            if (rule == LineRule::Unjudged) continue;
+            DiademCheckLineByte(file, c, position);
+            if (value && c != '\0' && c != '\r' && !fault) {
+                SendByteOutsideAscii(c, position);
+                fault = true;
+            }
             continue;
         }
         any = true;
@@ -172,9 +199,10 @@ DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position, Li
         }
         buffer[kept++] = static_cast<char>(c);
     }
-    if (c == EOF && !any) return DataLine::End;
+    if (c == EOF && !any && !fault) return DataLine::End;
     buffer[kept] = '\0';
     ++position->number;
+    if (fault) return DataLine::Fault;
     return tooLong ? DataLine::TooLong : DataLine::Read;
 }
 
@@ -194,78 +222,6 @@ bool ReadsFurthestInFile(const DiademChannel *channel) {
     return true;
 }
 
-// A blank-separated field that is a number, or begins one: its first
-// character is a digit, or a sign or point with a digit in the field
-// (-.5, +3e2), or the field as a whole is one for strtod (nan, -inf).
-bool IsNumberField(const char *begin, const char *end) {
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (begin == end) return false;
-    if (digit(*begin)) return true;
-    if (*begin == '+' || *begin == '-' || *begin == '.') {
-        for (const char *p = begin; p < end; ++p)
-            if (digit(*p)) return true;
-    }
-    const std::string field(begin, end);
-    char *stop = nullptr;
-    std::strtod(field.c_str(), &stop);
-    return stop != field.c_str() && *stop == '\0';
-}
-
-// Whether a blank-separated field counts as a number of a data line:
-// strtod reads all of it, or a number is cut short by a decimal comma, a
-// thousands mark or a second point before a digit (9,09, 1'000, 1.2.3). A
-// word that merely begins with a digit (2nd, 95%) is text.
-bool IsWholeNumberField(const char *begin, const char *end) {
-    if (begin == end) return false;
-    const std::string field(begin, end);
-    char *stop = nullptr;
-    std::strtod(field.c_str(), &stop);
-    if (stop == field.c_str()) return false;
-    if (*stop == '\0') return true;
-    return (*stop == ',' || *stop == '\'' || *stop == '.') && stop[1] >= '0' && stop[1] <= '9';
-}
-
-// Whether a field right behind a number is the tail of a value split before
-// its exponent (4.037 E1 for 4.037E1): an exponent alone (E+01, e1, e-3,
-// D+01) followed by nothing or by a number. Followed by a word it is part
-// of a note.
-bool IsSplitExponent(const char *begin, const char *end, const char *nextBegin, const char *nextEnd) {
-    const char *p = begin;
-    if (p == end || std::strchr("EeDd", *p) == nullptr) return false;
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    if (p == end) return false;
-    for (; p < end; ++p)
-        if (*p < '0' || *p > '9') return false;
-    return nextBegin == nextEnd || IsWholeNumberField(nextBegin, nextEnd);
-}
-
-// The numbers at the start of a data line, which begins with one:
-// blank-separated fields (the line reader keeps no other white space) up to
-// the first that is neither a number nor the exponent of a value split
-// before it, so that a comment such as "! peak 1" or a note such as "2nd"
-// ends the count, as in the other layouts.
-int NumbersInLine(const char *line) {
-    auto fieldEnd = [](const char *p) {
-        while (*p != '\0' && *p != ' ') ++p;
-        return p;
-    };
-    auto skipBlanks = [](const char *p) {
-        while (*p == ' ') ++p;
-        return p;
-    };
-    int numbers = 0;
-    for (const char *p = skipBlanks(line); *p != '\0';) {
-        const char *end = fieldEnd(p);
-        const char *next = skipBlanks(end);
-        if (!IsWholeNumberField(p, end) && !(numbers > 0 && IsSplitExponent(p, end, next, fieldEnd(next))))
-            return numbers;
-        ++numbers;
-        p = next;
-    }
-    return numbers;
-}
-
 void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *channel) {
     if (channel->count == 0) return;
     // Every value takes a line of at least one byte: a file smaller than the
@@ -281,7 +237,7 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
     position.path = path;
     DataLine read = DataLine::Read;
     for (int32_t skipped = 0; read != DataLine::End && skipped < channel->first_value; ++skipped) {
-        read = ReadDataLine(file, line, &position);
+        read = ReadDataLine(file, line, &position, LineRule::Skipped);
     }
     bool complete = read != DataLine::End;
     // Every value line of a channel holds as many numbers as its first one
@@ -291,8 +247,8 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
     long long firstLine = 0;
     int firstNumbers = 0;
     for (int32_t k = 0; complete && k < channel->count; ++k) {
-        read = ReadDataLine(file, line, &position, k + 1 == channel->count ? LineRule::LastValue : LineRule::Judged);
-        if (read == DataLine::End) {
+        read = ReadDataLine(file, line, &position, k + 1 == channel->count ? LineRule::LastValue : LineRule::Value);
+        if (read == DataLine::End || read == DataLine::Fault) {
             complete = false;
             break;
         }
@@ -305,7 +261,11 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
         char *end = nullptr;
         const double value = std::strtod(line, &end);
         if (end == line) {
-            DiademSendMessage(ExportMessageError, "Reading value %d of curve \"%s\" failed", k, DiademShown(channel->name));
+            // A word or an empty line among the values; the second line
+            // says where it stands.
+            DiademSendMessage(ExportMessageError,
+                              "Reading value %d of curve \"%s\" failed\nError: line %lld of file %s holds no number",
+                              k, DiademShown(channel->name), position.number, path);
             channel->data[k] = 0.0;
         } else if (!DiademNumberEnds(end)) {
             // 1.2.3 would read as 1.2, 0,27 as 0.
@@ -317,15 +277,20 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
             complete = false;
         } else {
             channel->data[k] = value;
-            const int numbers = NumbersInLine(line);
-            if (firstLine == 0) {
+            const char *lineEnd = line + std::strlen(line);
+            const textrules::LeadingNumbers counted = textrules::CountNumbersFrom(line, line, lineEnd);
+            const int numbers = counted.count;
+            if (counted.splitBegin != nullptr) {
+                const std::string split(counted.splitBegin, counted.splitEnd);
+                DiademSendMessage(ExportMessageError, textrules::kSplitExponentFormat, position.number, path,
+                                  split.c_str());
+                complete = false;
+            } else if (firstLine == 0) {
                 firstLine = position.number;
                 firstNumbers = numbers;
             } else if (numbers != firstNumbers) {
-                DiademSendMessage(ExportMessageError,
-                                  "Error: line %lld of file %s holds %d numbers, but line %lld of the file, the "
-                                  "block's first point line, holds %d: a value split by a blank?",
-                                  position.number, path, numbers, firstLine, firstNumbers);
+                DiademSendMessage(ExportMessageError, textrules::kValueCountFormat, position.number, path, numbers,
+                                  firstLine, firstNumbers);
                 complete = false;
             }
         }
@@ -340,7 +305,7 @@ void ReadAscii(FILE *file, const char *path, long long fileSize, DiademChannel *
         while ((read = ReadDataLine(file, line, &position, LineRule::Unjudged)) != DataLine::End) {
             const char *field = line;
             const char *fieldEnd = field + std::strcspn(field, " ");
-            if (IsNumberField(field, fieldEnd)) ++extra;
+            if (textrules::BeginsWithNumber(field, fieldEnd)) ++extra;
         }
         if (extra > 0)
             DiademSendMessage(ExportMessageWarn,

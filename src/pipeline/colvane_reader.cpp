@@ -70,6 +70,17 @@ double FieldValue(const Field &field, std::string &text, const char *path, int l
     return value;
 }
 
+// The numbers at the start of a row, its fields read as the blank-separated
+// tokens of a point line: a value split before its exponent ends the run.
+int RowNumbers(const std::vector<Field> &fields, std::string &text, const char *path, int lineNumber) {
+    text.clear();
+    for (const Field &field : fields) {
+        if (!text.empty()) text += ' ';
+        text.append(field.begin, field.end);
+    }
+    return PointNumbersFrom(text.data(), text.data(), text.data() + text.size(), path, lineNumber);
+}
+
 // One table: its curves are the last `curveCount` curves of the result.
 struct Block {
     bool open = false;
@@ -145,21 +156,18 @@ int Read_Colvane(FILE *file, const char *path, Curve **curves, int32_t *count, C
             // Every field of the first row is a number. A row with more
             // numbers holds a value split by a blank (50 38 .62 for
             // 50 38.62), which read field by field would move every value
-            // behind it one curve on, and so does one split before its
-            // exponent (3.862 E1); text behind the numbers (a comment, a
+            // behind it one curve on; text behind the numbers (a comment, a
             // note such as 2nd peak) is passed over.
-            size_t numbers = 0;
-            auto counts = [&fields](size_t i) {
-                const Field &field = fields[i];
-                if (IsNumberToken(field.begin, field.end)) return true;
-                const Field next = i + 1 < fields.size() ? fields[i + 1] : Field{field.end, field.end};
-                return i > 0 && IsSplitExponent(field.begin, field.end, next.begin, next.end);
-            };
-            while (numbers < fields.size() && counts(numbers)) ++numbers;
-            if (numbers > block.fieldCount)
-                FailValueCount(path, position.number, static_cast<int>(numbers), block.firstLine,
-                               static_cast<int>(block.fieldCount));
+            const int numbers = RowNumbers(fields, fieldText, path, position.number);
+            if (numbers > static_cast<int>(block.fieldCount))
+                FailValueCount(path, position.number, numbers, block.firstLine, static_cast<int>(block.fieldCount));
         }
+        // A value split before its exponent (3.862 E1) ends the run in any
+        // row; its exponent is a field that begins with an exponent letter.
+        if (std::any_of(fields.begin() + 1, fields.end(), [](const Field &field) {
+                return std::strchr("EeDd", *field.begin) != nullptr;
+            }))
+            RowNumbers(fields, fieldText, path, position.number);
         // Every field that the row's curves take must be a number: a word,
         // nothing, or a number with characters glued to it would become a
         // point that the file never held. Fields beyond the first row's are

@@ -16,6 +16,7 @@
 #include "base/text_helpers.h"
 #include "pipeline/clean_numbers.h"
 #include "textrules/byte_order_mark.h"
+#include "textrules/point_numbers.h"
 
 bool ReadCurveLine(FILE *file, char (&buffer)[kCurveLineSize], const char *path, CurveLinePosition &position) {
     // fgets cannot tell a null byte from the end of the piece, so the piece is
@@ -211,64 +212,20 @@ void GrowPoints(CurvePoint *&points, int32_t &capacity, int32_t count, int32_t s
     capacity += step;
 }
 
-bool BeginsWithNumber(const char *begin, const char *end) {
-    const char *p = begin;
-    while (p < end && IsCWhiteSpace(*p)) ++p;
-    const char *tokenEnd = p;
-    while (tokenEnd < end && !IsCWhiteSpace(*tokenEnd)) ++tokenEnd;
-    if (p == tokenEnd) return false;
-    if (clean_numbers::IsDigit(*p)) return true;
-    if ((*p == '+' || *p == '-' || *p == '.') && std::find_if(p, tokenEnd, clean_numbers::IsDigit) != tokenEnd)
-        return true;
-    const std::string token(p, tokenEnd);
-    char *stop = nullptr;
-    std::strtod(token.c_str(), &stop);
-    return stop != token.c_str() && *stop == '\0';
+int PointNumbersFrom(const char *line, const char *from, const char *end, const char *path, int lineNumber) {
+    const textrules::LeadingNumbers numbers = textrules::CountNumbersFrom(line, from, end);
+    if (numbers.splitBegin != nullptr) FailSplitExponent(path, lineNumber, numbers.splitBegin, numbers.splitEnd);
+    return numbers.count;
 }
 
-bool IsNumberToken(const char *begin, const char *end) {
-    if (begin == end) return false;
-    const std::string token(begin, end);
-    char *stop = nullptr;
-    std::strtod(token.c_str(), &stop);
-    if (stop == token.c_str()) return false;
-    if (*stop == '\0') return true;
-    return (*stop == ',' || *stop == '\'' || *stop == '.') && clean_numbers::IsDigit(stop[1]);
-}
-
-bool IsSplitExponent(const char *begin, const char *end, const char *nextBegin, const char *nextEnd) {
-    const char *p = begin;
-    if (p == end || std::strchr("EeDd", *p) == nullptr) return false;
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    if (p == end || !std::all_of(p, end, clean_numbers::IsDigit)) return false;
-    return nextBegin == nextEnd || IsNumberToken(nextBegin, nextEnd);
-}
-
-int LeadingNumberCount(const char *begin, const char *end) {
-    auto skipBlanks = [end](const char *p) {
-        while (p < end && IsCWhiteSpace(*p)) ++p;
-        return p;
-    };
-    auto tokenEnd = [end](const char *p) {
-        while (p < end && !IsCWhiteSpace(*p)) ++p;
-        return p;
-    };
-    int count = 0;
-    for (const char *p = skipBlanks(begin); p < end;) {
-        const char *pEnd = tokenEnd(p);
-        const char *next = skipBlanks(pEnd);
-        if (!IsNumberToken(p, pEnd) && !IsSplitExponent(p, pEnd, next, tokenEnd(next))) break;
-        ++count;
-        p = next;
-    }
-    return count;
+void FailSplitExponent(const char *path, int lineNumber, const char *begin, const char *end) {
+    const std::string value(begin, end);
+    VelkFatal(textrules::kSplitExponentFormat, static_cast<long long>(lineNumber), Shown(path), value.c_str());
 }
 
 void FailValueCount(const char *path, int lineNumber, int count, int firstLine, int firstCount) {
-    VelkFatal("Error: line %d of file %s holds %d numbers, but line %d of the file, the block's first point line, "
-              "holds %d: a value split by a blank?",
-              lineNumber, Shown(path), count, firstLine, firstCount);
+    VelkFatal(textrules::kValueCountFormat, static_cast<long long>(lineNumber), Shown(path), count,
+              static_cast<long long>(firstLine), firstCount);
 }
 
 void BlockValueCount::Fail(int count, const char *path, int lineNumber) const {

@@ -108,32 +108,17 @@ bool ScanCurveValue(const char *text, const char *path, int lineNumber, double *
 void GrowPoints(CurvePoint *&points, int32_t &capacity, int32_t count, int32_t step);
 
 
-// Whether the first blank-separated token of [begin, end) is a number: it
-// begins with a digit, or with a sign or a point and holds a digit
-// (+-28.1547, -.5), or is as a whole a number for strtod (nan, -inf). A
-// word, a comment mark or nothing is no number.
-bool BeginsWithNumber(const char *begin, const char *end);
+// The numbers of a point line from `from` on, as textrules::CountNumbersFrom
+// counts them (what counts as a number is the rule of every reader of point
+// lines, textrules/point_numbers.h): `from` is the line's start or stands
+// right behind a value that the reader has read and counts itself. A value
+// split before its exponent (3.791 E+01 for 3.791E+01) ends the run naming
+// the file and the line, wherever it stands.
+int PointNumbersFrom(const char *line, const char *from, const char *end, const char *path, int lineNumber);
 
-// Whether the token [begin, end) counts as a number of a point line: strtod
-// reads all of it (12.5, -.5, +4e-3, 0x10, nan), or a number is cut short by
-// a decimal comma, a thousands mark or a second point before a digit (9,09,
-// 1'000, 1.2.3), the look of a damaged value. A word that merely begins with
-// a digit (2nd, 1st, 95%) is text, and so is a note that such a word begins.
-bool IsNumberToken(const char *begin, const char *end);
-
-// Whether the token [begin, end), standing right behind a number, is the
-// tail of a value split before its exponent (3.791 E+01 for 3.791E+01): an
-// exponent alone (E+01, e1, e-3, D+01) followed by nothing or by a number
-// [nextBegin, nextEnd) (an empty one: nothing follows). Followed by a word
-// (50 37.91 E1 peak) it is part of a note.
-bool IsSplitExponent(const char *begin, const char *end, const char *nextBegin, const char *nextEnd);
-
-// How many numbers [begin, end) holds at its start, where [begin, end)
-// follows a number or begins with one: blank-separated tokens that count as
-// numbers, or that are the exponent of a value split before it, up to the
-// first token that is neither (a comment such as "! peak 1" or "2nd peak"
-// ends the count, however many numbers follow in it).
-int LeadingNumberCount(const char *begin, const char *end);
+// "Error: line %d of file %s: value '%s' is split before its exponent ..."
+// for the value text [begin, end) of the line.
+[[noreturn]] void FailSplitExponent(const char *path, int lineNumber, const char *begin, const char *end);
 
 // Every value line of a block holds as many numbers as its first one: a line
 // that holds one more or one less is what a value split by a blank looks like

@@ -20,6 +20,7 @@
 #include "pipeline/curve_formats.h"
 #include "pipeline/diadem_handoff.h"
 #include "pipeline/isomme_reader.h"
+#include "textrules/point_numbers.h"
 
 namespace {
 
@@ -119,14 +120,18 @@ int PointOfLine(const CurveLineView &piece, const char *path, int lineNumber, do
     const char *begin = piece.data;
     const char *end = piece.data + piece.length;
     const char *after = nullptr;
-    if (CleanTwoNumbers(begin, end, x, y, &after)) return 2 + LeadingNumberCount(after, end);
-    if (!BeginsWithNumber(begin, end)) return 0;
+    if (CleanTwoNumbers(begin, end, x, y, &after)) return 2 + PointNumbersFrom(begin, after, end, path, lineNumber);
+    if (!textrules::BeginsWithNumber(begin, end)) return 0;
     const std::string line(begin, end);
+    const char *lineEnd = line.c_str() + line.size();
     const char *yText = nullptr;
     const char *rest = nullptr;
     *x = ReadNumberToken(line.c_str(), path, lineNumber, &yText);
+    // The time split before its exponent is named as such, not as an
+    // ordinate that is no number.
+    PointNumbersFrom(line.c_str(), yText, lineEnd, path, lineNumber);
     *y = ReadNumberToken(yText, path, lineNumber, &rest);
-    return 2 + LeadingNumberCount(rest, line.c_str() + line.size());
+    return 2 + PointNumbersFrom(line.c_str(), rest, lineEnd, path, lineNumber);
 }
 
 [[noreturn]] void FailWithPath(const char *format, const char *path) {
@@ -176,7 +181,7 @@ double PamviewValue(const char *line, CurveColumns columns, const char *path, in
     } else if (!ScanCurveValue(field.c_str(), path, lineNumber, &value)) {
         FailNotANumber(path, lineNumber, "");
     }
-    const int numbers = LeadingNumberCount(field.data(), end);
+    const int numbers = PointNumbersFrom(field.data(), field.data(), end, path, lineNumber);
     if (numbers > 1)
         VelkFatal("Error: line %d of file %s holds %d numbers in columns %d-%d, where one value stands: a value split "
                   "by a blank?",

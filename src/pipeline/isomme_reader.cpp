@@ -268,7 +268,8 @@ int Read_ISO_Channel(FILE *file, const char *channelPath, Curve *curve) {
             // A value line is read up to its first blank, so a value split by
             // one (34 .64 for 34.64) would read as its first part: the lines
             // must hold as many numbers as the first value line.
-            values.Check(1 + LeadingNumberCount(after, line + text.size()), channelPath, position.number);
+            values.Check(1 + PointNumbersFrom(line, after, line + text.size(), channelPath, position.number),
+                         channelPath, position.number);
             continue;
         }
         const char *key = slashKey ? line + 1 : line;

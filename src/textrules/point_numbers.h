@@ -1,0 +1,76 @@
+// What counts as a number on a point line (a line of values in a curve or
+// DIAdem ASCII data file), for every reader of such lines. A line is read
+// as blank-separated tokens; its numbers are counted from its start up to
+// the first token that is no number, so that a note behind the values
+// (2nd, 1st peak, ! peak 1) counts nothing. Two damaged forms would read
+// silently as another value: a value split by a blank, which the readers
+// catch by holding the lines of a block to one count of numbers, and a
+// value split before its exponent, which ends the run wherever it stands.
+#pragma once
+
+namespace textrules {
+
+// White space that separates the tokens of a point line: the C locale's
+// isspace set (blank, tab, line feed, vertical tab, form feed, carriage
+// return).
+inline bool IsLineBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Whether the token [begin, end) counts as a number of a point line: strtod
+// reads all of it (12.5, -.5, +4e-3, 0x10, nan), or a number is cut short
+// by a decimal comma, a thousands mark or a second point before a digit
+// (9,09, 1'000, 1.2.3), the look of a damaged value. A word that merely
+// begins with a digit (2nd, 1st, 95%) is text, and so is a note that such a
+// word begins.
+bool IsNumberToken(const char *begin, const char *end);
+
+// Whether the first blank-separated token of [begin, end) begins a number:
+// it begins with a digit, or with a sign or a point and holds a digit
+// (+-28.1547, -.5), or is as a whole a number for strtod (nan, -inf). A
+// word, a comment mark or nothing is no number. A line that begins so is a
+// point line; any other is text.
+bool BeginsWithNumber(const char *begin, const char *end);
+
+// Where [begin, end), the text right behind a value, holds that value's
+// exponent split off by blanks: its end; null when it holds none. The
+// exponent is an exponent letter (E, e, D or d) with its digits, optionally
+// signed, as one token (E+01, e1, D-3) followed by nothing or by a number;
+// or split once more, a letter alone or with its sign (E, e, D, E+, E-),
+// and a sign alone after a letter alone, before a token that is a number
+// (E +01, E + 01, E+ 01, E 01). An exponent followed by a word (37.91 E1
+// peak), a letter or a letter and sign followed by nothing or a word (E,
+// E+), and words that merely begin with such a letter (EOF, Ende, E-field)
+// are no exponent: a note.
+const char *SplitExponentEnd(const char *begin, const char *end);
+
+// The numbers of a point line from a place on, as a reader counts them.
+struct LeadingNumbers {
+    int count = 0;
+    // A value split before its exponent among them (3.909 E+01): the
+    // value's first character and the end of its exponent; both null when
+    // there is none. The count then stops in front of that value.
+    const char *splitBegin = nullptr;
+    const char *splitEnd = nullptr;
+};
+
+// Counts the numbers of the line [line, end) from `from` on: blank-separated
+// tokens that count as numbers, up to the first that is none. `from` is the
+// line's start, or stands right behind a value that the reader has read
+// itself (and counts itself), whose exponent may then follow at once. A
+// value followed by its exponent split off ends the count and is reported.
+LeadingNumbers CountNumbersFrom(const char *line, const char *from, const char *end);
+
+// The message of a value split before its exponent, for the line and file
+// and the text of the value with its exponent as the line holds it; the
+// arguments are the line (long long), the file and that text.
+inline constexpr char kSplitExponentFormat[] =
+    "Error: line %lld of file %s: value '%s' is split before its exponent; write the value as one number, such as "
+    "3.909E+01";
+
+// The message of a point line that holds another count of numbers than the
+// first point line of its block: the line, the file, its count, the first
+// line and its count.
+inline constexpr char kValueCountFormat[] =
+    "Error: line %lld of file %s holds %d numbers, but line %lld of the file, the block's first point line, holds "
+    "%d: a value split by a blank?";
+
+}  // namespace textrules

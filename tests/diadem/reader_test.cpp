@@ -494,7 +494,8 @@ TEST_F(Reader, ChannelProblemsAreReportedAndTheOthersGoOn) {
     EXPECT_EQ(events, (Events{
                           "error: File " + kDir + "missing.bin does not exist !!",
                           "error: File " + kDir + " does not exist !!",
-                          "error: Reading value 1 of curve \"(null)\" failed",
+                          "error: Reading value 1 of curve \"(null)\" failed\nError: line 2 of file " + kDir +
+                              "values.asc holds no number",
                           "error: y-Axis of Curve \"MISSING\" doesn't contain any data",
                           "error: y-Axis of Curve \"NOFILE\" doesn't contain any data",
                           "curve 3",
@@ -732,8 +733,37 @@ TEST_F(Reader, AsciiValueLinesKeepTheirFirstLinesCountOfNumbersAndWhatFollowsThe
         {"a note beside a value", 0, "1\n2   2nd\n3 1st peak\n", "", {1, 2, 3}},
         {"an exponent alone in a note", 0, "1\n2 E1 peak\n3\n", "", {1, 2, 3}},
         {"a value split before its exponent", 0, "1\n0.2 E1\n3\n",
+         "error: Error: line 2 of file DATA: value '0.2 E1' is split before its exponent; write the value as one "
+         "number, such as 3.909E+01", {}},
+        {"a value split before its D exponent on every line", 0, "0.1 D+01\n0.2 D+01\n0.3 D+01\n",
+         "error: Error: line 1 of file DATA: value '0.1 D+01' is split before its exponent; write the value as one "
+         "number, such as 3.909E+01", {}},
+        {"a number cut short by a second point behind a value", 0, "1\n40 .37.1\n3\n",
          "error: Error: line 2 of file DATA holds 2 numbers, but line 1 of the file, the block's first point line, "
          "holds 1" + kSplit, {}},
+        // A tab separates as a blank does: tab-separated columns and a note
+        // behind a tab read as their blank twins, never as joined digits.
+        {"tab-separated columns", 0, "1\t10\n2\t20\r\n\t3\t30\t\n", "", {1, 2, 3}},
+        {"a note behind a tab", 0, "1\tpeak\n2\n3\n", "", {1, 2, 3}},
+        {"a value split by a tab", 0, "1\n2\t5\n3\n",
+         "error: Error: line 2 of file DATA holds 2 numbers, but line 1 of the file, the block's first point line, "
+         "holds 1" + kSplit, {}},
+        // Any other byte outside 32-126 in a value line ends the reading of
+        // the channel, naming the line: dropped, it would change the value.
+        {"a typographic minus", 0, "1\n\xE2\x88\x92" "2\n3\n",
+         "error: Error: line 2 of file DATA holds the byte 0xE2, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        {"a middle dot", 0, "1\n2\n3\xC2\xB7" "98\n",
+         "error: Error: line 3 of file DATA holds the byte 0xC2, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        {"a no-break space", 0, "1\xC2\xA0" "033\n2\n3\n",
+         "error: Error: line 1 of file DATA holds the byte 0xC2, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        {"a control character", 0, "1\n2\x01\n3\n",
+         "error: Error: line 2 of file DATA holds the byte 0x01, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        // The lines skipped before the first value keep the header's rule.
+        {"a heading with tabs and bytes above 126", 1, "t\ta[\xB0" "C]\n1\n2\n3\n", "", {1, 2, 3}},
         {"a decimal comma behind a value", 0, "1\n2 1,5\n3\n",
          "error: Error: line 2 of file DATA holds 2 numbers, but line 1 of the file, the block's first point line, "
          "holds 1" + kSplit, {}},

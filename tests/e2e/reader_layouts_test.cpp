@@ -144,6 +144,12 @@ std::string ColvaneWithFlagColumn() {
 
 const std::string kSplit = ": a value split by a blank?\n";
 
+// "value '%s' is split before its exponent" at a line of a file.
+std::string SplitAt(int line, const std::string &file, const std::string &value) {
+    return "Error: line " + std::to_string(line) + " of file " + file + ": value '" + value +
+           "' is split before its exponent; write the value as one number, such as 3.909E+01\n";
+}
+
 // An XYDATA corridor file of a sample with its blocks in another order.
 std::string BlocksInOrder(const std::string &sample, const char *file, const std::vector<int> &order) {
     const std::string text = ReadFile(kSamples / sample / file);
@@ -207,6 +213,47 @@ const std::string kOrder =
 
 const std::string kPairOrder = "; its two curves must be the lower and the upper limit, in this order\n";
 
+// Rates every row's changed sample and holds it to its outcome.
+template <size_t N>
+void ExpectOutcomes(const Row (&rows)[N]) {
+    std::map<std::string, Outcome> clean;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string twin = std::string(row.sample) + " " + row.method;
+        if (!clean.count(twin)) {
+            clean[twin] = RateSample(row.sample, row.method);
+            ASSERT_EQ(clean[twin].run.exitCode, 0) << clean[twin].run.err;
+        }
+        const Outcome changed = RateSample(row.sample, row.method, row.file, row.text);
+        if (row.message.empty()) {
+            EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
+            EXPECT_EQ(changed.result, clean[twin].result);
+            if (row.warning.empty()) {
+                EXPECT_EQ(changed.messages, clean[twin].messages);
+            } else {  // the clean sample's messages and the warning
+                EXPECT_EQ(changed.run.err.find(row.warning), changed.run.err.rfind(row.warning)) << changed.run.err;
+                EXPECT_NE(changed.run.err.find(row.warning), std::string::npos) << changed.run.err;
+                EXPECT_EQ(Without(changed.messages, row.warning), clean[twin].messages);
+            }
+        } else if (row.message == "-") {  // rates, with ratings of its own
+            EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
+            EXPECT_FALSE(changed.result.empty());
+            EXPECT_NE(changed.run.err.find(row.warning), std::string::npos) << changed.run.err;
+            EXPECT_NE(changed.messages.find(row.warning), std::string::npos) << changed.messages;
+            if (!row.total.empty()) {
+                EXPECT_NE(changed.result.find("Total Result:    " + row.total + "\n"), std::string::npos)
+                    << changed.result;
+            }
+        } else {
+            EXPECT_EQ(changed.run.exitCode, 1);
+            // A failing row does not hide the rows behind it.
+            const std::string &err = changed.run.err;
+            EXPECT_EQ(err.substr(err.size() - std::min(err.size(), row.message.size())), row.message) << err;
+            EXPECT_TRUE(changed.result.empty());
+        }
+    }
+}
+
 TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
     const Row rows[] = {
         // A one-sided ISO 9790 limit is a level: one point gives it.
@@ -259,31 +306,22 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
         {"ISO-MME split value", "curve-layouts", "test_a.001", Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n34 .64\n"),
          "Error: line 11 of file test_a.001 holds 2 numbers, but line 7 of the file, the "
          "block's first point line, holds 1" + kSplit},
-        // A value split before its exponent, in every text layout: the lone
-        // exponent counts as a number.
+        // A value split before its exponent, in every text layout, ends the
+        // run on its own, naming the value.
         {"XYDATA value split before its exponent", "curve-layouts", "sim.dat",
-         Changed("curve-layouts", "sim.dat", " 50.0   39.09", " 50.0   3.909 e1"),
-         "Error: line 7 of file sim.dat holds 3 numbers, but line 2 of the file, the block's first point line, holds "
-         "2" + kSplit},
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", " 50.0   3.909 e1"), SplitAt(7, "sim.dat", "3.909 e1")},
         {"Curveplot value split before its exponent", "curve-layouts", "test_c.cur",
          Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 3.791 E+01\n"),
-         "Error: line 12 of file test_c.cur holds 3 numbers, but line 7 of the file, the block's first point line, "
-         "holds 2" + kSplit},
+         SplitAt(12, "test_c.cur", "3.791 E+01")},
         {"PAM-View value split before its exponent", "curve-layouts", "test_d.pv",
          Changed("curve-layouts", "test_d.pv", "        4.010405e+01\n", "       4.010405 e+01\n"),
-         "Error: line 14 of file test_d.pv holds 2 numbers in columns 21-40, where one value stands" + kSplit},
+         SplitAt(14, "test_d.pv", "4.010405 e+01")},
         {"Colvane value split before its exponent", "curve-layouts", "test_e.txt",
-         Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n50 3.862 E1\n"),
-         "Error: line 8 of file test_e.txt holds 3 numbers, but line 3 of the file, the block's first point line, "
-         "holds 2" + kSplit},
+         Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n50 3.862 E1\n"), SplitAt(8, "test_e.txt", "3.862 E1")},
         {"ISO-MME value split before its exponent", "curve-layouts", "test_a.001",
-         Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n3.464 E1\n"),
-         "Error: line 11 of file test_a.001 holds 2 numbers, but line 7 of the file, the block's first point line, "
-         "holds 1" + kSplit},
+         Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n3.464 E1\n"), SplitAt(11, "test_a.001", "3.464 E1")},
         {"DIAdem value split before its exponent", "curve-layouts", "test_b.asc",
-         Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n4.037 E1\n"),
-         "Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of the file, the block's first point line, "
-         "holds 1" + kSplit},
+         Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n4.037 E1\n"), SplitAt(6, "./test_b.asc", "4.037 E1")},
         // A number cut short by a decimal comma behind a value is a value
         // split by a blank, as before.
         {"XYDATA split value with a decimal comma", "curve-layouts", "sim.dat",
@@ -436,42 +474,101 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          "(curve 2, upper limit) at time 2" + kPairOrder.substr(0, kPairOrder.size() - 1) +
              "; the times of curve 1 go back at line 4\n"},
     };
-    std::map<std::string, Outcome> clean;
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.what);
-        const std::string twin = std::string(row.sample) + " " + row.method;
-        if (!clean.count(twin)) {
-            clean[twin] = RateSample(row.sample, row.method);
-            ASSERT_EQ(clean[twin].run.exitCode, 0) << clean[twin].run.err;
-        }
-        const Outcome changed = RateSample(row.sample, row.method, row.file, row.text);
-        if (row.message.empty()) {
-            EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
-            EXPECT_EQ(changed.result, clean[twin].result);
-            if (row.warning.empty()) {
-                EXPECT_EQ(changed.messages, clean[twin].messages);
-            } else {  // the clean sample's messages and the warning
-                EXPECT_EQ(changed.run.err.find(row.warning), changed.run.err.rfind(row.warning)) << changed.run.err;
-                EXPECT_NE(changed.run.err.find(row.warning), std::string::npos) << changed.run.err;
-                EXPECT_EQ(Without(changed.messages, row.warning), clean[twin].messages);
-            }
-        } else if (row.message == "-") {  // rates, with ratings of its own
-            EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
-            EXPECT_FALSE(changed.result.empty());
-            EXPECT_NE(changed.run.err.find(row.warning), std::string::npos) << changed.run.err;
-            EXPECT_NE(changed.messages.find(row.warning), std::string::npos) << changed.messages;
-            if (!row.total.empty()) {
-                EXPECT_NE(changed.result.find("Total Result:    " + row.total + "\n"), std::string::npos)
-                    << changed.result;
-            }
+    ExpectOutcomes(rows);
+}
+
+// The curve-layouts sample's file with the value of every point or value
+// line written anew from a tenth of it by a C format: "%.7f E+01" writes
+// 39.09 as 3.9090000 E+01. The times stay as they are written; PAM-View
+// lines keep their two 20-wide fields.
+std::string EveryValueAs(const char *file, const char *format) {
+    const std::string text = ReadFile(kSamples / "curve-layouts" / file);
+    std::string out;
+    for (size_t begin = 0; begin < text.size();) {
+        const size_t end = text.find('\n', begin);
+        const std::string line = text.substr(begin, end - begin);
+        double x = 0, y = 0;
+        char rest = 0;
+        char time[64] = "";
+        int timeEnd = 0;
+        if (std::sscanf(line.c_str(), "%63s %lf %c", time, &y, &rest) == 2 &&
+            std::sscanf(time, "%lf%n", &x, &timeEnd) == 1 && time[timeEnd] == '\0') {
+            const std::string value = Written(format, y / 10);
+            out += line.size() == 40 ? Written("%20s%20s", time, value.c_str()) : std::string(time) + " " + value;
+        } else if (std::sscanf(line.c_str(), "%lf %c", &y, &rest) == 1) {
+            out += Written(format, y / 10);
         } else {
-            EXPECT_EQ(changed.run.exitCode, 1);
-            // A failing row does not hide the rows behind it.
-            const std::string &err = changed.run.err;
-            EXPECT_EQ(err.substr(err.size() - std::min(err.size(), row.message.size())), row.message) << err;
-            EXPECT_TRUE(changed.result.empty());
+            out += line;
         }
+        out += "\n";
+        begin = end + 1;
     }
+    return out;
+}
+
+// A file whose every value is split before its exponent ends the run at its
+// first point line, in every layout and in each split form: counted as a
+// number, the exponent would give every line the same count and the file
+// would rate its mantissas. Written whole, the same values rate as the clean
+// sample, and so do notes that begin like an exponent.
+TEST(ReaderLayouts, ValuesSplitBeforeTheirExponentOnEveryLineEndTheRun) {
+    // Every value of a file in a split form: the message names the first
+    // value line (the first value, 0, written in that form) and the file.
+    auto split = [](const char *file, const char *form, int line, const std::string &named) {
+        return Row{form, "curve-layouts", file, EveryValueAs(file, form), SplitAt(line, named, Written(form, 0.0))};
+    };
+    const Row rows[] = {
+        split("sim.dat", "%.7f E+01", 2, "sim.dat"),
+        split("test_c.cur", "%.7f E +01", 7, "test_c.cur"),
+        split("test_d.pv", "%.7f E + 01", 9, "test_d.pv"),
+        split("test_e.txt", "%.7f E 01", 3, "test_e.txt"),
+        split("test_a.001", "%.7f e1", 7, "test_a.001"),
+        split("test_b.asc", "%.7f D+01", 1, "./test_b.asc"),
+        split("test_b.asc", "%.7f E+01", 1, "./test_b.asc"),
+        // Twins: the exponent written right behind the digits, and a lone
+        // letter or a word behind a value.
+        {"XYDATA exponents written whole", "curve-layouts", "sim.dat", EveryValueAs("sim.dat", "%.7fE+01"), ""},
+        {"ISO-MME exponents written whole", "curve-layouts", "test_a.001", EveryValueAs("test_a.001", "%.7fe1"), ""},
+        {"DIAdem exponents written whole", "curve-layouts", "test_b.asc", EveryValueAs("test_b.asc", "%.7fE+01"), ""},
+        {"Curveplot lone E behind every value", "curve-layouts", "test_c.cur",
+         EveryPointLineWith("curve-layouts", "test_c.cur", " E"), ""},
+        {"DIAdem EOF behind every value", "curve-layouts", "test_b.asc",
+         EveryValueAs("test_b.asc", "%.7fE+01 EOF"), ""},
+    };
+    ExpectOutcomes(rows);
+}
+
+// DIAdem ASCII value lines: a tab separates as a blank does, so
+// tab-separated columns and a note behind a tab rate as their blank twins;
+// any other byte outside 32-126 (a typographic minus, a middle dot, a
+// no-break space) ends the run naming the file and the line, where dropped
+// it would change the value; a word among the values is named with its line.
+TEST(ReaderLayouts, DiademAsciiTabsAndBytesOutsideAscii) {
+    const std::string outside =
+        ", which is no printable ASCII character: a value line holds numbers written in ASCII, separated by blanks or "
+        "tabs\n";
+    const Row rows[] = {
+        {"tab-separated columns", "curve-layouts", "test_b.asc", EveryValueAs("test_b.asc", "%.7fE+01\t1"), ""},
+        {"a note behind a tab", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n40.37\tpeak\n"), ""},
+        {"a value split by a tab", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n40\t37\n"),
+         "Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of the file, the block's first point line, "
+         "holds 1" + kSplit},
+        {"a typographic minus", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n33.98\n", "\n\xE2\x88\x92" "33.98\n"),
+         "Error: line 5 of file ./test_b.asc holds the byte 0xE2" + outside},
+        {"a middle dot", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n33.98\n", "\n3\xC2\xB7" "98\n"),
+         "Error: line 5 of file ./test_b.asc holds the byte 0xC2" + outside},
+        {"a no-break space", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n33.98\n", "\n1\xC2\xA0" "033.98\n"),
+         "Error: line 5 of file ./test_b.asc holds the byte 0xC2" + outside},
+        {"a word among the values", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n33.98\n", "\nn/a\n"),
+         "Reading value 4 of curve \"11CHST0000H3ACXA\" failed\nError: line 5 of file ./test_b.asc holds no number\n"},
+    };
+    ExpectOutcomes(rows);
 }
 
 }  // namespace

@@ -489,6 +489,29 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { Replace(dir / "sim.dat", " 50.0   39.09", " 50.0   3 9.09"); },
          {"study.ctl"},
          1},
+        // A value split before its exponent in a point line.
+        {"curve-files.md",
+         {"Error: line 7 of file sim.dat: value '3.909 e1' is split before its exponent; write the value as one "
+          "number, such as 3.909E+01"},
+         "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "sim.dat", " 50.0   39.09", " 50.0   3.909 e1"); },
+         {"study.ctl"},
+         1},
+        // DIAdem ASCII data: a byte outside printable ASCII, and a word where
+        // a value is due.
+        {"curve-files.md",
+         {"Error: line 5 of file ./test_b.asc holds the byte 0xE2, which is no printable ASCII character: a value "
+          "line holds numbers written in ASCII, separated by blanks or tabs"},
+         "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "test_b.asc", "\n33.98\n", "\n\xE2\x88\x92" "33.98\n"); },
+         {"study.ctl"},
+         1},
+        {"curve-files.md",
+         {"Reading value 4 of curve \"11CHST0000H3ACXA\" failed", "Error: line 5 of file ./test_b.asc holds no number"},
+         "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "test_b.asc", "\n33.98\n", "\nn/a\n"); },
+         {"study.ctl"},
+         1},
         // An unknown unit in an ISO-MME channel file names that file.
         {"curve-files.md",
          {"Error: unknown acceleration unit: gee, file: test_a.001"},

@@ -102,9 +102,10 @@ TEST(ColvaneDeathTest, RowsThatLackAValueEndTheRun) {
         {"1;3;4;5;\n", "Error: line 3 of file %s holds 4 numbers, but line 2 of the file, the "
                        "block's first point line, holds 3: a value split by "
                         "a blank?\n"},
-        // So is a row that ends in an exponent alone: a value split before it.
-        {"1 3 4 E1\n", "Error: line 3 of file %s holds 4 numbers, but line 2 of the file, the block's first point "
-                        "line, holds 3: a value split by a blank?\n"},
+        // A row that ends in an exponent alone holds a value split before
+        // it, whatever its count.
+        {"1 3 4 E1\n", "Error: line 3 of file %s: value '4 E1' is split before its exponent; write the value as one "
+                        "number, such as 3.909E+01\n"},
         {"#$Title second\n0\n1 2\n", "Error: line 5 of file %s holds 2 numbers, but line 4 of the file, the "
                                      "block's first point line, holds 1: "
                                       "a value split by a blank?\n"},

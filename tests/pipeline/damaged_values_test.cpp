@@ -64,6 +64,11 @@ std::string NotFinite(int line, const std::string &path, const char *value) {
 std::string NotANumber(int line, const std::string &path, const char *value) {
     return LineMessage(line, path, value, false);
 }
+// "value '%s' is split before its exponent" at a line of a file.
+std::string SplitMessage(int line, const std::string &path, const std::string &value) {
+    return "Error: line " + std::to_string(line) + " of file " + path + ": value '" + value +
+           "' is split before its exponent; write the value as one number, such as 3.909E+01\n";
+}
 
 const std::string kPamviewHeader = "    2curve        2\nTitle curve\nAbs_unit TI\n";
 
@@ -182,9 +187,11 @@ TEST(DamagedCurveValuesDeathTest, DiademAsciiValuesAndHeaderNumbers) {
         if (std::string(damage.value).find_first_of(".D") != std::string::npos) continue;  // whole tokens: not here
         dir.Write("t.dat", DiademHeader("0.5", "y.asc"));
         dir.Write("y.asc", std::string("1\n") + damage.value + "\n3\n");
-        // A line without a number keeps the library's own message.
+        // A line without a number keeps the library's own message, and a
+        // second line says where it stands.
         const std::string message = damage.value == std::string("abc")
-                                        ? "Reading value 1 of curve \"Y\" failed\n"
+                                        ? "Reading value 1 of curve \"Y\" failed\nError: line 2 of file " + data +
+                                              " holds no number\n"
                                         : LineMessage(2, data, damage.value, damage.finite);
         EXPECT_EXIT(ReadFile(header), testing::ExitedWithCode(1), StderrIs(message)) << damage.value;
     }
@@ -307,9 +314,7 @@ TEST(DamagedCurveValuesDeathTest, IsoMmeChannelLines) {
         {6, "-28.1547   2nd\n", 0, ""},
         {6, "-28.1547 1st peak\n", 0, ""},
         {6, "-28.1547 E1 peak\n", 0, ""},
-        {6, "-2.81547 E1\n", 1,
-         "Error: line 6 of file {} holds 2 numbers, but line 5 of the file, the block's first point line, holds 1: a "
-         "value split by a blank?\n"},
+        {6, "-2.81547 E1\n", 1, SplitMessage(6, "{}", "-2.81547 E1")},
         {6, "-28 1,547\n", 1,
          "Error: line 6 of file {} holds 2 numbers, but line 5 of the file, the block's first point line, holds 1: a "
          "value split by a blank?\n"},
@@ -494,10 +499,7 @@ TEST(DamagedCurveValuesDeathTest, PointLinesWithAnotherCountThanTheBlocksFirst) 
                  {"1 2 nan", 3},       {"1 2 3 4", 4},   {"0x10 2 3", 3}, {"1 2 +4e-3 word", 3}, {"1 2 3 ! 4", 3},
                  // A number cut short by a decimal comma or a thousands
                  // mark is a damaged value, not a note.
-                 {"50.0 3 9,09", 3}, {"50 3 7,91", 3}, {"1 2 1'000", 3}, {"1 2 1.2.3", 3},
-                 // An exponent alone behind a value, followed by nothing or
-                 // by a number: a value split before its exponent.
-                 {"50 3.791 E+01", 3}, {"50 3.909 e1", 3}, {"1 2 e5", 3}, {"1 2 D+01", 3}, {"1 2 e-3 4 peak", 4}};
+                 {"50.0 3 9,09", 3}, {"50 3 7,91", 3}, {"1 2 1'000", 3}, {"1 2 1.2.3", 3}};
     for (const auto &c : cases) {
         const PointFiles files = WithPointLine(c.line);
         const std::string xy = dir.Write("p.xy", files.xydata), cp = dir.Write("p.cp", files.curveplot);
@@ -508,6 +510,20 @@ TEST(DamagedCurveValuesDeathTest, PointLinesWithAnotherCountThanTheBlocksFirst) 
                                         "block's first point line, holds 2: a value split by a blank?\n";
             EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(message)) << path << ": " << c.line;
         }
+    }
+    // An exponent alone behind a value, followed by nothing or by a number,
+    // is a value split before its exponent, whatever the line's count.
+    const struct {
+        std::string line;
+        std::string value;  // the value named
+    } splits[] = {{"50 3.791 E+01", "3.791 E+01"}, {"50 3.909 e1", "3.909 e1"}, {"1 2 e5", "2 e5"},
+                  {"1 2 D+01", "2 D+01"},           {"1 2 e-3 4 peak", "2 e-3"}};
+    for (const auto &c : splits) {
+        const PointFiles files = WithPointLine(c.line);
+        const std::string xy = dir.Write("p.xy", files.xydata), cp = dir.Write("p.cp", files.curveplot);
+        for (const auto &[path, number] : {std::pair{xy, 3}, std::pair{cp, 8}})
+            EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1), StderrIs(SplitMessage(number, path, c.value)))
+                << path << ": " << c.line;
     }
     // A block of three columns: its first point line sets three, so a line
     // that lost its third number ends the run, and so does one that gained a
@@ -678,6 +694,139 @@ TEST(DamagedCurveValues, WhatStaysAllowed) {
         EXPECT_EQ(points(dir.Write("i.pv", kPamviewHeader + PamviewLine("0", "1") + second)),
                   (std::vector<Points>{{{0, 1}, {1, 40.10405}}}))
             << second;
+}
+
+// One rule of numbers for every reader of point lines. Each layout writes a
+// curve of three points whose values are given as texts; the table's forms
+// stand in place of one value (the second) or of every value.
+struct PointLayout {
+    const char *name;
+    // Writes the files into a folder; the reader is handed the first.
+    std::function<void(const TempDir &, const std::vector<std::string> &)> write;
+    const char *readName;
+    const char *valueName;  // the file that holds the values
+    int firstLine;          // the line of the first value
+    int before;             // the numbers in front of a value on its line (the time)
+    bool columns;           // the value stands in columns 21-40 (PAM-View)
+    bool notesOnEveryRow;   // a note behind every value reads (not in Colvane's first row)
+};
+
+std::vector<PointLayout> PointLayouts() {
+    auto lines = [](const std::vector<std::string> &y, const char *separator) {
+        std::string text;
+        for (size_t i = 0; i < y.size(); ++i) text += std::to_string(i) + separator + y[i] + "\n";
+        return text;
+    };
+    return {
+        {"XYDATA", [=](const TempDir &d, auto &y) { d.Write("t.xy", "XYDATA, c\n" + lines(y, " ") + "ENDATA\n"); },
+         "t.xy", "t.xy", 2, 1, false, true},
+        {"Curveplot",
+         [=](const TempDir &d, auto &y) {
+             d.Write("t.cur", "Curveplot\nt\nTime\nv\n\nc #pts=3\n" + lines(y, " ") + "endcurve\n");
+         },
+         "t.cur", "t.cur", 7, 1, false, true},
+        {"PAM-View",
+         [](const TempDir &d, auto &y) {
+             std::string text = "    3curve        2\nTitle c\nAbs_unit TI\n";
+             for (size_t i = 0; i < y.size(); ++i) text += PamviewLine(std::to_string(i).c_str(), y[i].c_str());
+             d.Write("t.pv", text);
+         },
+         "t.pv", "t.pv", 4, 0, true, true},
+        {"Colvane", [=](const TempDir &d, auto &y) { d.Write("t.txt", "#$Legtxt \"c\"\n" + lines(y, " ")); },
+         "t.txt", "t.txt", 2, 1, false, false},
+        {"ISO-MME",
+         [](const TempDir &d, auto &y) {
+             d.Write("t.mme", "Laboratory test ref. number :T\nName of channel 001 :c\n");
+             d.Write("t.001", "Sampling interval :1\nTime of first sample :0\nNumber of samples :3\n" + y[0] + "\n" +
+                                  y[1] + "\n" + y[2] + "\n");
+         },
+         "t.mme", "t.001", 4, 0, false, true},
+        {"DIAdem ASCII",
+         [](const TempDir &d, auto &y) {
+             d.Write("t.dat", DiademHeader("1", "y.asc"));
+             d.Write("y.asc", y[0] + "\n" + y[1] + "\n" + y[2] + "\n");
+         },
+         "t.dat", "y.asc", 1, 0, false, true},
+    };
+}
+
+std::string Formatted(const char *format, const std::string &text) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, text.c_str());
+    return line;
+}
+
+// A value split before its exponent ends the run naming the file, the line
+// and the value, whether one value or every value is written so (the
+// block's first point line included): the exponent may be whole or split
+// once more. Its twins read as today, bit for bit: the exponent written
+// right behind the digits, and a lone letter, a letter and a sign, or a word
+// behind a value (a note). A number cut short by a mark behind a value
+// (40 .37.1, 3 7,91, 3 7'91) is a value split by a blank, caught by the
+// count of numbers in every reader.
+TEST(DamagedCurveValuesDeathTest, EveryReaderOfPointLinesHoldsOneRuleOfNumbers) {
+    const std::vector<std::string> values = {"1", "37.91", "3"}, mantissas = {"0.1", "3.791", "0.3"};
+    const struct {
+        const char *written, *named;  // the value as written, and as the message names it
+    } splits[] = {{"%s E+01", "%s E+01"},     {"%s E +01", "%s E +01"}, {"%s E + 01", "%s E + 01"},
+                  {"%s E 01", "%s E 01"},     {"%s e1", "%s e1"},       {"%s D+01", "%s D+01"},
+                  {"%s E+ 01", "%s E+ 01"},   {"%s d - 01", "%s d - 01"}, {"%s e-01 2", "%s e-01"}};
+    const char *const twinsOfMantissa[] = {"%sE+01", "%se1"};
+    const char *const twinsOfValue[] = {"%s E",    "%s E+",   "%s e-",      "%s EOF",    "%s Ende",
+                                        "%s E-field", "%s E1 peak", "%s E peak", "%s E + peak", "%s D+"};
+    const char *const cutByAMark[] = {"37 .91.1", "3 7,91", "3 7'91"};
+    TempDir dir, twinDir;
+    for (const PointLayout &layout : PointLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const std::string path = dir.Path(layout.readName), valuePath = dir.Path(layout.valueName);
+        auto read = [&] { return curvetest::ReadWith(ReadDiademCurvesInWorkspace, path); };
+        layout.write(twinDir, values);
+        const std::vector<CurveValues> twin = curvetest::ReadWith(ReadDiademCurvesInWorkspace,
+                                                                  twinDir.Path(layout.readName));
+        ASSERT_EQ(twin.size(), 1u);
+        auto writeForm = [&](const char *format, const std::vector<std::string> &texts, bool every) {
+            std::vector<std::string> y = values;
+            for (size_t i = every ? 0 : 1; i < (every ? y.size() : 2); ++i) y[i] = Formatted(format, texts[i]);
+            layout.write(dir, y);
+            return y;
+        };
+        for (const auto &split : splits) {
+            for (const bool every : {false, true}) {
+                const size_t at = every ? 0 : 1;
+                writeForm(split.written, mantissas, every);
+                EXPECT_EXIT(read(), testing::ExitedWithCode(1),
+                            StderrIs(SplitMessage(layout.firstLine + static_cast<int>(at), valuePath,
+                                                  Formatted(split.named, mantissas[at]))))
+                    << split.written << (every ? " on every line" : "");
+            }
+        }
+        for (const char *format : twinsOfMantissa) {
+            for (const bool every : {false, true}) {
+                writeForm(format, mantissas, every);
+                EXPECT_EQ(read(), twin) << format;
+            }
+        }
+        for (const char *format : twinsOfValue) {
+            for (const bool every : {false, true}) {
+                if (every && !layout.notesOnEveryRow) continue;
+                writeForm(format, values, every);
+                EXPECT_EQ(read(), twin) << format << (every ? " on every line" : "");
+            }
+        }
+        for (const char *cut : cutByAMark) {
+            layout.write(dir, {values[0], cut, values[2]});
+            const int line = layout.firstLine + 1, count = layout.before + 2;
+            const std::string message =
+                layout.columns ? "Error: line " + std::to_string(line) + " of file " + valuePath +
+                                     " holds 2 numbers in columns 21-40, where one value stands: a value split by a "
+                                     "blank?\n"
+                               : "Error: line " + std::to_string(line) + " of file " + valuePath + " holds " +
+                                     std::to_string(count) + " numbers, but line " + std::to_string(line - 1) +
+                                     " of the file, the block's first point line, holds " +
+                                     std::to_string(count - 1) + ": a value split by a blank?\n";
+            EXPECT_EXIT(read(), testing::ExitedWithCode(1), StderrIs(message)) << cut;
+        }
+    }
 }
 
 }  // namespace

@@ -77,35 +77,35 @@ std::string Changed(const std::string &sample, const char *file, const std::stri
     return text;
 }
 
-// Every row of the Colvane sample written with the given separator.
-std::string ColvaneWith(const std::string &separator) {
-    std::string text = ReadFile(kSamples / "curve-layouts" / "test_e.txt");
+// A sample's file with every line (without its line feed) rewritten.
+std::string EachLineOf(const std::string &sample, const char *file,
+                       const std::function<std::string(const std::string &)> &rewrite) {
+    const std::string text = ReadFile(kSamples / sample / file);
     std::string out;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        size_t end = text.find('\n', begin);
-        std::string line = text.substr(begin, end - begin);
-        const size_t blank = line.find(' ');
-        if (line[0] != '#' && blank != std::string::npos) line.replace(blank, 1, separator);
-        out += line + "\n";
+    for (size_t begin = 0; begin < text.size();) {
+        const size_t end = text.find('\n', begin);
+        out += rewrite(text.substr(begin, end - begin)) + "\n";
         begin = end + 1;
     }
     return out;
 }
 
+// Every row of the Colvane sample written with the given separator.
+std::string ColvaneWith(const std::string &separator) {
+    return EachLineOf("curve-layouts", "test_e.txt", [&](std::string line) {
+        const size_t blank = line.find(' ');
+        if (line[0] != '#' && blank != std::string::npos) line.replace(blank, 1, separator);
+        return line;
+    });
+}
+
 // The PAM-View sample with every point line written anew from its two
 // numbers, by a writer of another layout.
 std::string PamviewPointsWrittenAs(const std::function<std::string(double, double)> &write) {
-    const std::string text = ReadFile(kSamples / "curve-layouts" / "test_d.pv");
-    std::string out;
-    for (size_t begin = 0; begin < text.size();) {
-        const size_t end = text.find('\n', begin);
-        const std::string line = text.substr(begin, end - begin);
+    return EachLineOf("curve-layouts", "test_d.pv", [&](const std::string &line) {
         double x = 0, y = 0;
-        out += (line.size() == 40 && std::sscanf(line.c_str(), "%lf %lf", &x, &y) == 2 ? write(x, y) : line) + "\n";
-        begin = end + 1;
-    }
-    return out;
+        return line.size() == 40 && std::sscanf(line.c_str(), "%lf %lf", &x, &y) == 2 ? write(x, y) : line;
+    });
 }
 
 // Writes the numbers with one C format.
@@ -119,18 +119,12 @@ std::string Written(const char *format, Values... values) {
 // The sample's file with a text added to every point line: every line that
 // is two numbers and nothing else.
 std::string EveryPointLineWith(const std::string &sample, const char *file, const std::string &added) {
-    const std::string text = ReadFile(kSamples / sample / file);
-    std::string out;
-    for (size_t begin = 0; begin < text.size();) {
-        const size_t end = text.find('\n', begin);
-        const std::string line = text.substr(begin, end - begin);
+    return EachLineOf(sample, file, [&](const std::string &line) {
         double x = 0, y = 0;
         char rest = 0;
         const bool pair = std::sscanf(line.c_str(), "%lf %lf %c", &x, &y, &rest) == 2;
-        out += line + (pair ? added : "") + "\n";
-        begin = end + 1;
-    }
-    return out;
+        return line + (pair ? added : "");
+    });
 }
 
 // The Colvane sample with a second column of flags (a curve named flag,
@@ -482,11 +476,7 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
 // 39.09 as 3.9090000 E+01. The times stay as they are written; PAM-View
 // lines keep their two 20-wide fields.
 std::string EveryValueAs(const char *file, const char *format) {
-    const std::string text = ReadFile(kSamples / "curve-layouts" / file);
-    std::string out;
-    for (size_t begin = 0; begin < text.size();) {
-        const size_t end = text.find('\n', begin);
-        const std::string line = text.substr(begin, end - begin);
+    return EachLineOf("curve-layouts", file, [&](const std::string &line) {
         double x = 0, y = 0;
         char rest = 0;
         char time[64] = "";
@@ -494,16 +484,11 @@ std::string EveryValueAs(const char *file, const char *format) {
         if (std::sscanf(line.c_str(), "%63s %lf %c", time, &y, &rest) == 2 &&
             std::sscanf(time, "%lf%n", &x, &timeEnd) == 1 && time[timeEnd] == '\0') {
             const std::string value = Written(format, y / 10);
-            out += line.size() == 40 ? Written("%20s%20s", time, value.c_str()) : std::string(time) + " " + value;
-        } else if (std::sscanf(line.c_str(), "%lf %c", &y, &rest) == 1) {
-            out += Written(format, y / 10);
-        } else {
-            out += line;
+            return line.size() == 40 ? Written("%20s%20s", time, value.c_str()) : std::string(time) + " " + value;
         }
-        out += "\n";
-        begin = end + 1;
-    }
-    return out;
+        if (std::sscanf(line.c_str(), "%lf %c", &y, &rest) == 1) return Written(format, y / 10);
+        return line;
+    });
 }
 
 // A file whose every value is split before its exponent ends the run at its

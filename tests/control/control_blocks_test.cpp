@@ -578,6 +578,7 @@ TEST(ControlBlocks, NotesCommentsAndSecondWordsBehindANumberReadAsTheTwin) {
         {"Y_NORM 500\xC2\xB1" "20\n", yNorm, 500},
         {"Y_NORM 1 000\n", yNorm, 1},
         {"Y_NORM 1\xE2\x80\x99 000\n", yNorm, 1},
+        {"G_1 0.25-1\n", g1, 0.25},
         {"T_MIN/T_MAX 0-0.15\n", [](const GlobalParams &p) { return p.T_MAX; }, -0.15},
         {"T_MIN/T_MAX 0.02;1st try\n", [](const GlobalParams &p) { return p.T_MIN; }, 0.02},
         {"T_MIN/T_MAX 0.02;1st try\n", [](const GlobalParams &p) { return p.T_MAX; }, 0},  // no second word

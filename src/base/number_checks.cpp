@@ -1,6 +1,5 @@
 #include "base/number_checks.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include "base/message_format.h"
 #include "base/messages.h"
 #include "base/text_helpers.h"
+#include "textrules/point_numbers.h"
 
 namespace {
 
@@ -29,11 +29,6 @@ bool IsMark(char c, Semicolon semicolon) {
     return c != ';' || semicolon == Semicolon::kCutsNumber;
 }
 
-const char *SkipSpace(const char *p) {
-    while (IsCWhiteSpace(*p)) ++p;
-    return p;
-}
-
 const char *WordEnd(const char *p) {
     while (*p != '\0' && !IsCWhiteSpace(*p)) ++p;
     return p;
@@ -46,40 +41,7 @@ bool IsWholeNumber(const char *begin, const char *end) {
     return after != begin && after == end;
 }
 
-bool IsDigits(const char *begin, const char *end) { return begin < end && std::all_of(begin, end, IsDigitChar); }
-
-bool IsExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
-
 }  // namespace
-
-bool IsExponentAlone(const char *p, const char **end) {
-    if (!IsExponentLetter(*p)) return false;
-    const char *wordEnd = WordEnd(p);
-    const char *digits = p + 1;
-    const bool withSign = *digits == '+' || *digits == '-';
-    if (withSign) ++digits;
-    const char *last = wordEnd;  // where the exponent's text ends
-    if (digits < wordEnd) {
-        if (!IsDigits(digits, wordEnd)) return false;
-    } else {
-        // The letter alone, or with its sign: the rest of the exponent is
-        // the next word, or a sign alone and the word after it.
-        digits = SkipSpace(wordEnd);
-        last = WordEnd(digits);
-        if (!withSign && (*digits == '+' || *digits == '-')) {
-            if (++digits == last) {
-                digits = SkipSpace(last);
-                last = WordEnd(digits);
-            }
-        }
-        if (!IsDigits(digits, last)) return false;
-    }
-    // Behind the exponent: nothing, a comment or a number, not a note.
-    const char *after = SkipSpace(last);
-    if (*after != '\0' && *after != ';' && !IsWholeNumber(after, WordEnd(after))) return false;
-    *end = last;
-    return true;
-}
 
 const char *CutShortEnd(const char *behind, Semicolon semicolon) {
     const char *p = behind;
@@ -92,9 +54,11 @@ const char *CutShortEnd(const char *behind, Semicolon semicolon) {
         if (*digit == '+' || *digit == '-') ++digit;
         if (IsDigitChar(*digit)) return WordEnd(behind);
     }
-    const char *end = nullptr;
-    if (IsCWhiteSpace(*behind) && IsExponentAlone(SkipSpace(behind), &end)) return end;
-    return nullptr;
+    // The exponent split off as on a point line; a ';' that begins a comment
+    // ends the text it is sought in.
+    const char *end = behind + std::strlen(behind);
+    if (semicolon != Semicolon::kCutsNumber) end = behind + std::strcspn(behind, ";");
+    return textrules::SplitExponentEnd(behind, end);
 }
 
 void SetNumberSource(const char *fileName, int lineNumber) {

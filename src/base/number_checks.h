@@ -34,7 +34,9 @@ std::string NumberField(const char *text, const char *through = nullptr);
 //
 // Two more forms would read as another number without a word: a number
 // glued to a Fortran D exponent (5.0D+02 reads 5), and a number followed by
-// an exponent alone, a number split before its exponent (5.0 E+02).
+// an exponent alone, a number split before its exponent (5.0 E+02, 5.0 E +02),
+// by the rule of point lines (textrules::SplitExponentEnd); a note behind the
+// pair (5.0 E1 peak) and a word such as EOF stay text.
 //
 // A ';' has a rule of its own, by where the number stands.
 enum class Semicolon {
@@ -62,14 +64,6 @@ inline bool IsCutShort(const char *behind, Semicolon semicolon = Semicolon::kBeg
     return CutShortEnd(behind, semicolon) != nullptr;
 }
 
-// Whether the text at p, behind a number and the blanks after it, is an
-// exponent alone: a letter E or D (either case) with a sign and digits
-// (E+02, e2, D-3), followed by nothing or by a number; or the letter alone,
-// or with its sign alone, followed by the rest of the exponent (E +02,
-// E + 02, E 02). *end receives where the exponent's text ends. A lone E, E+
-// or a word such as EOF, Ende or E-field followed by nothing or by a word,
-// and a note behind a whole exponent (E1 peak), are no exponent.
-bool IsExponentAlone(const char *p, const char **end);
 
 // A number read with strtod rules (leading white space skipped, text after
 // the number left to the caller through *end). A text without a number, and

@@ -100,6 +100,7 @@ TEST(NumberMarksDeathTest, CutShortNumbersEndTheRunShowingTheTextAsWritten) {
         {"5.0 E + 02", Semicolon::kBeginsComment, "5.0 E + 02"},
         {"5.0 E 02", Semicolon::kBeginsComment, "5.0 E 02"},
         {"5.0 E- 2", Semicolon::kBeginsComment, "5.0 E- 2"},
+        {"5.0E 02", Semicolon::kBeginsComment, "5.0E 02"},
         {"5.0\tE+02 ; from the old model", Semicolon::kBeginsComment, "5.0\tE+02"},
         {"0.05 E-1 0.5", Semicolon::kBeforeNumber, "0.05 E-1"},
         // A ';' before a number where another number is still to come, and

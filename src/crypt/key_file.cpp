@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "textrules/byte_order_mark.h"
+#include "textrules/line_ends.h"
 
 namespace {
 
@@ -68,16 +69,13 @@ std::string SplitLines(const std::string &text, std::vector<std::string> *lines)
         size_t end = text.find('\n', pos);
         const bool last = end == std::string::npos;
         if (last) end = text.size();
-        std::string line = text.substr(pos, end - pos);
         const int number = static_cast<int>(lines->size()) + 1;
-        if (!last)
-            while (!line.empty() && line.back() == '\r') line.pop_back();
-        else if (line.size() >= 1 && line.back() == '\r' && (line.size() < 2 || line[line.size() - 2] != '\r'))
-            line.pop_back();
-        if (line.find('\0') != std::string::npos) return Said("line %d holds a null byte", number);
-        if (line.find('\r') != std::string::npos)
-            return Said("line %d holds a carriage return that ends no line: save it with LF or CR LF line ends",
-                        number);
+        // The line with its line feed, as the line rule judges it.
+        const textrules::LineFault fault = textrules::FindLineFault(text.data() + pos, end - pos + (last ? 0 : 1));
+        if (fault != textrules::LineFault::kNone)
+            return Said("line %d %s", number, textrules::LineFaultText(fault));
+        std::string line = text.substr(pos, end - pos);
+        while (!line.empty() && line.back() == '\r') line.pop_back();  // the line end's carriage returns
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
         lines->push_back(line);
         pos = end + 1;

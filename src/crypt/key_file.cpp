@@ -1,12 +1,12 @@
 #include "crypt/key_file.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "textrules/byte_order_mark.h"
 #include "textrules/line_ends.h"
+#include "textrules/text_format.h"
 
 namespace {
 
@@ -17,15 +17,7 @@ constexpr size_t kKeyLength = 8;
 
 const char *const kKeyNames[] = {"INPUT_KEY", "RESULT_KEY"};
 
-std::string Said(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Said(const char *format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
+using textrules::Format;
 
 // The fault of key line `number` (its line end and trailing blanks removed),
 // or an empty text when it gives a key: its name, one blank and exactly 8
@@ -37,24 +29,24 @@ std::string ReadKeyLine(const std::string &line, int number, char *const keys[2]
         // with the trailing ones).
         if (line.compare(0, nameLength, kKeyNames[k]) != 0 || (line.size() > nameLength && line[nameLength] != ' '))
             continue;
-        if (seen[k]) return Said("line %d gives %s a second time", number, kKeyNames[k]);
+        if (seen[k]) return Format("line %d gives %s a second time", number, kKeyNames[k]);
         const std::string key = line.size() > nameLength ? line.substr(nameLength + 1) : "";
         for (size_t i = 0; i < key.size(); i++) {
             const unsigned char c = static_cast<unsigned char>(key[i]);
             if (c < 0x21 || c > 0x7E)
-                return Said("line %d: character %zu of the key, byte 0x%02X, is not a printable ASCII character "
+                return Format("line %d: character %zu of the key, byte 0x%02X, is not a printable ASCII character "
                             "(0x21 to 0x7E)",
                             number, i + 1, c);
         }
         if (key.size() != kKeyLength)
-            return Said("line %d: the key is too %s: %zu characters, where a key has exactly 8", number,
+            return Format("line %d: the key is too %s: %zu characters, where a key has exactly 8", number,
                         key.size() < kKeyLength ? "short" : "long", key.size());
         std::memcpy(keys[k], key.data(), kKeyLength);
         keys[k][kKeyLength] = 0;
         seen[k] = true;
         return "";
     }
-    return Said("line %d is no key line: a key line is INPUT_KEY or RESULT_KEY, one blank and the key's 8 "
+    return Format("line %d is no key line: a key line is INPUT_KEY or RESULT_KEY, one blank and the key's 8 "
                 "characters",
                 number);
 }
@@ -73,7 +65,7 @@ std::string SplitLines(const std::string &text, std::vector<std::string> *lines)
         // The line with its line feed, as the line rule judges it.
         const textrules::LineFault fault = textrules::FindLineFault(text.data() + pos, end - pos + (last ? 0 : 1));
         if (fault != textrules::LineFault::kNone)
-            return Said("line %d %s", number, textrules::LineFaultText(fault));
+            return Format("line %d %s", number, textrules::LineFaultText(fault));
         std::string line = text.substr(pos, end - pos);
         while (!line.empty() && line.back() == '\r') line.pop_back();  // the line end's carriage returns
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
@@ -103,13 +95,13 @@ std::string ReadKeys(FILE *file, VelkKeys *parsed) {
     for (size_t i = 0; i < lines.size(); i++) {
         const int number = static_cast<int>(i) + 1;
         if (i >= 2 && lines[i].empty()) continue;
-        if (i >= 2) return Said("line %d follows the two key lines: only blank lines may follow them", number);
+        if (i >= 2) return Format("line %d follows the two key lines: only blank lines may follow them", number);
         const std::string lineFault = ReadKeyLine(lines[i], number, keys, seen);
         if (!lineFault.empty()) return lineFault;
     }
     if (lines.empty()) return "line 1 is missing: the file holds two key lines, INPUT_KEY and RESULT_KEY";
     if (lines.size() == 1)
-        return Said("line 2 is missing: it gives %s", seen[0] ? kKeyNames[1] : kKeyNames[0]);
+        return Format("line 2 is missing: it gives %s", seen[0] ? kKeyNames[1] : kKeyNames[0]);
     // DES ignores the lowest bit of every key byte.
     bool same = true;
     for (size_t i = 0; i < kKeyLength; i++)

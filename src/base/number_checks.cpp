@@ -61,6 +61,31 @@ const char *CutShortEnd(const char *behind, Semicolon semicolon) {
     return textrules::SplitExponentEnd(behind, end);
 }
 
+ListCut ListCutAt(const char *at, const char *takenInitials) {
+    ListCut cut;
+    const char *word = at;
+    while (IsCWhiteSpace(*word)) ++word;
+    const char *wordEnd = WordEnd(word);
+    if (word == wordEnd) return cut;
+    char *after = nullptr;
+    std::strtod(word, &after);
+    if (after != word || std::strchr(takenInitials, *word) != nullptr) return cut;
+    const char *number = wordEnd;
+    while (IsCWhiteSpace(*number)) ++number;
+    const char *numberEnd = WordEnd(number);
+    if (number == numberEnd || !IsWholeNumber(number, numberEnd)) return cut;
+    return {word, wordEnd, number, numberEnd};
+}
+
+void CheckSourceListGoesOn(const char *keyword, const char *at, const char *takenInitials) {
+    const ListCut cut = ListCutAt(at, takenInitials);
+    if (cut.word == nullptr) return;
+    VelkFatal("Error: line %d of file %s: '%s' stands where %s expects its next value, before the number %s: write "
+              "the values separated by blanks, and a comment only behind the last one",
+              sourceLine, Shown(sourceFile), std::string(cut.word, cut.wordEnd).c_str(), keyword,
+              std::string(cut.number, cut.numberEnd).c_str());
+}
+
 void SetNumberSource(const char *fileName, int lineNumber) {
     sourceFile = fileName;
     sourceLine = lineNumber;

@@ -46,7 +46,8 @@ enum class Semicolon {
     // Where another number of the keyword is still to come: a ';' cuts the
     // number when the text behind it, up to the next blank, is itself wholly
     // a number (a_0/b_0 0.05;0.5 would leave b_0 at its default); otherwise
-    // it begins a comment (a_0/b_0 0.05;1st guess).
+    // it begins a comment (a_0/b_0 0.05;1st guess). A ';' set apart from
+    // the next number by a blank is the list rule's (ListCutAt below).
     kBeforeNumber,
     // In the columns of signal and data-file lines, which hold no comments:
     // a mark like any other (a time shift 0;5).
@@ -64,6 +65,32 @@ inline bool IsCutShort(const char *behind, Semicolon semicolon = Semicolon::kBeg
     return CutShortEnd(behind, semicolon) != nullptr;
 }
 
+// A list of numbers cut by a word. Where a keyword still expects a number,
+// at `at`, right behind its last number or word, the next word (the rest of
+// the word that `at` stands in, or else the next blank-separated one) may be
+// neither a number (one that strtod begins to read) nor a word that the
+// keyword takes in its place (one that begins with a character of
+// takenInitials), while the word right after it is wholly a number: then a
+// number of the list stands behind a word that ends the reading, and would
+// be lost without a word. So a list written where the comma is the decimal
+// mark, its numbers separated by "; " (a_0/b_0 0.01; 0.1, 0.05 ; 0.5),
+// would leave b_0 at its default. A comment behind the last number may hold
+// numbers, and one that begins with words is read as a comment
+// (a_0/b_0 0.05 ; first guess).
+struct ListCut {
+    const char *word = nullptr;       // the word that stands in the way, and its end
+    const char *wordEnd = nullptr;
+    const char *number = nullptr;     // the number cut off, and its end
+    const char *numberEnd = nullptr;
+};
+// The cut at `at`; one whose word is null when the list goes on or ends there.
+ListCut ListCutAt(const char *at, const char *takenInitials = "");
+
+// ListCutAt in a line of the control or parameter file: a cut ends the run
+// with "Error: line %d of file %s: '%s' stands where %s expects its next
+// value, before the number %s: ...", naming the word, the keyword and the
+// number.
+void CheckSourceListGoesOn(const char *keyword, const char *at, const char *takenInitials = "");
 
 // A number read with strtod rules (leading white space skipped, text after
 // the number left to the caller through *end). A text without a number, and

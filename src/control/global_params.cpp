@@ -54,13 +54,16 @@ double ReadNumber(const char *text) { return ReadSourceNumber(text); }
 
 // Two numbers of one line (a_0/b_0 and its likes); a missing second one
 // leaves its field. A ';' behind the second begins a comment; behind the
-// first, where the second is still to come, a ';' followed by a number is no
-// comment but a number cut short.
-void ReadNumberPair(const char *value, double *first, double *second) {
+// first, where the second is still to come, a ';' followed by a number, glued
+// to it or not, is no comment but a number cut short or a list cut.
+void ReadNumberPair(const char *keyword, const char *value, double *first, double *second) {
     const std::string text = CutAtSemicolon(value);
     const char *end = nullptr;
     *first = ReadSourceNumber(text.c_str(), &end);
-    CheckSourceNumberEnd(value, value + (end - text.c_str()), Semicolon::kBeforeNumber);
+    // Judged in the value as written, before its cut at the ';'.
+    const char *behind = value + (end - text.c_str());
+    CheckSourceNumberEnd(value, behind, Semicolon::kBeforeNumber);
+    CheckSourceListGoesOn(keyword, behind);
     const char *rest = SkipWhiteSpace(end);
     if (*rest != '\0') *second = ReadSourceNumber(rest);
 }
@@ -89,6 +92,9 @@ void ReadInteger(const char *value, int32_t *field, const char *name, int line) 
     CheckWhole(number, *field, name, line);
 }
 
+// T_MAX may be a word beginning with one of these in place of its number.
+constexpr char kTMaxWords[] = "ax";
+
 void ReadTimes(const char *value, double *tMin, double *tMax, int line) {
     const std::string text = CutAtSemicolon(value);
     const char *p = SkipWhiteSpace(text.c_str());
@@ -112,11 +118,13 @@ void ReadTimes(const char *value, double *tMin, double *tMax, int line) {
         *tMin = number;
         p = after;
     }
+    // t_max is still to come, behind a number or a word alike.
+    CheckSourceListGoesOn("T_MIN/T_MAX", value + (p - text.c_str()), kTMaxWords);
     p = SkipWhiteSpace(p);
     // A missing second word sets 0.
     if (*p == '\0')
         *tMax = 0;
-    else if (*p != 'a' && *p != 'x')
+    else if (std::strchr(kTMaxWords, *p) == nullptr)
         *tMax = ReadNumber(p);
 }
 
@@ -193,6 +201,7 @@ void ReadDimWeights(const char *value, int line) {
         if (result != 1) break;
         // Up to the fifth number another one may follow.
         CheckSourceNumberEnd(field, field + used, count < 5 ? Semicolon::kBeforeNumber : Semicolon::kBeginsComment);
+        if (count < 5) CheckSourceListGoesOn("DIM_WEIGHTS", field + used);
         CheckSourceFinite(read[count], field);
         field += used;
     }
@@ -465,7 +474,9 @@ bool ReadKeyword(BlockState *state, GlobalParams *params, const char *line) {
                 ReadTimes(value, &(params->*to.real), &(params->*to.real2), lineNumber);
                 params->timesLine = lineNumber;
                 break;
-            case Kind::kNumberPair: ReadNumberPair(value, &(params->*to.real), &(params->*to.real2)); break;
+            case Kind::kNumberPair:
+                ReadNumberPair(keyword.text, value, &(params->*to.real), &(params->*to.real2));
+                break;
             case Kind::kNormValue: ReadYNorm(value, &(params->*to.real), &(params->*to.whole)); break;
             case Kind::kIsoNameMasks: ReadIsoNames(value, &(params->*to.whole), &(params->*to.whole2)); break;
             case Kind::kFont: ReadFont(params->*to.font, value); break;

@@ -169,4 +169,46 @@ TEST(NumberMarks, NotesLettersBlanksAndCommentsBehindANumberRead) {
     }
 }
 
+// Where a keyword still expects a number: a word that is no number, glued
+// behind the last number (a ';') or set apart from it, and then a word that
+// is wholly a number cut the list. A number next, a word that the keyword
+// takes in its place, or a word followed by words or by nothing is no cut.
+TEST(NumberMarks, AWordBeforeANumberWhereAnotherIsStillToComeCutsTheList) {
+    const struct {
+        const char *at;  // the text behind the last number or word read
+        const char *taken;
+        const char *word;  // the word and the number cut off; null when none is
+        const char *number;
+    } cases[] = {
+        {"; 0.1\n", "", ";", "0.1"},  // a_0/b_0 0.01; 0.1, "; " separating a list
+        {" ; 0.5", "", ";", "0.5"},
+        {"\t;\t-0.5 peak", "", ";", "-0.5"},
+        {" ;x 1e3", "ax", ";x", "1e3"},
+        {" abc 2", "", "abc", "2"},
+        {" ; 0.08", "ax", ";", "0.08"},
+        // Read: the next number, a comment, a word the keyword takes.
+        {" 0.5 ; 0.7 before", "", nullptr, nullptr},
+        {" 0.5abc 0.7", "", nullptr, nullptr},
+        {" ; first guess", "", nullptr, nullptr},
+        {";1st guess", "", nullptr, nullptr},
+        {";2nd set", "", nullptr, nullptr},
+        {" ; 0.5abc", "", nullptr, nullptr},
+        {" ; ", "", nullptr, nullptr},
+        {"", "", nullptr, nullptr},
+        {" x 0.08", "ax", nullptr, nullptr},
+        {" automatic 0.08", "ax", nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.at);
+        const ListCut cut = ListCutAt(c.at, c.taken);
+        if (c.word == nullptr) {
+            EXPECT_EQ(cut.word, nullptr);
+            continue;
+        }
+        ASSERT_NE(cut.word, nullptr);
+        EXPECT_EQ(std::string(cut.word, cut.wordEnd), c.word);
+        EXPECT_EQ(std::string(cut.number, cut.numberEnd), c.number);
+    }
+}
+
 }  // namespace

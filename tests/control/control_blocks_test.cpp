@@ -452,6 +452,7 @@ TEST(ControlBlocksDeathTest, ANumberCutShortByAMarkInsideItEndsTheRun) {
         {"test1.mme 0.5 mm-kg-ms n", "test1.mme 0.5_0 mm-kg-ms n", "0.5_0"},
         // A Fortran exponent glued to the number, and an exponent alone behind it.
         {"Y_NORM peak_low_5", "Y_NORM 5.0D+02", "5.0D\\+02"},
+        {"A_THRES 0.05", "A_THRES 0.5d-1 of the peak", "0.5d-1"},  // a Fortran d in lower case
         {"12.5 y 0.09 2 1 1 3 1 0.1 0.4", "12.5D0 y 0.09 2 1 1 3 1 0.1 0.4", "12.5D0"},  // Y_norm
         {"Y_NORM peak_low_5", "Y_NORM 5.0 E+02", "5.0 E\\+02"},
         {"G_1 0.4\n", "G_1 0.4 e-1\n", "0.4 e-1"},
@@ -468,6 +469,42 @@ TEST(ControlBlocksDeathTest, ANumberCutShortByAMarkInsideItEndsTheRun) {
         EXPECT_EXIT(ReadControlFile(), testing::ExitedWithCode(1),
                     "Error: line " + std::to_string(edited.line) + " of file ctl\\.txt: value '" + c.value +
                         "' is not a number\n")
+            << c.to;
+    }
+}
+
+// A keyword's list of numbers cut by a word, glued to the number before it
+// or set apart, in front of a number where another number is still to come:
+// the number behind would not be read, and its field would keep its value.
+// "; " separates a list wherever the comma is the decimal mark.
+TEST(ControlBlocksDeathTest, ANumberListCutByAWordEndsTheRunNamingTheKeyword) {
+    const struct {
+        const char *from;
+        const char *to;
+        const char *word;
+        const char *keyword;
+        const char *number;
+    } cases[] = {
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.01; 0.1", ";", "a_0/b_0", "0.1"},
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 ; 0.5", ";", "a_0/b_0", "0.5"},
+        {"a_sigma/b_sigma 0.1 0.2", "a_sigma/b_sigma 0.5; 1", ";", "a_sigma/b_sigma", "1"},
+        {"PreT_LC/PostT_LC 0.1 0.2", "PreT_LC/PostT_LC 0.1 ; 0.1", ";", "PreT_LC/PostT_LC", "0.1"},
+        {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX 0.01 ; 0.08", ";", "T_MIN/T_MAX", "0.08"},
+        {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX automatic ; 0.08", ";", "T_MIN/T_MAX", "0.08"},
+        {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX x\t;\t0.08", ";", "T_MIN/T_MAX", "0.08"},
+        // The sixth number of DIM_WEIGHTS is still to come, as for a glued ';'.
+        {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS DS 1 1 1 1 0 ; 2", ";", "DIM_WEIGHTS", "2"},
+        {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS AC 2 1 1 1 3 weight 0.25", "weight", "DIM_WEIGHTS", "0.25"},
+    };
+    for (const auto &c : cases) {
+        const EditedControl edited = CompleteControlWith(c.from, c.to);
+        TempDir work;
+        ScopedChdir inWork(work.path());
+        PrepareEditedControl(work, edited.text);
+        EXPECT_EXIT(ReadControlFile(), testing::ExitedWithCode(1),
+                    "Error: line " + std::to_string(edited.line) + " of file ctl\\.txt: '" + c.word +
+                        "' stands where " + c.keyword + " expects its next value, before the number " + c.number +
+                        ": write the values separated by blanks, and a comment only behind the last one\n")
             << c.to;
     }
 }
@@ -587,6 +624,17 @@ TEST(ControlBlocks, NotesCommentsAndSecondWordsBehindANumberReadAsTheTwin) {
         {"DIM_WEIGHTS AC 2 1 1 1 3;2nd set\n", [](const GlobalParams &) { return WS->outputUnits->dimG_2[2]; },
          0.75},
         {"DIM_WEIGHTS AC 2 1 1 1 3;2nd set\n", acWeight, -1},
+        {"DIM_WEIGHTS AC 2 1 1 1 3 ; 2nd set\n", acWeight, -1},
+        // Where another number is still to come, a word it may be in its
+        // place, a comment that begins with words, and a number behind the
+        // last number.
+        {"T_MIN/T_MAX automatic 0.08\n", [](const GlobalParams &p) { return p.T_MAX; }, 0.08},
+        {"T_MIN/T_MAX automatic 0.08\n", [](const GlobalParams &p) { return p.T_MIN; }, -1e41},
+        {"T_MIN/T_MAX x 0.08\n", [](const GlobalParams &p) { return p.T_MAX; }, 0.08},
+        {"T_MIN/T_MAX 0.01 x 0.08\n", [](const GlobalParams &p) { return p.T_MAX; }, 1e41},
+        {"a_0/b_0 0.02 ; first guess\n", [](const GlobalParams &p) { return p.a_0; }, 0.02},
+        {"a_0/b_0 0.02 ; first guess\n", [](const GlobalParams &p) { return p.b_0; }, 0.5},  // kept
+        {"a_0/b_0 0.02 0.4 ; 0.7 before\n", [](const GlobalParams &p) { return p.b_0; }, 0.4},
         {"DIM_WEIGHTS AC 1 1 1 1 1 1;2nd try\n", acWeight, 1},
         {"DIM_WEIGHTS AC 2 1 1 1 3 0.25;1\n", acWeight, 0.25},
         {"K 3 E\n", [](const GlobalParams &p) { return p.K; }, 3},

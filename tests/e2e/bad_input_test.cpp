@@ -268,16 +268,31 @@ TEST(BadInput, WindowsLineEndsInAnEncryptedParameterFile) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFile(study.dir / "result_VELKrate.txt"), ReadFile(kGoldenDir / "iso18571.txt"));
 
-    // A value of the parameter file that is no finite number names that file
-    // and the line as the run counts it (control-file lines, then deciphered ones).
+    // A value of the parameter file that is no finite number, or a list of
+    // numbers cut by a word before its last number, names that file and the
+    // line as the run counts it (control-file lines, then deciphered ones).
     const std::string parameters = study.control.substr(from, study.control.find(end) - from);
-    WriteFile(study.dir / "params.txt", Replaced(parameters, "\nG_1 0.5", "\nG_1 nan"));
-    ASSERT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 0);
-    const RunResult bad = study.Rate(begin + "PARAM_FILE params.enc\n" + end + sledBlock);
-    EXPECT_EQ(bad.exitCode, 1);
-    const std::string line = std::to_string(2 + LineOf(parameters, "G_1 0.5"));
-    EXPECT_EQ(bad.err.substr(bad.err.find("Error")),
-              "Error: line " + line + " of file params.enc: value 'nan' is not a finite number\nIn file study.ctl\n");
+    const struct {
+        const char *line;
+        const char *damaged;
+        const char *says;
+    } faults[] = {
+        {"G_1 0.5", "G_1 nan", "value 'nan' is not a finite number"},
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.01; 0.1",
+         "';' stands where a_0/b_0 expects its next value, before the number 0.1: write the values separated by "
+         "blanks, and a comment only behind the last one"},
+    };
+    for (const auto &fault : faults) {
+        SCOPED_TRACE(fault.damaged);
+        WriteFile(study.dir / "params.txt",
+                  Replaced(parameters, std::string("\n") + fault.line, std::string("\n") + fault.damaged));
+        ASSERT_EQ(e2e::Run(VELKRATE_ENCRYPT_BIN, tool).exitCode, 0);
+        const RunResult bad = study.Rate(begin + "PARAM_FILE params.enc\n" + end + sledBlock);
+        EXPECT_EQ(bad.exitCode, 1);
+        const std::string line = std::to_string(2 + LineOf(parameters, fault.line));
+        EXPECT_EQ(bad.err.substr(bad.err.find("Error")),
+                  "Error: line " + line + " of file params.enc: " + fault.says + "\nIn file study.ctl\n");
+    }
 }
 
 }  // namespace

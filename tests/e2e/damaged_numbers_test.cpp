@@ -261,17 +261,25 @@ void EditControl(Study *study, const std::vector<std::pair<std::string, std::str
 // A number of the control file written with a thousands mark or a decimal
 // comma would read as another number (1'000 and 1.000.000 as 1, 0,5 as 0),
 // and so would one cut by a ';' where another number is still to come; the
-// run ends naming the line and the value before anything is rated.
+// run ends naming the line and the value before anything is rated. A list
+// of a keyword's numbers cut by a word before a number, as "; " separates
+// a list where the comma is the decimal mark, would lose that number: the
+// run ends naming the line and the keyword.
 TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRun) {
     const std::string control = ReadFile(kExample / "crash_study.ctl");
     const std::string kYNormWords =
         "Y_NORM takes a number, extremum or a rating type: corridor, peak, peak_low, peak_low_5, peak_high, "
         "peak_high_5\n";
+    const auto listCut = [](const std::string &keyword, const std::string &number) {
+        return "';' stands where " + keyword + " expects its next value, before the number " + number +
+               ": write the values separated by blanks, and a comment only behind the last one\n";
+    };
     const struct {
         const char *from;
         const char *to;
         const char *value;
         std::string hint = "";  // the line that follows the message
+        std::string says = "";  // the message after the file's name, where it names no value
     } cases[] = {
         {"G_1 0.5\n", "G_1 1'000\n", "1'000"},
         {"WF_SLC 0.7\n", "WF_SLC 0,7\n", "0,7"},
@@ -286,6 +294,11 @@ TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRu
         {"G_1 0.5\n", "G_1 1_000\n", "1_000"},
         {"Y_NORM extremum\n", "Y_NORM 5.0D+02\n", "5.0D+02", kYNormWords},
         {"Y_NORM extremum\n", "Y_NORM 5.0 E+02\n", "5.0 E+02", kYNormWords},
+        // A list cut, glued to the number before the word or set apart.
+        {"a_0/b_0 0.05 0.5\n", "a_0/b_0 0.01; 0.1\n", "", "", listCut("a_0/b_0", "0.1")},
+        {"T_MIN/T_MAX automatic automatic\n", "T_MIN/T_MAX automatic ; 0.08\n", "", "",
+         listCut("T_MIN/T_MAX", "0.08")},
+        {"G_2 0.5\n", "DIM_WEIGHTS DS 1 1 1 1 0 ; 2\nG_2 0.5\n", "", "", listCut("DIM_WEIGHTS", "2")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.to);
@@ -293,9 +306,10 @@ TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRu
         EditControl(&study, {{c.from, c.to}});
         const RunResult run = study.Rate();
         EXPECT_EQ(run.exitCode, 1) << run.err;
+        const std::string says = c.says.empty() ? "value '" + std::string(c.value) + "' is not a number\n" + c.hint
+                                                : c.says;
         EXPECT_EQ(ErrorOf(run), "Error: line " + std::to_string(LineOf(control, c.from)) +
-                                    " of file crash_study.ctl: value '" + c.value +
-                                    "' is not a number\n" + c.hint + "In file crash_study.ctl\n");
+                                    " of file crash_study.ctl: " + says + "In file crash_study.ctl\n");
         EXPECT_FALSE(fs::exists(study.dir / "result_VELKrate.txt"));
         EXPECT_EQ(ReadFile(study.dir / "VELKrate.msg").find("Error:"), std::string::npos);
     }
@@ -325,6 +339,9 @@ TEST(DamagedNumbers, TextBehindANumberAndCommasInNamesAndPathsRead) {
     edits.push_back({"G_2 0.5\n", "G_2 0.5.\n"});
     edits.push_back({"INT_MIN 0.8\n", "INT_MIN 0.8;1\n"});
     edits.push_back({"a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05 0.5;1\n"});
+    // Behind a keyword's last number or word a comment may hold numbers.
+    edits.push_back({"a_sigma/b_sigma 0.5 1.0\n", "a_sigma/b_sigma 0.5 1.0 ; 0.7 before\n"});
+    edits.push_back({"T_MIN/T_MAX automatic automatic\n", "T_MIN/T_MAX automatic automatic ; 0.08 s\n"});
     edits.push_back({"simulation/sled40.dat 0.5 mm-t-s n", "simulation/sled40.dat 0.5abc mm-t-s n"});
     // Note marks glued to a number begin a note; ± as Latin-1 and as UTF-8 writes it.
     edits.push_back({"MIN_NORM 0.05\n", "MIN_NORM 0.05#5%\n"});

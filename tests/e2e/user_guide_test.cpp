@@ -379,6 +379,14 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          },
          {"study.ctl"},
          1},
+        // A list of numbers cut by "; ", as where the comma is the decimal mark.
+        {"control-file.md",
+         {"Error: line 9 of file study.ctl: ';' stands where a_0/b_0 expects its next value, before the number 0.1: "
+          "write the values separated by blanks, and a comment only behind the last one"},
+         "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "a_0/b_0 0.05 0.5\n", "a_0/b_0 0.01; 0.1\n"); },
+         {"study.ctl"},
+         1},
         // A filter column that holds another class's number.
         {"signals-and-datafiles.md",
          {"Error: unknow filter class CFC60, signal 11HEAD0000H3ACXA, loadcase Sled_30, line 49",
@@ -720,6 +728,15 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
          },
          nullptr},
         {"installation.md", "(CR CR LF), reads as its LF twin", "first-study", crCrLf, nullptr},
+        // A comment behind a number of a_0/b_0.
+        {"control-file.md", "`a_0/b_0 0.05 ; first guess` is `a_0/b_0 0.05`", "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05 ; first guess\n"); },
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05\n"); }},
+        {"control-file.md", "(`a_0/b_0 0.05 0.5 ; 0.7 before`)", "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05 0.5 ; 0.7 before\n");
+         },
+         nullptr},
         {"units.md", "unless it is a comment line (`#` in the first column), which is skipped whole whatever its length",
          "biofidelity", longUnitComment, nullptr},
         {"curve-files.md", "Write `241,1` for values stored as they are (the sample then rates as with its ASCII file)",

@@ -1,5 +1,6 @@
 #include "pipeline/loadcase_preparation.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,38 @@ void CheckTimes(const Loadcase *loadcase, const Datafile *datafile, const Signal
                           Shown(signal->name), Shown(datafile->path)));
 }
 
+// The dimension of an abscissa that is no time, from its code in column 6.
+int AbscissaType(const Signal *signal) {
+    return std::strlen(signal->abscissaCode) < 2 ? 0 : GetSignalType(signal->abscissaCode);
+}
+
+// A curve over another abscissa than time (a force over a deflection, say) is
+// resampled at common values of that abscissa and averaged when the
+// (sub)load case has several data files, so the abscissa must rise as a time
+// does. Rated as read, from a single data file, it may go back and forth, as
+// a loading and unloading loop does.
+void CheckAbscissaRises(const Datafile *datafile, const Signal *signal, const Curve *curve) {
+    const CurvePoint *p = curve->points;
+    for (int r = 1; r < curve->pointCount; ++r) {
+        if (p[r].x >= p[r - 1].x) continue;
+        const int type = AbscissaType(signal);
+        std::string quantity = "abscissa";
+        if (type != 0) {
+            char *name = GetSignalNameByType(type);
+            quantity = name;
+            FreeMemo(name);
+            for (char &c : quantity) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        const char *what = quantity.c_str();
+        VelkFatal("Error: the %s of signal %s in file %s goes back at point %d, from %g to %g\n"
+                  "It is the signal's abscissa (column 6: %s). With more than one data file the curves are "
+                  "resampled at common values of it and averaged, so the %s must rise in every file; a loading "
+                  "and unloading loop is rated from a single data file only.",
+                  what, Shown(signal->name), Shown(datafile->path), r + 1, p[r - 1].x, p[r].x,
+                  Shown(signal->abscissaCode), what);
+    }
+}
+
 // Step 1: read one data file and put the signal's curve at the signal's index.
 int ReadAndMatch(Loadcase *loadcase, Datafile *datafile) {
     const int rc = ReadCurves(datafile->path, &datafile->curves, &datafile->curveCount);
@@ -143,8 +176,10 @@ int ReadAndMatch(Loadcase *loadcase, Datafile *datafile) {
         if (curve->pointCount <= 0)
             VelkFatal("Error: Curve %s of signal %s in file %s has no values", Shown(curve->matchName),
                          Shown(signal->name), Shown(datafile->path));
-        // A non-time abscissa (a deflection, say) may go back and forth.
-        if (signal->abscissaCode == nullptr) CheckTimes(loadcase, datafile, signal, curve);
+        if (signal->abscissaCode == nullptr)
+            CheckTimes(loadcase, datafile, signal, curve);
+        else if (!RatedAsRead(loadcase))
+            CheckAbscissaRises(datafile, signal, curve);
     }
     return 0;
 }
@@ -156,7 +191,7 @@ void ConvertCurve(Datafile *datafile, const Signal *signal, Curve *curve) {
 
     double xFactor = 1;
     if (signal->abscissaCode != nullptr) {
-        const int xType = std::strlen(signal->abscissaCode) < 2 ? 0 : GetSignalType(signal->abscissaCode);
+        const int xType = AbscissaType(signal);
         if (HasText(curve->xUnit)) {
             xFactor = GetStringUnitsScale(path, curve->xUnit, xType) / out->scale[xType];
             Replace(curve->xUnit, StrDup(out->unitText[xType]));

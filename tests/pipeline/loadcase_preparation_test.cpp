@@ -308,6 +308,37 @@ TEST(ReadLoadcaseDatafiles, Iso9790WithOneFileKeepsTheCurveAsRead) {
     EXPECT_NEAR(s.t_inter, 2.0, 1e-12);  // the largest step, in ms
 }
 
+// A force over a deflection (column 6 DS) that loads and unloads: its
+// deflection goes back. Rated as read from a single data file, the loop is
+// kept point for point; two data files are resampled over the deflection and
+// averaged, so the loop ends the run naming the file, the point and the
+// quantity.
+TEST(ReadLoadcaseDatafilesDeathTest, ALoopOverADeflectionIsReadOnlyFromASingleDataFile) {
+    World w;
+    const char *force = "D0PEND0000WSFOYA";
+    const std::vector<CurvePoint> loop = {{0, 0}, {5.41, 1.19}, {18.21, 2.96}, {38.0, 4.17}, {28.72, 1.19}, {0, 0}};
+    const std::string rising = w.Xydata("rising.dat", {{force, {{0, 0}, {10, 2}, {20, 3}, {40, 4}}}});
+    const std::string looped = w.Xydata("loop.dat", {{force, loop}});
+    {
+        Loadcase *lc = w.NewLoadcase(kMethodIso9790, {{force}}, {looped});
+        lc->signals[0].abscissaCode = StrDup("DS");
+        ASSERT_EQ(ReadLoadcaseDatafiles(lc), 0);
+        const Curve &mean = *lc->signals[0].meanCurve;
+        ASSERT_EQ(mean.pointCount, static_cast<int>(loop.size()));
+        // The file's deflections in m, shown in mm: one rounding of the factor.
+        for (size_t k = 0; k < loop.size(); ++k) EXPECT_NEAR(mean.points[k].x, 1000 * loop[k].x, 1e-9) << k;
+    }
+    Loadcase *lc = w.NewLoadcase(kMethodIso9790, {{force}}, {rising, looped});
+    lc->signals[0].abscissaCode = StrDup("DS");
+    EXPECT_EXIT(ReadLoadcaseDatafiles(lc), testing::ExitedWithCode(1),
+                testing::EndsWith("Error: the displacement of signal D0PEND0000WSFOYA in file " + looped +
+                                  " goes back at point 5, from 38 to 28.72\n"
+                                  "It is the signal's abscissa (column 6: DS). With more than one data file the "
+                                  "curves are resampled at common values of it and averaged, so the displacement "
+                                  "must rise in every file; a loading and unloading loop is rated from a single data "
+                                  "file only.\n"));
+}
+
 TEST(ReadLoadcaseDatafilesDeathTest, IntervalFailuresOfTheFirstPass) {
     World w;
     const std::string a = w.Xydata("a.dat", {{kHead, Ramp()}, {kChest, Ramp()}});

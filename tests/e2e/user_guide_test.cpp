@@ -240,6 +240,32 @@ std::function<void(const fs::path &)> DiademAsReal64(const std::string &keys) {
     };
 }
 
+// The biofidelity sample's pendulum force rated over a deflection: column 6
+// DS and a force-deflection corridor (mm, kN: lower 0 to 2 kN at 20 mm to 3
+// kN at 40 mm, upper 1 to 4 to 5.5 kN, so a tolerance of 2.5 kN). With an
+// empty curve the force keeps its curve over time; else the pendulum.dat
+// block becomes the given curve, on each of the given DATAFILES lines.
+std::function<void(const fs::path &)> OverADeflection(const std::string &curve, const std::string &datafiles) {
+    return [curve, datafiles](const fs::path &dir) {
+        Replace(dir / "study.ctl", "corridor    x     x     x  x  x  1   0   x   x   pendulum_force.dat",
+                "corridor    x     x     DS x  x  1   0   x   x   force_deflection.dat");
+        WriteFile(dir / "force_deflection.dat", "XYDATA, lower limit\n 0.0  0.0\n20.0  2.0\n40.0  3.0\nENDATA\n"
+                                                "XYDATA, upper limit\n 0.0  1.0\n20.0  4.0\n40.0  5.5\nENDATA\n");
+        if (!curve.empty()) {
+            const std::string data = ReadFile(dir / "pendulum.dat");
+            const size_t end = data.find("ENDATA\n") + std::string("ENDATA\n").size();
+            WriteFile(dir / "pendulum.dat", curve + data.substr(end));
+        }
+        if (!datafiles.empty()) WriteFile(dir / "study.ctl", WithDatafiles(ReadFile(dir / "study.ctl"), datafiles));
+    };
+}
+
+// The sample's pendulum force over its rib deflection at the same times: a
+// loading and unloading loop whose deflection goes back after 38 mm.
+const char kForceOverDeflection[] =
+    "XYDATA, D0PEND0000WSFOYA\n 0.00  0.00\n 5.41  1.19\n18.21  2.96\n28.72  4.17\n35.60  4.60\n38.00  4.17\n"
+    "35.60  2.96\n28.72  1.19\n18.21  0.00\n 5.41  0.00\n 0.00  0.00\nENDATA\n";
+
 // Every quoted message: the run ends (or rates) as the row says, and each
 // quote stands in its page and in the run's standard error or result file.
 TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
@@ -578,6 +604,30 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          },
          {"study.ctl"},
          1},
+        // A force over a deflection whose deflection goes back, in the first
+        // of two data files.
+        {"signals-and-datafiles.md",
+         {"Error: the displacement of signal D0PEND0000WSFOYA in file pendulum.dat goes back at point 7, from 38 to "
+          "35.6\nIt is the signal's abscissa (column 6: DS). With more than one data file the curves are resampled "
+          "at common values of it and averaged, so the displacement must rise in every file; a loading and unloading "
+          "loop is rated from a single data file only."},
+         "biofidelity",
+         OverADeflection(kForceOverDeflection, "pendulum.dat 0 mm-kg-ms y\npendulum.dat 0 mm-kg-ms y\n"),
+         {"study.ctl"},
+         1},
+        // A curve file that names the time unit of its abscissa, rated over a deflection.
+        {"signals-and-datafiles.md",
+         {"Error: unknown length unit: s, file: test_a.mme"},
+         "curve-layouts",
+         [](const fs::path &dir) {
+             WriteFile(dir / "corridor.dat", "XYDATA, lower\n0 -100\n100 -100\nENDATA\nXYDATA, upper\n0 100\n100 100\nENDATA\n");
+             Replace(dir / "study.ctl", "11CHST0000H3ACXA 1 x x x x x x x x x x NOTSPEC",
+                     "11CHST0000H3ACXA 1 corridor x x DS x x 1 0 x x corridor.dat");
+             Replace(dir / "study.ctl", "METHOD VELK", "METHOD ISO9790");
+             WriteFile(dir / "study.ctl", WithDatafiles(ReadFile(dir / "study.ctl"), "test_a.mme 0 m-kg-s n\n"));
+         },
+         {"study.ctl"},
+         1},
         {"curve-files.md",
          {"Error: Corridor file pendulum_force.dat: the lower limit (curve 1, upper limit) lies above the upper limit "
           "(curve 2, lower limit) at time 0; its two curves must be the lower and the upper limit, in this order"},
@@ -628,6 +678,43 @@ TEST(UserGuide, ACorridorFileInOtherUnitsRatesWithoutAWord) {
         const std::vector<std::string> ratings = Fields(signalRows[1]);
         ASSERT_GE(ratings.size(), 2u);
         EXPECT_EQ(ratings[1], row.points);
+    }
+}
+
+// A force over a deflection is rated at its deflections; read from a single
+// data file, a loading and unloading loop is rated as it stands. A force over
+// time is rated as if its times were deflections, without a word. Against the
+// corridor of OverADeflection: the loop's unloading falls below the lower
+// limit by less than 2.5 kN at 28.72, 18.21 and 5.41 mm (5 points); the force
+// over time lies above the upper limit from 10 to 20 ms and 3 kN below the
+// lower one at 40 ms (0 points). t_min and t_max are the corridor's span,
+// t_inter the largest step of the abscissa as read.
+TEST(UserGuide, AForceOverADeflectionIsRatedAtItsDeflections) {
+    for (const char *quote : {"a loading and unloading loop is read without a word",
+                              "its times are read as deflections (20 ms as 20 mm on an `mm-kg-ms` line)",
+                              "The biofidelity sample's pendulum force over time, rated so against a corridor "
+                              "from 0 to 40 mm whose limits rise from 0 and 1 kN to 3 and 5.5 kN, gets 0 points."})
+        ExpectQuoted("signals-and-datafiles.md", quote);
+    const struct {
+        const char *what, *curve, *points, *step;
+    } rows[] = {
+        {"a loop over the deflection", kForceOverDeflection, "5.0", "12.80"},
+        {"the force over time", "", "0.0", "5.0"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir root;
+        const Variant variant = RateVariant("biofidelity", OverADeflection(row.curve, ""), {"study.ctl"}, root);
+        ASSERT_EQ(variant.run.exitCode, 0) << variant.run.err;
+        EXPECT_EQ(variant.run.err.find("Warning"), std::string::npos) << variant.run.err;
+        const std::vector<std::string> signalRows = ResultRows(variant.Result(), "D0PEND0000WSFOYA");
+        ASSERT_EQ(signalRows.size(), 2u);
+        const std::vector<std::string> parameters = Fields(signalRows[0]), ratings = Fields(signalRows[1]);
+        ASSERT_GE(parameters.size(), 5u);
+        ASSERT_GE(ratings.size(), 2u);
+        EXPECT_EQ(parameters[3] + " " + parameters[4], "0.0 40.0");  // t_min, t_max
+        EXPECT_EQ(ratings[1], row.points);                           // C1
+        EXPECT_EQ(ratings.back(), row.step);                         // t_inter
     }
 }
 

@@ -61,7 +61,7 @@ void ExpectReadAsSscanf(const std::vector<std::string> &lines) {
 
 TEST(CurvePointLines, ReadAsSscanfReadsThem) {
     const std::vector<std::string> lines = {
-        "1 2", "  1.5e-3\t-2.25e+02  trailing words", "0x1p3 4", "1e-400 5", "3 .5", "- 1", "+4 -5", "1\t\t2",
+        "1 2", "  1.5e-3\t-2.25e+02  trailing words", "0x1p3 4", "1e-400 5", "3 .5", "- x 1", "+4 -5", "1\t\t2",
         "9 10 # eleven", "", "   ", "1.0000000000000002 3", "4.9406564584124654e-324 2.2250738585072014e-308",
         "1e308 -1e308", "1.e1 2.E-1", "123456789012345678901234567890 0.1", "-0 0", "Time 1 2"};
     ExpectReadAsSscanf(lines);

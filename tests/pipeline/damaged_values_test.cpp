@@ -642,13 +642,98 @@ TEST(DamagedCurveValues, TextLinesInsideBlocksReadAsTheCleanTwin) {
     };
     const std::string clean = "XYDATA, c\n0 1\n2 3\nENDATA\n";
     const std::string cleanPlot = "Curveplot\ntitle\nTime\nvalue\n\nc #pts=2\n0 1\n2 3\nendcurve\n";
-    for (const std::string &line : {std::string("Time Force"), std::string("- 1"), std::string("-- end of part"),
+    for (const std::string &line : {std::string("Time Force"), std::string("- x 1"), std::string("-- end of part"),
                                     std::string("Nancy 1 2"), std::string("Information 3"), std::string(""),
                                     std::string("   \t"), std::string("#1 2"), std::string("e5 1"),
                                     std::string("XYDATA, second")}) {
         const PointFiles files = WithPointLine(line);
         EXPECT_EQ(read(dir, "t.xy", files.xydata), read(twinDir, "t.xy", clean)) << line;
         EXPECT_EQ(read(dir, "t.cp", files.curveplot), read(twinDir, "t.cp", cleanPlot)) << line;
+    }
+}
+
+// What may stand in front of a point line's first number: blanks of
+// another kind (the Latin-1 and the UTF-8 no-break space, a figure space, a
+// zero-width space, a byte-order mark inside the file), a minus U+2212 or an
+// en dash for the sign, and a sign set apart from its number.
+const char *const kPointLineLeads[] = {"\xA0",         "\xC2\xA0",     "\xC2\xA0\xC2\xA0", "\xE2\x80\x87",
+                                       "\xE2\x80\x8B", "\xEF\xBB\xBF", "\xE2\x88\x92",     "\xE2\x80\x93",
+                                       "- ",           "+ ",           "\xE2\x88\x92 ",    "\xC2\xA0-"};
+// Lines of words and of marks, behind blanks of any kind too.
+const char *const kLinesOfWordsAndMarks[] = {
+    "second half of the pulse", "# note", "-- end --", "+++", "----------", "-", "\xE2\x80\x93 second half",
+    "- second half", "\xE2\x88\x92", "\xC2\xA0-- end --", "\xA0second half", "\xEF\xBB\xBF# note",
+    "\xE2\x80\x87\xE2\x80\x93\xC2\xA0second half", "-\xC2\xA0-"};
+
+// A pattern of EXPECT_EXIT that a standard error holding the text matches.
+std::string Containing(const std::string &text) {
+    std::string pattern;
+    for (const char c : text) {
+        if (std::strchr(".[]()*+?{}|^$\\", c) != nullptr) pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+// The value as the message of a damaged value names it: from the first
+// character that is no white space up to the next white space.
+std::string FirstToken(const std::string &text) {
+    const size_t begin = text.find_first_not_of(" \t\n\v\f\r");
+    if (begin == std::string::npos) return "";
+    return text.substr(begin, text.find_first_of(" \t\n\v\f\r", begin) - begin);
+}
+
+// The UTF-8 bytes of a character.
+std::string Utf8(char32_t code) {
+    std::string text;
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
+// Every blank of another kind that pads a column copied from a web page or a
+// document: each Unicode space character, the zero-width space, U+FEFF (a
+// byte-order mark inside the file) and the Latin-1 no-break space. Before
+// a point line, with or without a sign of any kind before or after it, each
+// leaves the line judged, never skipped: the XYDATA and Curveplot readers end
+// the run naming the file, the line and the value as the line holds it.
+// Lines of marks and words behind it stay text and read as the clean twin.
+TEST(DamagedCurveValuesDeathTest, EveryBlankOfAnyKindLeavesAPointLineJudged) {
+    std::vector<std::string> blanks = {"\xA0", Utf8(0xA0), Utf8(0x1680), Utf8(0x202F), Utf8(0x205F), Utf8(0x3000),
+                                       Utf8(0xFEFF)};
+    for (char32_t code = 0x2000; code <= 0x200B; ++code) blanks.push_back(Utf8(code));
+    const std::string minus = Utf8(0x2212), enDash = Utf8(0x2013);
+    TempDir dir, twinDir;
+    const PointFiles twin = WithPointLine("");
+    const std::string xyTwin = twinDir.Write("t.xy", twin.xydata), cpTwin = twinDir.Write("t.cp", twin.curveplot);
+    for (const std::string &b : blanks) {
+        for (const std::string &line : {b + "1 2", "  " + b + b + "\t1 2", b + ".5 2", b + "-1 2", b + minus + "1 2",
+                                        "-" + b + "1 2", b + enDash + b + "5 2", b + "+ .5 2"}) {
+            const PointFiles files = WithPointLine(line);
+            const std::string xy = dir.Write("t.xy", files.xydata), cp = dir.Write("t.cp", files.curveplot);
+            for (const auto &[path, number] : {std::pair{xy, 3}, std::pair{cp, 8}})
+                EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1),
+                            StderrIs(NotANumber(number, path, FirstToken(line).c_str())))
+                    << path << ": " << line;
+        }
+        for (const std::string &line : {b + "-- end --", b + "+++", b + "-", b + enDash + " second half",
+                                        b + "second half", "-" + b + "end", b + minus + b + "x 1", b + "# 1 2"}) {
+            const PointFiles files = WithPointLine(line);
+            EXPECT_EQ(curvetest::ReadWith(ReadCurves, dir.Write("t.xy", files.xydata)),
+                      curvetest::ReadWith(ReadCurves, xyTwin))
+                << line;
+            EXPECT_EQ(curvetest::ReadWith(ReadCurves, dir.Write("t.cp", files.curveplot)),
+                      curvetest::ReadWith(ReadCurves, cpTwin))
+                << line;
+        }
     }
 }
 
@@ -701,52 +786,63 @@ TEST(DamagedCurveValues, WhatStaysAllowed) {
 // stand in place of one value (the second) or of every value.
 struct PointLayout {
     const char *name;
-    // Writes the files into a folder; the reader is handed the first.
-    std::function<void(const TempDir &, const std::vector<std::string> &)> write;
+    // Writes the files into a folder; the reader is handed the first. The
+    // lead stands at the start of the second point line, right before its
+    // first number (a PAM-View time in its columns).
+    std::function<void(const TempDir &, const std::vector<std::string> &, const std::string &lead)> writeLed;
     const char *readName;
     const char *valueName;  // the file that holds the values
     int firstLine;          // the line of the first value
     int before;             // the numbers in front of a value on its line (the time)
     bool columns;           // the value stands in columns 21-40 (PAM-View)
     bool notesOnEveryRow;   // a note behind every value reads (not in Colvane's first row)
+    bool skipsText;         // a line of words or marks among the point lines is passed over
+    void write(const TempDir &dir, const std::vector<std::string> &y, const std::string &lead = "") const {
+        writeLed(dir, y, lead);
+    }
 };
 
 std::vector<PointLayout> PointLayouts() {
-    auto lines = [](const std::vector<std::string> &y, const char *separator) {
+    auto lines = [](const std::vector<std::string> &y, const char *separator, const std::string &lead) {
         std::string text;
-        for (size_t i = 0; i < y.size(); ++i) text += std::to_string(i) + separator + y[i] + "\n";
+        for (size_t i = 0; i < y.size(); ++i) text += (i == 1 ? lead : "") + std::to_string(i) + separator + y[i] + "\n";
         return text;
     };
     return {
-        {"XYDATA", [=](const TempDir &d, auto &y) { d.Write("t.xy", "XYDATA, c\n" + lines(y, " ") + "ENDATA\n"); },
-         "t.xy", "t.xy", 2, 1, false, true},
-        {"Curveplot",
-         [=](const TempDir &d, auto &y) {
-             d.Write("t.cur", "Curveplot\nt\nTime\nv\n\nc #pts=3\n" + lines(y, " ") + "endcurve\n");
+        {"XYDATA",
+         [=](const TempDir &d, auto &y, auto &lead) {
+             d.Write("t.xy", "XYDATA, c\n" + lines(y, " ", lead) + "ENDATA\n");
          },
-         "t.cur", "t.cur", 7, 1, false, true},
+         "t.xy", "t.xy", 2, 1, false, true, true},
+        {"Curveplot",
+         [=](const TempDir &d, auto &y, auto &lead) {
+             d.Write("t.cur", "Curveplot\nt\nTime\nv\n\nc #pts=3\n" + lines(y, " ", lead) + "endcurve\n");
+         },
+         "t.cur", "t.cur", 7, 1, false, true, true},
         {"PAM-View",
-         [](const TempDir &d, auto &y) {
+         [](const TempDir &d, auto &y, auto &lead) {
              std::string text = "    3curve        2\nTitle c\nAbs_unit TI\n";
-             for (size_t i = 0; i < y.size(); ++i) text += PamviewLine(std::to_string(i).c_str(), y[i].c_str());
+             for (size_t i = 0; i < y.size(); ++i)
+                 text += PamviewLine(((i == 1 ? lead : "") + std::to_string(i)).c_str(), y[i].c_str());
              d.Write("t.pv", text);
          },
-         "t.pv", "t.pv", 4, 0, true, true},
-        {"Colvane", [=](const TempDir &d, auto &y) { d.Write("t.txt", "#$Legtxt \"c\"\n" + lines(y, " ")); },
-         "t.txt", "t.txt", 2, 1, false, false},
+         "t.pv", "t.pv", 4, 0, true, true, false},
+        {"Colvane",
+         [=](const TempDir &d, auto &y, auto &lead) { d.Write("t.txt", "#$Legtxt \"c\"\n" + lines(y, " ", lead)); },
+         "t.txt", "t.txt", 2, 1, false, false, false},
         {"ISO-MME",
-         [](const TempDir &d, auto &y) {
+         [](const TempDir &d, auto &y, auto &lead) {
              d.Write("t.mme", "Laboratory test ref. number :T\nName of channel 001 :c\n");
              d.Write("t.001", "Sampling interval :1\nTime of first sample :0\nNumber of samples :3\n" + y[0] + "\n" +
-                                  y[1] + "\n" + y[2] + "\n");
+                                  lead + y[1] + "\n" + y[2] + "\n");
          },
-         "t.mme", "t.001", 4, 0, false, true},
+         "t.mme", "t.001", 4, 0, false, true, false},
         {"DIAdem ASCII",
-         [](const TempDir &d, auto &y) {
+         [](const TempDir &d, auto &y, auto &lead) {
              d.Write("t.dat", DiademHeader("1", "y.asc"));
-             d.Write("y.asc", y[0] + "\n" + y[1] + "\n" + y[2] + "\n");
+             d.Write("y.asc", y[0] + "\n" + lead + y[1] + "\n" + y[2] + "\n");
          },
-         "t.dat", "y.asc", 1, 0, false, true},
+         "t.dat", "y.asc", 1, 0, false, true, false},
     };
 }
 
@@ -825,6 +921,31 @@ TEST(DamagedCurveValuesDeathTest, EveryReaderOfPointLinesHoldsOneRuleOfNumbers) 
                                      " of the file, the block's first point line, holds " +
                                      std::to_string(count - 1) + ": a value split by a blank?\n";
             EXPECT_EXIT(read(), testing::ExitedWithCode(1), StderrIs(message)) << cut;
+        }
+        // The second point line behind blanks of another kind, a minus of
+        // another kind or a sign set apart from its number is judged, and
+        // ends the run naming the file and the line with the message of a
+        // damaged value (DIAdem ASCII: of a byte outside ASCII, or of a line
+        // that holds no number). Lines of words and marks there read as the
+        // twin where the layout passes over text.
+        const int line = layout.firstLine + 1;
+        const std::string firstNumber = layout.before == 1 || layout.columns ? "1" : values[1];
+        for (const char *lead : kPointLineLeads) {
+            layout.write(dir, values, lead);
+            if (std::string(layout.name) == "DIAdem ASCII") {
+                EXPECT_EXIT(read(), testing::ExitedWithCode(1),
+                            Containing("Error: line " + std::to_string(line) + " of file " + valuePath + " "))
+                    << lead;
+            } else {
+                EXPECT_EXIT(read(), testing::ExitedWithCode(1),
+                            StderrIs(NotANumber(line, valuePath, FirstToken(lead + firstNumber).c_str())))
+                    << lead;
+            }
+        }
+        if (!layout.skipsText) continue;
+        for (const char *text : kLinesOfWordsAndMarks) {
+            layout.write(dir, values, std::string(text) + "\n");
+            EXPECT_EQ(read(), twin) << text;
         }
     }
 }

@@ -144,6 +144,28 @@ std::string SplitAt(int line, const std::string &file, const std::string &value)
            "' is split before its exponent; write the value as one number, such as 3.909E+01\n";
 }
 
+// "value '%s' is not a number" at a line of a file.
+std::string NotANumberAt(int line, const std::string &file, const std::string &value) {
+    return "Error: line " + std::to_string(line) + " of file " + file + ": value '" + value + "' is not a number\n";
+}
+
+// The first study's simulation with the blanks that right-align its columns
+// at the start of each line written as another blank.
+std::string PaddedWith(const std::string &blank) {
+    return EachLineOf("first-study", "sim.dat", [&](std::string line) {
+        const size_t padding = line.find_first_not_of(' ');
+        if (padding == std::string::npos) return line;
+        std::string padded;
+        for (size_t k = 0; k < padding; ++k) padded += blank;
+        return padded + line.substr(padding);
+    });
+}
+
+// Lines of words and of marks, some behind blanks of another kind.
+const std::string kWordsAndMarks =
+    "second half of the pulse\n# note\n-- end --\n+++\n----------\n-\n\xE2\x80\x93 second half\n"
+    "\xC2\xA0-- end --\n\xA0\xA0second half\n\xEF\xBB\xBF# note\n";
+
 // An XYDATA corridor file of a sample with its blocks in another order.
 std::string BlocksInOrder(const std::string &sample, const char *file, const std::vector<int> &order) {
     const std::string text = ReadFile(kSamples / sample / file);
@@ -316,6 +338,56 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n3.464 E1\n"), SplitAt(11, "test_a.001", "3.464 E1")},
         {"DIAdem value split before its exponent", "curve-layouts", "test_b.asc",
          Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n4.037 E1\n"), SplitAt(6, "./test_b.asc", "4.037 E1")},
+        // A point line behind blanks of another kind, behind a minus of
+        // another kind or behind a sign set apart from its number is judged
+        // in every layout: the first study's simulation padded with no-break
+        // spaces (columns copied from a web page or a document), in UTF-8 or
+        // Latin-1, ends the run at its first point line rather than rate
+        // 0.2941 without it, and so does such a line in each layout.
+        {"first study padded with no-break spaces", "first-study", "sim.dat", PaddedWith("\xC2\xA0"),
+         NotANumberAt(2, "sim.dat", "\xC2\xA0\xC2\xA0" "0.0")},
+        {"first study padded with Latin-1 no-break spaces", "first-study", "sim.dat", PaddedWith("\xA0"),
+         NotANumberAt(2, "sim.dat", "\xA0\xA0" "0.0")},
+        {"XYDATA figure space", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xE2\x80\x87" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xE2\x80\x87" "50.0")},
+        {"XYDATA zero-width space", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", " \xE2\x80\x8B" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xE2\x80\x8B" "50.0")},
+        {"XYDATA byte-order mark inside the file", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xEF\xBB\xBF" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xEF\xBB\xBF" "50.0")},
+        {"XYDATA minus U+2212", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xE2\x88\x92" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xE2\x88\x92" "50.0")},
+        {"XYDATA en dash for a minus", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xE2\x80\x93" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xE2\x80\x93" "50.0")},
+        {"XYDATA sign set apart", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", "- 50.0   39.09"), NotANumberAt(7, "sim.dat", "-")},
+        {"Curveplot no-break space", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n\xC2\xA0" "50 37.91\n"),
+         NotANumberAt(12, "test_c.cur", "\xC2\xA0" "50")},
+        {"Curveplot sign set apart", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n- 50 37.91\n"), NotANumberAt(12, "test_c.cur", "-")},
+        {"PAM-View no-break space", "curve-layouts", "test_d.pv",
+         Changed("curve-layouts", "test_d.pv", "        5.000000e-02", "      \xC2\xA0" "5.000000e-02"),
+         NotANumberAt(14, "test_d.pv", "\xC2\xA0" "5.000000e-02")},
+        {"Colvane no-break space", "curve-layouts", "test_e.txt",
+         Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n\xC2\xA0" "50 38.62\n"),
+         NotANumberAt(8, "test_e.txt", "\xC2\xA0" "50")},
+        {"ISO-MME minus U+2212", "curve-layouts", "test_a.001",
+         Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n\xE2\x88\x92" "34.64\n"),
+         NotANumberAt(11, "test_a.001", "\xE2\x88\x92" "34.64")},
+        {"DIAdem sign set apart", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n- 40.37\n"),
+         "Reading value 5 of curve \"11CHST0000H3ACXA\" failed\nError: line 6 of file ./test_b.asc holds no number\n"},
+        // Lines of words and marks among the point lines, behind blanks of
+        // any kind too, are passed over: the files rate as the clean sample.
+        {"XYDATA lines of words and marks", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09\n", " 50.0   39.09\n" + kWordsAndMarks), ""},
+        {"Curveplot lines of words and marks", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 37.91\n" + kWordsAndMarks), ""},
         // A number cut short by a decimal comma behind a value is a value
         // split by a blank, as before.
         {"XYDATA split value with a decimal comma", "curve-layouts", "sim.dat",

@@ -523,6 +523,13 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { Replace(dir / "sim.dat", " 50.0   39.09", " 50.0   3 9.09"); },
          {"study.ctl"},
          1},
+        // A point line behind a typographic minus.
+        {"curve-files.md",
+         {"Error: line 7 of file sim.dat: value '\xE2\x88\x92" "50.0' is not a number"},
+         "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "sim.dat", " 50.0   39.09", "\xE2\x88\x92" "50.0   39.09"); },
+         {"study.ctl"},
+         1},
         // A value split before its exponent in a point line.
         {"curve-files.md",
          {"Error: line 7 of file sim.dat: value '3.909 e1' is split before its exponent; write the value as one "

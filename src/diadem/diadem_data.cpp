@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "diadem/diadem_memory.h"
 #include "diadem/diadem_strg.h"
 #include "textrules/byte_order_mark.h"
+#include "textrules/outside_ascii.h"
 #include "textrules/point_numbers.h"
 
 namespace {
@@ -137,16 +140,20 @@ enum class DataLine { Read, End, TooLong, Fault };
 // - Skipped: a line before the first value. It keeps the header's rule:
 //   printable characters only, the others dropped, a NUL byte or a carriage
 //   return that ends no line an error.
-// - Value, LastValue: a line that holds a value. A tab separates as a blank
-//   does (tab-separated columns, a note behind a tab); the line end (LF, CR
-//   LF, a run of CRs before LF) is no part of it; a NUL byte or a carriage
-//   return that ends no line is the error of every text file, and any other
-//   byte outside 32-126 (a typographic minus, a middle dot, a no-break
-//   space) is an error naming the line: dropped, it would join or change the
-//   value around it (3<TAB>4 read as 34). On the last counted line, NUL
-//   bytes behind the value up to the line's end are a file padded to a block
-//   size without a line feed before its padding: they end the value; a NUL
-//   byte with anything else behind it (3\0.5) is a damaged value.
+// - Value, LastValue: a line that holds a value. Tabs, vertical tabs and
+//   form feeds separate as a blank does (tab-separated columns, a note
+//   behind a tab); the line end (LF, CR LF, a run of CRs before LF) is no
+//   part of it; a NUL byte or a carriage return that ends no line is the
+//   error of every text file. Any other byte outside 32-126 (a typographic
+//   minus, a middle dot, a no-break space) is an error naming the line where
+//   it stands among the line's numbers or glued to one: dropped, it would
+//   join or change the value around it (3·98 read as 398). Behind the
+//   numbers, after a blank (10.16 µs, 10.16 # 5°), it is part of a note and
+//   dropped. On the last counted line, NUL bytes behind the value up to the
+//   line's end are a file padded to a block size without a line feed before
+//   its padding: they end the value; a NUL byte with anything else behind
+//   it (3\0.5) is a damaged value. DOS end-of-file marks (Ctrl-Z) that
+//   nothing but more of them follows end the file where they stand.
 // - Unjudged: a line after the last value that the header counts. What a
 //   file holds there is no value of the channel, and passes the line rule by.
 enum class LineRule { Skipped, Value, LastValue, Unjudged };
@@ -155,7 +162,24 @@ void SendByteOutsideAscii(int c, const DiademLinePosition *position) {
     DiademSendMessage(ExportMessageError,
                       "Error: line %lld of file %s holds the byte 0x%02X, which is no printable ASCII character: a "
                       "value line holds numbers written in ASCII, separated by blanks or tabs",
-                      position->number + 1, DiademShown(position->path), static_cast<unsigned>(c));
+                      position->number, DiademShown(position->path), static_cast<unsigned>(c));
+}
+
+// The DOS end-of-file mark, which editors of that lineage write at the end of
+// a text file, once or padding it to a block size.
+constexpr int kEndOfFileMark = 0x1A;
+
+// Behind an end-of-file mark just read: whether the file holds nothing but
+// more of them up to its end. When it holds anything else, the file is left
+// where it was.
+bool OnlyEndOfFileMarksFollow(FILE *file) {
+    const off_t at = ftello(file);
+    int c = 0;
+    while ((c = std::getc(file)) == kEndOfFileMark) {
+    }
+    if (c == EOF) return true;
+    if (at < 0 || fseeko(file, at, SEEK_SET) != 0) std::ungetc(c, file);
+    return false;
 }
 
 // Reads the next line of an ASCII data file whole, never in pieces: a long
@@ -170,9 +194,12 @@ DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position, Li
     bool any = false;
     bool tooLong = false;
     bool padding = false;
-    bool fault = false;
     int c = 0;
     while ((c = std::getc(file)) != EOF && c != '\n') {
+        if (value && c == kEndOfFileMark && OnlyEndOfFileMarksFollow(file)) {
+            c = EOF;
+            break;
+        }
         if (rule == LineRule::LastValue && c == '\0' && kept > 0) {
             padding = true;
             continue;
@@ -181,14 +208,11 @@ DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position, Li
             DiademCheckLineByte(file, '\0', position);
             padding = false;
         }
-        if (value && c == '\t') c = ' ';
-        if (c < 32 || c > 126) {
-            if (rule == LineRule::Unjudged) continue;
-            DiademCheckLineByte(file, c, position);
-            if (value && c != '\0' && c != '\r' && !fault) {
-                SendByteOutsideAscii(c, position);
-                fault = true;
-            }
+        if (value && c != '\r' && textrules::IsLineBlank(static_cast<char>(c))) c = ' ';
+        // A value line keeps its other bytes outside 32-126 until the line
+        // is judged as a whole.
+        if (c == '\0' || c == '\r' || (!value && (c < 32 || c > 126))) {
+            if (rule != LineRule::Unjudged) DiademCheckLineByte(file, c, position);
             continue;
         }
         any = true;
@@ -199,11 +223,19 @@ DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position, Li
         }
         buffer[kept++] = static_cast<char>(c);
     }
-    if (c == EOF && !any && !fault) return DataLine::End;
+    if (c == EOF && !any) return DataLine::End;
     buffer[kept] = '\0';
     ++position->number;
-    if (fault) return DataLine::Fault;
-    return tooLong ? DataLine::TooLong : DataLine::Read;
+    if (tooLong) return DataLine::TooLong;
+    if (value) {
+        const char *outside = textrules::ByteAmongNumbers(buffer, buffer + kept, INT_MAX);
+        if (outside != nullptr) {
+            SendByteOutsideAscii(static_cast<unsigned char>(*outside), position);
+            return DataLine::Fault;
+        }
+        *std::remove_if(buffer, buffer + kept, textrules::IsOutsideAscii) = '\0';
+    }
+    return DataLine::Read;
 }
 
 // The file lines after the last value a header asks for in this data file

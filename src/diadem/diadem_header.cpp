@@ -19,6 +19,7 @@
 #include "diadem/diadem_memory.h"
 #include "diadem/diadem_strg.h"
 #include "textrules/byte_order_mark.h"
+#include "textrules/outside_ascii.h"
 
 DiademHeader *pHdr = nullptr;
 
@@ -28,6 +29,9 @@ FILE *in = nullptr;
 // The header file being scanned and the line reached, for messages about its values.
 const char *scanPath = nullptr;
 DiademLinePosition scanLine;
+// The section line being handled as the file holds it, bytes outside 32-126
+// included, for the keys whose numbers the reading uses.
+std::string scanRaw;
 
 const char KEY1[] = "DIAEXTENDED";
 const char KEY2[] = "{@:ENGLISH";
@@ -89,6 +93,43 @@ bool IsNumber(const char *value, const char *end) {
     if (end != value && DiademNumberEnds(end)) return true;
     SendNotANumber(scanPath, scanLine.number, value);
     return false;
+}
+
+// Key number from the line's first three characters.
+int KeyNumber(const char *line) {
+    char digits[4] = {line[0], line[1], line[2], '\0'};
+    return static_cast<int>(std::strtol(digits, nullptr, 10));
+}
+
+// The value of a key whose number the reading uses (220, 221, 240, 241),
+// taken from the line as the file holds it: tabs, vertical tabs and form
+// feeds read as blanks, and a byte outside 32-126 behind the number, after
+// a blank, is dropped as in every other key. Before the end of the number
+// or glued to it, dropped it would change the number without a word
+// (240,−0.01 with a typographic minus would read +0.01, 241,−1 would turn
+// every value of a binary channel): an error naming the header, the line
+// and the key, and false.
+bool UsedValue(const char *line, std::string *value) {
+    // The value begins behind the key's four printable characters.
+    const char *raw = scanRaw.data();
+    const char *end = raw + scanRaw.size();
+    for (int key = 0; raw < end && key < 4; ++raw)
+        if (*raw >= 32 && *raw <= 126) ++key;
+    const char *outside = textrules::ByteAmongNumbers(raw, end, 1);
+    if (outside != nullptr) {
+        DiademSendMessage(ExportMessageError,
+                          "Error: line %lld of file %s holds the byte 0x%02X in the value of key %d, which is no "
+                          "printable ASCII character: the number of a key is written in ASCII",
+                          scanLine.number, DiademShown(scanPath),
+                          static_cast<unsigned>(static_cast<unsigned char>(*outside)), KeyNumber(line));
+        return false;
+    }
+    value->clear();
+    for (const char *p = raw; p < end; ++p) {
+        if (textrules::IsLineBlank(*p)) *value += ' ';
+        else if (!textrules::IsOutsideAscii(*p)) *value += *p;
+    }
+    return true;
 }
 
 // strtod rules, for the keys that are only stored.
@@ -165,12 +206,6 @@ int32_t Count(const char *value) {
     return static_cast<int32_t>(number);
 }
 
-// Key number from the line's first three characters.
-int KeyNumber(const char *line) {
-    char digits[4] = {line[0], line[1], line[2], '\0'};
-    return static_cast<int>(std::strtol(digits, nullptr, 10));
-}
-
 bool OneOf(const char *text, const char *const *candidates) {
     for (const char *const *candidate = candidates; *candidate != nullptr; ++candidate) {
         if (std::strcmp(text, *candidate) == 0) return true;
@@ -221,16 +256,29 @@ int uiSavChnFna(char *line) { StoreText(&OpenChannel()->file_name, Value(line));
 int uiSavChnCoB(char *line) { StoreText(&OpenChannel()->storage, Value(line)); return 0; }
 int uiSavChnTyp(char *line) { StoreText(&OpenChannel()->data_type, Value(line)); return 0; }
 int uiSavChnMsk(char *line) { StoreText(&OpenChannel()->mask, Value(line)); return 0; }
-int uiSavChnCnt(char *line) { OpenChannel()->count = Count(Value(line)); return 0; }
-int uiSavChnPtr(char *line) { OpenChannel()->first_value = FirstValue(Value(line)); return 0; }
+int uiSavChnCnt(char *line) {
+    std::string value;
+    OpenChannel()->count = UsedValue(line, &value) ? Count(value.c_str()) : 0;
+    return 0;
+}
+int uiSavChnPtr(char *line) {
+    std::string value;
+    OpenChannel()->first_value = UsedValue(line, &value) ? FirstValue(value.c_str()) : 0;
+    return 0;
+}
 int uiSavChnOff(char *line) { OpenChannel()->offset = StoredInteger(Value(line)); return 0; }
 int uiSavChnPtL(char *line) { OpenChannel()->key223 = StoredInteger(Value(line)); return 0; }
 int uiSavChnSep(char *line) { StoreText(&OpenChannel()->separator, Value(line)); return 0; }
 int uiSavChnDec(char *line) { StoreText(&OpenChannel()->decimal_char, Value(line)); return 0; }
 int uiSavChnExp(char *line) { StoreText(&OpenChannel()->exponent_char, Value(line)); return 0; }
-int uiSavChnBeg(char *line) { OpenChannel()->start_offset = ShapingNumber(Value(line)); return 0; }
+int uiSavChnBeg(char *line) {
+    std::string value;
+    OpenChannel()->start_offset = UsedValue(line, &value) ? ShapingNumber(value.c_str()) : 0.0;
+    return 0;
+}
 int uiSavChnStp(char *line) {
-    OpenChannel()->step_factor = ShapingNumber(Value(line));
+    std::string value;
+    OpenChannel()->step_factor = UsedValue(line, &value) ? ShapingNumber(value.c_str()) : 0.0;
     OpenChannel()->step_factor_given = 1;
     return 0;
 }
@@ -278,7 +326,7 @@ const Row KEYCHN[] = {
 // Reads the lines of a section and hands each to its row's handler; 1 when
 // the end tag was met, 0 at the end of the file.
 int ReadSection(const Row *table, char *line) {
-    while (pcReadCountedLine(in, line, &scanLine) != nullptr) {
+    while (pcReadCountedLine(in, line, &scanLine, &scanRaw) != nullptr) {
         const Row *row = Dispatch(table, line);
         if (row == nullptr) continue;
         const int result = row->handler(line);
@@ -381,11 +429,15 @@ FILE *openfile(const char *path) {
 
 namespace {
 
-// pcReadLine that also tells whether the piece ended its line.
-char *ReadLinePiece(FILE *file, char *buffer, bool *lineEnded, DiademLinePosition *position) {
+// pcReadLine that also tells whether the piece ended its line, and gives
+// the piece's bytes as read in raw when asked: every byte but the line end
+// and those that the line rule judges (NUL bytes, carriage returns).
+char *ReadLinePiece(FILE *file, char *buffer, bool *lineEnded, DiademLinePosition *position,
+                    std::string *raw = nullptr) {
     size_t kept = 0;
     size_t read = 0;
     *lineEnded = false;
+    if (raw != nullptr) raw->clear();
     while (kept < kDiademLineLength && read < kLineReadLimit) {
         const int c = std::getc(file);
         if (c == EOF) {
@@ -398,6 +450,7 @@ char *ReadLinePiece(FILE *file, char *buffer, bool *lineEnded, DiademLinePositio
             *lineEnded = true;
             break;
         }
+        if (raw != nullptr && c != '\0' && c != '\r') *raw += static_cast<char>(c);
         if (c >= 32 && c <= 126) {
             buffer[kept++] = static_cast<char>(c);
         } else {
@@ -445,9 +498,9 @@ char *pcReadLine(FILE *file, char *buffer) {
     return ReadLinePiece(file, buffer, &lineEnded, &position);
 }
 
-char *pcReadCountedLine(FILE *file, char *buffer, DiademLinePosition *position) {
+char *pcReadCountedLine(FILE *file, char *buffer, DiademLinePosition *position, std::string *raw) {
     bool lineEnded = false;
-    char *piece = ReadLinePiece(file, buffer, &lineEnded, position);
+    char *piece = ReadLinePiece(file, buffer, &lineEnded, position, raw);
     if (piece == nullptr) return nullptr;
     if (!position->inLine) ++position->number;
     position->inLine = !lineEnded;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "diadem/diadem.h"
 
@@ -62,7 +63,10 @@ struct DiademLinePosition {
     const char *path = nullptr;   // the file, for messages about its lines
     bool faultReported = false;   // a line fault of this file was sent
 };
-char *pcReadCountedLine(FILE *file, char *buffer, DiademLinePosition *position);
+// raw, when given, receives the piece's bytes as the file holds them: all
+// but the line end, NUL bytes and carriage returns, which the line rule
+// judges.
+char *pcReadCountedLine(FILE *file, char *buffer, DiademLinePosition *position, std::string *raw = nullptr);
 
 // The line rule of every text file, for a byte c just read from file that
 // is not printable: a NUL byte, and a carriage return that is not followed

@@ -748,8 +748,10 @@ TEST_F(Reader, AsciiValueLinesKeepTheirFirstLinesCountOfNumbersAndWhatFollowsThe
         {"a value split by a tab", 0, "1\n2\t5\n3\n",
          "error: Error: line 2 of file DATA holds 2 numbers, but line 1 of the file, the block's first point line, "
          "holds 1" + kSplit, {}},
-        // Any other byte outside 32-126 in a value line ends the reading of
-        // the channel, naming the line: dropped, it would change the value.
+        // Any other byte outside 32-126 before the end of the line's numbers
+        // (before one, inside one, between two, glued to one) ends the
+        // reading of the channel, naming the line: dropped, it would change
+        // the value; read as a blank, it would split it.
         {"a typographic minus", 0, "1\n\xE2\x88\x92" "2\n3\n",
          "error: Error: line 2 of file DATA holds the byte 0xE2, which is no printable ASCII character: a value line "
          "holds numbers written in ASCII, separated by blanks or tabs", {}},
@@ -762,6 +764,34 @@ TEST_F(Reader, AsciiValueLinesKeepTheirFirstLinesCountOfNumbersAndWhatFollowsThe
         {"a control character", 0, "1\n2\x01\n3\n",
          "error: Error: line 2 of file DATA holds the byte 0x01, which is no printable ASCII character: a value line "
          "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        {"a unit glued to a value", 0, "1\n2\xC2\xB5s\n3\n",
+         "error: Error: line 2 of file DATA holds the byte 0xC2, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        {"a byte set apart between two numbers", 0, "1 10\n2 \xC2\xB0 20\n3 30\n",
+         "error: Error: line 2 of file DATA holds the byte 0xC2, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        {"an exponent cut by a byte", 0, "1\n2e\xB0" "1\n3\n",
+         "error: Error: line 2 of file DATA holds the byte 0xB0, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        {"an end-of-file mark before the last value", 0, "1\n2\x1A\n3\n",
+         "error: Error: line 2 of file DATA holds the byte 0x1A, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        {"an end-of-file mark with a value behind it", 0, "1\n2\n3\x1A" "4",
+         "error: Error: line 3 of file DATA holds the byte 0x1A, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        // Behind the numbers, after a blank, such a byte belongs to a note
+        // and is dropped; form feeds and vertical tabs are blanks wherever
+        // they stand.
+        {"a unit behind a value in Latin-1", 0, "1\n2 \xB5s\n3\n", "", {1, 2, 3}},
+        {"a unit behind a value in UTF-8", 0, "1\n2 \xC2\xB5s\n3\n", "", {1, 2, 3}},
+        {"a note with a degree sign", 0, "1 10\n2 20 # 5\xC2\xB0\n3 30 \xB0\n", "", {1, 2, 3}},
+        {"form feeds and vertical tabs", 0, "\f1\n2\f\n3\v\f\n", "", {1, 2, 3}},
+        // DOS end-of-file marks at the end of the file end the data as NUL
+        // padding does, glued to the last value or on a line of their own.
+        {"an end-of-file mark behind the last value", 0, "1\n2\n3\x1A", "", {1, 2, 3}},
+        {"end-of-file marks behind the last value", 0, "1\n2\n3 \x1A\x1A\x1A", "", {1, 2, 3}},
+        {"end-of-file marks on a line of their own", 0, "1\n2\n3\r\n\x1A\x1A", "", {1, 2, 3}},
+        {"end-of-file marks where a value is due", 0, "1\n2\n\x1A\x1A", "", {}},
         // The lines skipped before the first value keep the header's rule.
         {"a heading with tabs and bytes above 126", 1, "t\ta[\xB0" "C]\n1\n2\n3\n", "", {1, 2, 3}},
         {"a decimal comma behind a value", 0, "1\n2 1,5\n3\n",
@@ -818,7 +848,11 @@ TEST(ReaderLines, CountedLinesNumberTheFileLinesOfSplitLines) {
 // Only the keys whose values the reading uses (count 220, first value 221,
 // start or offset 240, step or factor 241) must hold a number and nothing
 // else; a count or first value may be written as a real without a fraction.
-// Every other number key is only stored and read as the C library reads it.
+// In their values a byte outside 32-126 before the end of the number is an
+// error naming the key (a typographic minus dropped would turn the sign), a
+// tab is a blank, and a byte behind the number, after a blank, is dropped.
+// Every other number key is only stored and read as the C library reads it,
+// such bytes dropped.
 TEST_F(Reader, OnlyTheKeysThatShapeTheValuesMustHoldNumbers) {
     struct Case {
         const char *line;    // the last line of the data channel's section (line 19)
@@ -826,6 +860,8 @@ TEST_F(Reader, OnlyTheKeysThatShapeTheValuesMustHoldNumbers) {
         Values values;       // the data channel's values
     };
     const std::string kNotANumber = "error: Error: line 19 of file HEADER: value '";
+    const std::string kByte = "error: Error: line 19 of file HEADER holds the byte ";
+    const std::string kAscii = ", which is no printable ASCII character: the number of a key is written in ASCII";
     const Case cases[] = {
         {"250,", "", {1, 2, 3}},
         {"251,n/a", "", {1, 2, 3}},
@@ -849,6 +885,21 @@ TEST_F(Reader, OnlyTheKeysThatShapeTheValuesMustHoldNumbers) {
         {"240,", kNotANumber + "' is not a number", {1, 2, 3}},
         {"241,0,5", kNotANumber + "0,5' is not a number", {0, 0, 0}},
         {"240,inf", "error: Error: line 19 of file HEADER: value 'inf' is not a finite number", {}},
+        // A byte outside 32-126 before the end of the number, or glued to
+        // it, is an error naming the key; behind it, after a blank, it is
+        // dropped. Tabs, vertical tabs and form feeds are blanks; the keys
+        // that are only stored drop every such byte.
+        {"240,\xE2\x88\x92" "1", kByte + "0xE2 in the value of key 240" + kAscii, {1, 2, 3}},
+        {"241,\xE2\x88\x92" "1", kByte + "0xE2 in the value of key 241" + kAscii, {0, 0, 0}},
+        {"220,3\xC2\xB5", kByte + "0xC2 in the value of key 220" + kAscii, {}},
+        {"221,2\xC2\xA0" "0", kByte + "0xC2 in the value of key 221" + kAscii, {1, 2, 3}},
+        {"240,1 \xB5s", "", {2, 3, 4}},
+        {"241,2 # 5\xC2\xB0", "", {2, 4, 6}},
+        {"221,\t2\f", "", {2, 3, 4}},
+        {"240,1\t5", "", {2, 3, 4}},
+        {"220,\v2", "", {1, 2}},
+        {"250,\xE2\x88\x92" "5", "", {1, 2, 3}},
+        {"272,\xE2\x88\x92" "1", "", {1, 2, 3}},
     };
     velk_test::TempDir dir;
     dir.Write("y.bin", std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8));

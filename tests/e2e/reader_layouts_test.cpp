@@ -5,8 +5,8 @@
 // separators, a value split by a blank or before its exponent in each text
 // layout beside files whose every line holds a third column or a note behind
 // a value, an unknown unit in an ISO-MME channel
-// file, DIAdem time channels without their step and ASCII values followed by
-// padding, PAM-View values written past their columns, and corridor files
+// file, DIAdem time channels without their step, header numbers with bytes
+// outside ASCII and ASCII values followed by padding, PAM-View values written past their columns, and corridor files
 // (VELK and ISO/TS 18571 limits, ISO 9790 corridor pairs, the Colvane
 // layout) whose curves are out of order or whose times go back.
 #include <gtest/gtest.h>
@@ -444,6 +444,14 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n40 .37\n"),
          "Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of the file, the "
          "block's first point line, holds 1" + kSplit},
+        // The keys whose numbers the reading uses refuse a byte outside
+        // 32-126 in or before the number, and drop one behind it.
+        {"DIAdem start with a typographic minus", "curve-layouts", "test_b.dat",
+         Changed("curve-layouts", "test_b.dat", "240,0.0\n", "240,\xE2\x88\x92" "0.01\n"),
+         "Error: line 12 of file test_b.dat holds the byte 0xE2 in the value of key 240, which is no printable ASCII "
+         "character: the number of a key is written in ASCII\n"},
+        {"DIAdem step with a unit and tabs", "curve-layouts", "test_b.dat",
+         Changed("curve-layouts", "test_b.dat", "240,0.0\n241,0.010\n", "240,\t0.0\n241,0.010\t\xB5s\n"), ""},
         {"DIAdem level limit", "biofidelity", "t1_acceleration.dat", kDiademLevel, ""},
         {"DIAdem level limit over a time channel without its step", "biofidelity", "t1_acceleration.dat",
          Without(kDiademLevel, "241,50\n"),
@@ -595,11 +603,15 @@ TEST(ReaderLayouts, ValuesSplitBeforeTheirExponentOnEveryLineEndTheRun) {
     ExpectOutcomes(rows);
 }
 
-// DIAdem ASCII value lines: a tab separates as a blank does, so
-// tab-separated columns and a note behind a tab rate as their blank twins;
-// any other byte outside 32-126 (a typographic minus, a middle dot, a
-// no-break space) ends the run naming the file and the line, where dropped
-// it would change the value; a word among the values is named with its line.
+// DIAdem ASCII value lines: tabs, form feeds and vertical tabs separate as
+// blanks do, so tab-separated columns and a note behind a tab rate as their
+// blank twins; any other byte outside 32-126 (a typographic minus, a middle
+// dot, a no-break space, a unit or an end-of-file mark glued to a value)
+// ends the run naming the file and the line where it stands before the end
+// of the numbers or glued to one, where dropped it would change the value;
+// behind the value, after a blank (a unit, a note), it is dropped, and DOS
+// end-of-file marks at the end of the file end the data: those files rate
+// as the clean sample. A word among the values is named with its line.
 TEST(ReaderLayouts, DiademAsciiTabsAndBytesOutsideAscii) {
     const std::string outside =
         ", which is no printable ASCII character: a value line holds numbers written in ASCII, separated by blanks or "
@@ -621,6 +633,27 @@ TEST(ReaderLayouts, DiademAsciiTabsAndBytesOutsideAscii) {
         {"a no-break space", "curve-layouts", "test_b.asc",
          Changed("curve-layouts", "test_b.asc", "\n33.98\n", "\n1\xC2\xA0" "033.98\n"),
          "Error: line 5 of file ./test_b.asc holds the byte 0xC2" + outside},
+        {"a unit glued to a value", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n10.16\n", "\n10.16\xC2\xB5s\n"),
+         "Error: line 3 of file ./test_b.asc holds the byte 0xC2" + outside},
+        {"an end-of-file mark before the last value", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n10.16\n", "\n10.16\x1A\n"),
+         "Error: line 3 of file ./test_b.asc holds the byte 0x1A" + outside},
+        // Behind the value, after a blank, such a byte belongs to a note and
+        // is dropped; form feeds and vertical tabs are blanks wherever they
+        // stand; DOS end-of-file marks at the end of the file end the data.
+        {"a unit behind a value in Latin-1", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n10.16\n", "\n10.16 \xB5s\n"), ""},
+        {"a unit behind a value in UTF-8", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n10.16\n", "\n10.16 \xC2\xB5s\n"), ""},
+        {"a note with a degree sign", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n10.16\n", "\n10.16 # 5\xC2\xB0\n"), ""},
+        {"form feeds, vertical tabs and tabs", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n10.16\n23.49\n33.98\n", "\n\f10.16\n23.49\f\n\t33.98\v\n"), ""},
+        {"end-of-file marks glued to the last value", "curve-layouts", "test_b.asc",
+         Without(ReadFile(kSamples / "curve-layouts" / "test_b.asc") + "#", "\n#") + "\x1A\x1A", ""},
+        {"an end-of-file mark on a line of its own", "curve-layouts", "test_b.asc",
+         ReadFile(kSamples / "curve-layouts" / "test_b.asc") + "\x1A", ""},
         {"a word among the values", "curve-layouts", "test_b.asc",
          Changed("curve-layouts", "test_b.asc", "\n33.98\n", "\nn/a\n"),
          "Reading value 4 of curve \"11CHST0000H3ACXA\" failed\nError: line 5 of file ./test_b.asc holds no number\n"},

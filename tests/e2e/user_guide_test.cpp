@@ -547,6 +547,15 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { Replace(dir / "test_b.asc", "\n33.98\n", "\n\xE2\x88\x92" "33.98\n"); },
          {"study.ctl"},
          1},
+        // DIAdem header: a byte outside printable ASCII in front of a number
+        // that the reading uses.
+        {"curve-files.md",
+         {"Error: line 12 of file test_b.dat holds the byte 0xE2 in the value of key 240, which is no printable "
+          "ASCII character: the number of a key is written in ASCII"},
+         "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "test_b.dat", "240,0.0\n", "240,\xE2\x88\x92" "0.01\n"); },
+         {"study.ctl"},
+         1},
         {"curve-files.md",
          {"Reading value 4 of curve \"11CHST0000H3ACXA\" failed", "Error: line 5 of file ./test_b.asc holds no number"},
          "curve-layouts",
@@ -842,6 +851,22 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
                        ReadFile(dir / "test_b.dat") +
                            "#BEGINCHANNELHEADER\n200,UNRATED\n210,EXPLICIT\n211,test_b.asc\n214,REAL64\n220,2\n"
                            "#ENDCHANNELHEADER\n");
+         },
+         nullptr},
+        // DIAdem: bytes outside printable ASCII behind the numbers, and DOS
+        // end-of-file marks at the end of an ASCII data file.
+        {"curve-files.md", "`10.16 µs` and `10.16 # 5°` read as 10.16", "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "test_b.asc", "\n10.16\n", "\n10.16 µs\n"); }, nullptr},
+        {"curve-files.md", "`10.16 µs` and `10.16 # 5°` read as 10.16", "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "test_b.asc", "\n10.16\n", "\n10.16 # 5°\n"); }, nullptr},
+        {"curve-files.md", "`241,0.010 µs` reads 0.010", "curve-layouts",
+         [](const fs::path &dir) { Replace(dir / "test_b.dat", "241,0.010\n", "241,0.010 µs\n"); }, nullptr},
+        {"curve-files.md", "right behind the last value or on a line of their own, end the data as NUL padding does",
+         "curve-layouts",
+         [](const fs::path &dir) {
+             std::string data = ReadFile(dir / "test_b.asc");
+             data.pop_back();  // the last line feed
+             WriteFile(dir / "test_b.asc", data + "\x1A\x1A");
          },
          nullptr},
         {"curve-files.md", "What follows the counted lines is not read: a data file padded with NUL bytes",

@@ -34,14 +34,13 @@ const char *WordEnd(const char *p) {
     return p;
 }
 
-// Whether [begin, end), a blank-separated word, is as a whole a number.
+}  // namespace
+
 bool IsWholeNumber(const char *begin, const char *end) {
     char *after = nullptr;
     std::strtod(begin, &after);
     return after != begin && after == end;
 }
-
-}  // namespace
 
 const char *CutShortEnd(const char *behind, Semicolon semicolon) {
     const char *p = behind;

@@ -65,6 +65,10 @@ inline bool IsCutShort(const char *behind, Semicolon semicolon = Semicolon::kBeg
     return CutShortEnd(behind, semicolon) != nullptr;
 }
 
+// Whether [begin, end), a blank-separated word, is as a whole a number
+// (strtod reads all of it).
+bool IsWholeNumber(const char *begin, const char *end);
+
 // A list of numbers cut by a word. Where a keyword still expects a number,
 // at `at`, right behind its last number or word, the next word (the rest of
 // the word that `at` stands in, or else the next blank-separated one) may be

@@ -136,6 +136,10 @@ void ReadRatingType(Signal *signal, const std::string &token, const GlobalParams
 struct SignalTokens {
     std::vector<std::string> tok;
     int count = 0;
+    // The text behind the filter class up to the end of the word that
+    // follows it, and that word alone: the line's reading leaves both.
+    std::string behindFilter;
+    std::string afterFilter;
     const std::string &operator[](Column column) const { return tok[static_cast<size_t>(column)]; }
 };
 
@@ -145,10 +149,11 @@ SignalTokens ReadTokens(const Loadcase *loadcase, Signal *signal, const char *te
     std::vector<std::vector<char>> buffers(kMaxTokens, std::vector<char>(size, '\0'));
     auto t = [&buffers](Column column) { return buffers[static_cast<size_t>(column - 1)].data(); };
     SignalTokens tokens;
-    tokens.count = std::sscanf(text, "%s %lf %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s", t(kChannelCode),
+    int filterEnd = -1;
+    tokens.count = std::sscanf(text, "%s %lf %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s %s%n", t(kChannelCode),
                                &signal->WF, t(kNormalisation), t(kTMin), t(kTMax), t(kGv), t(kGg), t(kGp), t(kG1),
                                t(kG2), t(kA0), t(kB0), t(kCorridorFile), t(kASigma), t(kBSigma), t(kDMin),
-                               t(kDMax), t(kFilterClass));
+                               t(kDMax), t(kFilterClass), &filterEnd);
     if (tokens.count < kRequiredTokens)
         VelkFatal("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified", t(kChannelCode),
                   Shown(loadcase->NAM_LC), line);
@@ -161,6 +166,15 @@ SignalTokens ReadTokens(const Loadcase *loadcase, Signal *signal, const char *te
     while (*weight != '\0' && !c_isspace(static_cast<unsigned char>(*weight))) ++weight;
     ReadSourceNumberToken(weight, "Column 2 of a signal line is the weight, a number standing alone: text glued to it "
                                   "would be read as the next column");
+    if (filterEnd >= 0) {
+        const char *behind = text + filterEnd;
+        const char *word = behind;
+        while (*word != '\0' && c_isspace(static_cast<unsigned char>(*word))) ++word;
+        const char *wordEnd = word;
+        while (*wordEnd != '\0' && !c_isspace(static_cast<unsigned char>(*wordEnd))) ++wordEnd;
+        tokens.behindFilter.assign(behind, wordEnd);
+        tokens.afterFilter.assign(word, wordEnd);
+    }
     tokens.tok.resize(kMaxTokens + 1);
     for (int i = kChannelCode; i <= kMaxTokens; ++i)
         if (i != kWeight) tokens.tok[static_cast<size_t>(i)] = t(static_cast<Column>(i));
@@ -256,10 +270,19 @@ void ReadPhaseLimits(Signal *signal, const SignalTokens &tok, const SignalLine &
 // CFC60 or C1000, read by their C, would filter at CFC 180 without a word,
 // where C180, CFC180, a1000 and D60 say what they do. A token that begins
 // with 0 means no filter, and one without a digit is read by its character.
+// A class written apart from its number (CFC 60, C 180) is read as the two
+// written together, when the word behind the column is wholly a number: a
+// word that nobody reads would otherwise hold the class (CFC 60 at CFC 180).
 void ReadFilterClass(Signal *signal, const SignalTokens &tok, const SignalLine &at) {
     signal->cfcClass = 0;
     if (tok.count != kMaxTokens) return;
-    const std::string &token = tok[kFilterClass];
+    std::string token = tok[kFilterClass];
+    std::string written = token;  // as the message shows it
+    const std::string &after = tok.afterFilter;
+    if (token[0] != '0' && IsWholeNumber(after.c_str(), after.c_str() + after.size())) {
+        token += after;
+        written += tok.behindFilter;
+    }
     bool known = true;
     switch (token[0]) {
         case 'A': case 'a': signal->cfcClass = 1000; break;
@@ -279,7 +302,7 @@ void ReadFilterClass(Signal *signal, const SignalTokens &tok, const SignalLine &
         }
     }
     if (!known)
-        VelkPrintError((VelkFormat("Error: unknow filter class %s", token.c_str()) + at.Place() +
+        VelkPrintError((VelkFormat("Error: unknow filter class %s", written.c_str()) + at.Place() +
                         "\nWrite the filter class as A (CFC 1000), B (CFC 600), C (CFC 180), D (CFC 60) or 0 (no "
                         "filter)")
                            .c_str());

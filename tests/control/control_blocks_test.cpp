@@ -650,7 +650,9 @@ TEST(ControlBlocks, NotesCommentsAndSecondWordsBehindANumberReadAsTheTwin) {
 
 // The filter column is read by its first character; a longer token that
 // holds the number of its letter's class reads as that letter, and so do
-// tokens without a digit. A token that begins with 0 means no filter.
+// tokens without a digit. A token that begins with 0 means no filter. A
+// class written apart from its number reads as the two written together; a
+// word behind it that is no number is not read.
 TEST(ControlBlocks, FilterColumnReadsItsLetterAndTheClassNumberItHolds) {
     const struct {
         const char *token;
@@ -661,6 +663,8 @@ TEST(ControlBlocks, FilterColumnReadsItsLetterAndTheClassNumberItHolds) {
         {"cfc_180", 180}, {"C0180", 180}, {"A1000Hz", 1000},
         {"CFC", 180},     {"Bx", 600},    {"dummy", 60},  // no digit: the letter alone counts
         {"060", 0},       {"0CFC60", 0},  {"00", 0},      // a leading 0: no filter
+        {"C 180", 180},   {"CFC 180", 180}, {"D\t60", 60}, {"A 1000", 1000},  // a class apart from its number
+        {"D head", 60},   {"D 2nd", 60},  {"0 60", 0},
     };
     for (const auto &c : cases) {
         const EditedControl edited = CompleteControlWith("0.1 0.2 c\n", std::string("0.1 0.2 ") + c.token + "\n");

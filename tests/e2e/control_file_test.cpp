@@ -296,6 +296,13 @@ TEST(ControlFileLoadcases, SignalLines) {
         {"S " + tokens15 + " x CFC18", unknownFilter("CFC18")},
         {"S " + tokens15 + " x CFC1800", unknownFilter("CFC1800")},
         {"S " + tokens15 + " x 60", unknownFilter("60")},
+        // A class written apart from its number reads as the two written together.
+        {"S " + tokens15 + " x CFC 60", unknownFilter("CFC 60")},
+        {"S " + tokens15 + " x CFC 1000", unknownFilter("CFC 1000")},
+        {"S " + tokens15 + " x cfc  600", unknownFilter("cfc  600")},
+        {"S " + tokens15 + " x D 180", unknownFilter("D 180")},
+        {"S " + tokens15 + " x C 180", ""},
+        {"S " + tokens15 + " x D head", ""},
         {"S " + tokens15 + " x C180", ""},
         {"S " + tokens15 + " x CFC180", ""},
         {"S " + tokens15 + " x a1000", ""},

@@ -415,7 +415,9 @@ TEST(StudyChecks, NegativeOrOverflowingFactorsEndTheRun) {
 
 // The filter column is a class letter: CFC60 read by its C would filter at
 // CFC 180 without a word. A token that holds the number of its letter's
-// class reads as that letter.
+// class reads as that letter. A class written apart from its number (CFC 60)
+// is read as the two written together, where the number would otherwise be
+// a word behind the last column that nobody reads.
 TEST(StudyChecks, FilterColumnHoldsAClassLetter) {
     const std::string at = ", signal 11HEAD0000H3ACXA, loadcase Sled_30, line " + At(kFirstStudy, kHead) +
                            "\nWrite the filter class as A (CFC 1000), B (CFC 600), C (CFC 180), D (CFC 60) or 0 (no "
@@ -432,6 +434,10 @@ TEST(StudyChecks, FilterColumnHoldsAClassLetter) {
         {"a1000", kFirstStudy, filter("a1000"), "", "twin", "", filter("A")},
         {"D60", kFirstStudy, filter("D60"), "", "twin", "", filter("D")},
         {"060", kFirstStudy, filter("060"), "", "clean"},
+        {"CFC 60", kFirstStudy, filter("CFC 60"), "Error: unknow filter class CFC 60" + at},
+        {"C 180", kFirstStudy, filter("C 180"), "", "twin", "", filter("C")},
+        {"A 1000", kFirstStudy, filter("A 1000"), "", "twin", "", filter("A")},
+        {"D head", kFirstStudy, filter("D head"), "", "twin", "", filter("D")},
     };
     for (const Row &row : rows) CheckRow(row);
 }

@@ -424,6 +424,15 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          },
          {"study.ctl"},
          1},
+        {"signals-and-datafiles.md",
+         {"Error: unknow filter class CFC 60, signal 11HEAD0000H3ACXA, loadcase Sled_30, line 49"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "NOTSPEC            x       x       x     x     0",
+                     "NOTSPEC            x       x       x     x     CFC 60");
+         },
+         {"study.ctl"},
+         1},
         // Signal factors whose sum overflows.
         {"signals-and-datafiles.md",
          {"Error: gv + gg + gp is not a finite number"},

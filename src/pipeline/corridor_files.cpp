@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,12 +39,37 @@ struct UnitFactors {
     bool temperature = false;
 };
 
+// The abscissa is time unless the signal names another dimension for it.
+int AbscissaType(const Signal *signal) {
+    if (signal->abscissaCode == nullptr) return kTypeTime;
+    return std::strlen(signal->abscissaCode) < 2 ? 0 : GetSignalType(signal->abscissaCode);
+}
+
+// The abscissa as messages name it: "at time 0.011", "the times of curve 4";
+// over another dimension by its name, "at displacement 12", "the
+// displacement values of curve 2".
+struct AbscissaWords {
+    std::string name;
+    std::string values;
+};
+
+AbscissaWords AbscissaOf(const Signal *signal) {
+    const int type = AbscissaType(signal);
+    if (type == kTypeTime) return {"time", "times"};
+    std::string name = "abscissa";  // a code that names no dimension
+    if (type != 0) {
+        char *typeName = GetSignalNameByType(type);
+        name = typeName;
+        FreeMemo(typeName);
+        for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return {name, name + " values"};
+}
+
 UnitFactors CorridorUnitFactors(const Signal *signal) {
     const UnitTable *in = WS->internalUnits;
     const UnitTable *out = WS->outputUnits;
-    // The abscissa is time unless the signal names another dimension for it.
-    int xType = kTypeTime;
-    if (signal->abscissaCode != nullptr) xType = std::strlen(signal->abscissaCode) < 2 ? 0 : GetSignalType(signal->abscissaCode);
+    const int xType = AbscissaType(signal);
     UnitFactors f;
     f.x = in->scale[xType] / out->scale[xType];
     const int type = signal->meanCurve != nullptr ? signal->meanCurve->signalType : 0;
@@ -249,21 +275,21 @@ void FitIntervalIntoCorridor(Signal *signal) {
     }
 }
 
-// The step of the last decimal that the curve's values were written with:
-// the fewest decimals with which every value that is not 0 reads back as
-// itself (0.036 and -0.002 give 0.001, 12.5 gives 0.1, 80 gives 1). Values
-// that need more than 17 decimals, and a curve of zeros only, tell nothing
-// (0 then).
-double WrittenResolution(const Curve &curve) {
+// The step of the last decimal that the given values (the ordinates or the
+// abscissas of `count` points) were written with: the fewest decimals with
+// which every value that is not 0 reads back as itself (0.036 and -0.002
+// give 0.001, 12.5 gives 0.1, 80 gives 1). Values that need more than 17
+// decimals, and zeros only, tell nothing (0 then).
+double WrittenResolution(const CurvePoint *points, int count, double CurvePoint::*axis) {
     constexpr int kMostDecimals = 17;
     int decimals = -1;
     char text[400];
-    for (int k = 0; k < curve.pointCount; ++k) {
-        const double y = curve.points[k].y;
-        if (y == 0 || !std::isfinite(y) || std::fabs(y) > 1e300) continue;
+    for (int k = 0; k < count; ++k) {
+        const double v = points[k].*axis;
+        if (v == 0 || !std::isfinite(v) || std::fabs(v) > 1e300) continue;
         for (int d = decimals < 0 ? 0 : decimals; d <= kMostDecimals; ++d) {
-            std::snprintf(text, sizeof text, "%.*f", d, y);
-            if (std::strtod(text, nullptr) == y) {
+            std::snprintf(text, sizeof text, "%.*f", d, v);
+            if (std::strtod(text, nullptr) == v) {
                 decimals = d;
                 break;
             }
@@ -290,6 +316,7 @@ struct LimitOrder {
     std::vector<LimitRule> rules;
     std::vector<const char *> roles;
     const char *order;  // what the file's curves must be, for the message
+    bool alongAbscissa = false;  // the rules compare abscissas (after, before), not values (above, below)
 };
 
 // Four limits: inner lower, inner upper, outer lower, outer upper.
@@ -312,22 +339,62 @@ const LimitOrder kLimitPair = {
     "its two curves must be the lower and the upper limit, in this order",
 };
 
+// An ISO 9790 window is rated as the span from its first curve to its
+// second: a value window from the first curve's level up to the second's,
+// a time window from the first line's time on to the second's. Written the
+// other way round it holds no value and rates every peak as missing it, so
+// a window over negative values is written the same way, lower level first.
+const LimitOrder kLevelWindow = {
+    {{0, 1, true}},
+    {"lower level", "upper level"},
+    "its two curves must be the lower and the upper level, in this order",
+};
+
+const LimitOrder kTimeWindow = {
+    {{0, 1, true}},
+    {"start of the window", "end of the window"},
+    "its two curves must be the start and the end of the window, in this order",
+    true,
+};
+
+// Whether `first` lies beyond `second` against the rule: touching is
+// allowed, and so is a crossing within the digits written (a value rounded
+// onto the other) or within a millionth of the values (numbers written with
+// seven digits).
+bool Crosses(double first, double second, bool firstBelow, double digits) {
+    const double tolerance = digits + 1e-6 * std::fmax(std::fabs(first), std::fabs(second));
+    const double crossing = firstBelow ? first - second : second - first;
+    return crossing > tolerance;
+}
+
+// The message of two curves out of their order; `place` (empty, or " at
+// time 0.011") says where.
+std::string OutOfOrderMessage(const Signal *signal, const LimitOrder &limits, const LimitRule &rule,
+                              const std::string &place) {
+    const char *relation = limits.alongAbscissa ? (rule.firstBelow ? "after" : "before")
+                                                : (rule.firstBelow ? "above" : "below");
+    return VelkFormat("Error: Corridor file %s: the %s (curve %d, %s) lies %s the %s (curve %d, %s)%s; %s",
+                      Shown(signal->corridorFile), limits.roles[static_cast<size_t>(rule.first)], rule.first + 1,
+                      Shown(signal->corridorFileCurves[rule.first].name), relation,
+                      limits.roles[static_cast<size_t>(rule.second)], rule.second + 1,
+                      Shown(signal->corridorFileCurves[rule.second].name), place.c_str(), limits.order);
+}
+
 // The curves are taken in their order; a file that gives them in another
 // (the upper before the lower, the outer pair before the inner) would be
 // rated against a corridor turned inside out, without a word. So over the
 // rated interval [t0, t1] a lower limit must not lie above its upper one,
-// nor an inner limit outside its outer one. Touching is allowed, and so is
-// a crossing within the digits written (a point of one limit rounded onto
-// the line of the other) or within a millionth of the values (numbers
-// written with seven digits). The limits are lines between their points, so
-// the largest crossing lies at a point of one of the two curves or at an end
-// of the interval; only places where both curves are defined count, and the
-// first crossing in time is named, together with a step back in the times
-// of either limit, which is the likelier cause then.
+// nor an inner limit outside its outer one, by the rule of `Crosses`. The
+// limits are lines between their points, so the largest crossing lies at a
+// point of one of the two curves or at an end of the interval; only places
+// where both curves are defined count, and the first crossing in time is
+// named, together with a step back in the times of either limit, which is
+// the likelier cause then.
 void CheckLimitOrder(const Signal *signal, const LimitOrder &limits, double t0, double t1,
                      const double (&resolution)[4], const UnitFactors &factors, const StepsBack &stepsBack) {
     if (!(t0 <= t1)) return;
     const double yScale = std::fabs(factors.y);
+    const AbscissaWords abscissa = AbscissaOf(signal);
     std::vector<double> places;
     for (const LimitRule &rule : limits.rules) {
         const Curve &a = signal->corridorFileCurves[rule.first];
@@ -341,17 +408,12 @@ void CheckLimitOrder(const Signal *signal, const LimitOrder &limits, double t0, 
         for (const double x : places) {
             double ya = 0, yb = 0;
             if (GetVelkYValue(&a, x, &ya) == 0 || GetVelkYValue(&b, x, &yb) == 0) continue;
-            const double tolerance = digits + 1e-6 * std::fmax(std::fabs(ya), std::fabs(yb));
-            const double crossing = rule.firstBelow ? ya - yb : yb - ya;
-            if (!(crossing > tolerance)) continue;
-            std::string message = VelkFormat(
-                "Error: Corridor file %s: the %s (curve %d, %s) lies %s the %s (curve %d, %s) at time %g; %s",
-                Shown(signal->corridorFile), limits.roles[static_cast<size_t>(rule.first)], rule.first + 1,
-                Shown(a.name), rule.firstBelow ? "above" : "below", limits.roles[static_cast<size_t>(rule.second)],
-                rule.second + 1, Shown(b.name), x / factors.x, limits.order);
+            if (!Crosses(ya, yb, rule.firstBelow, digits)) continue;
+            std::string message =
+                OutOfOrderMessage(signal, limits, rule, VelkFormat(" at %s %g", abscissa.name.c_str(), x / factors.x));
             for (const int k : {rule.first, rule.second})
                 if (!stepsBack[static_cast<size_t>(k)].empty())
-                    message += VelkFormat("; the times of curve %d go back at %s", k + 1,
+                    message += VelkFormat("; the %s of curve %d go back at %s", abscissa.values.c_str(), k + 1,
                                           stepsBack[static_cast<size_t>(k)].c_str());
             Fatal(message);
         }
@@ -375,6 +437,7 @@ std::string PlaceOfPoint(const CurvePointLines &lines, int curve, int point) {
 StepsBack WarnOfLimitTimesGoingBack(const Signal *signal, const CurvePointLines &lines) {
     StepsBack first;
     const char *path = Shown(signal->corridorFile);
+    const AbscissaWords abscissa = AbscissaOf(signal);
     const int count = std::min(signal->corridorFileCurveCount, static_cast<int32_t>(first.size()));
     for (int k = 0; k < count; ++k) {
         const Curve &limit = signal->corridorFileCurves[k];
@@ -383,31 +446,67 @@ StepsBack WarnOfLimitTimesGoingBack(const Signal *signal, const CurvePointLines 
             if (time >= before) continue;
             const std::string place = PlaceOfPoint(lines, k, i);
             if (first[static_cast<size_t>(k)].empty()) first[static_cast<size_t>(k)] = place;
-            prep::Warn(VelkFormat("Warning: Corridor file %s: the times of curve %d (%s) go back at %s, from %g to "
+            prep::Warn(VelkFormat("Warning: Corridor file %s: the %s of curve %d (%s) go back at %s, from %g to "
                                   "%g; the limit is read as it stands\n",
-                                  path, k + 1, Shown(limit.name), place.c_str(), before, time));
+                                  path, abscissa.values.c_str(), k + 1, Shown(limit.name), place.c_str(), before,
+                                  time));
         }
     }
     return first;
 }
 
-// Limit curves over time, as the file wrote them: the warnings of their
-// steps back are given, and what the order check needs from the values as
-// written is kept before the conversion into output units blurs it.
+// Limit curves, as the file wrote them: the warnings of their steps back are
+// given, and what the order check needs from the values as written is kept
+// before the conversion into output units blurs it.
 struct LimitsAsWritten {
     StepsBack stepsBack;
-    double resolution[4] = {0, 0, 0, 0};
+    double resolution[4] = {0, 0, 0, 0};           // of the values compared
+    double abscissaResolution[4] = {0, 0, 0, 0};  // of the abscissas compared (a window's lines)
     UnitFactors factors;
 };
 
 LimitsAsWritten ConvertLimits(Signal *signal, const CurvePointLines &lines) {
     LimitsAsWritten written;
     written.stepsBack = WarnOfLimitTimesGoingBack(signal, lines);
-    for (int k = 0; k < std::min(signal->corridorFileCurveCount, 4); ++k)
-        written.resolution[k] = WrittenResolution(signal->corridorFileCurves[k]);
+    for (int k = 0; k < std::min(signal->corridorFileCurveCount, 4); ++k) {
+        const Curve &limit = signal->corridorFileCurves[k];
+        written.resolution[k] = WrittenResolution(limit.points, limit.pointCount, &CurvePoint::y);
+    }
     written.factors = CorridorUnitFactors(signal);
     ConvertToOutputUnits(signal, written.factors);
     return written;
+}
+
+// A window compares only the first point of each of its two curves: their
+// values (a value window) or their abscissas (a time window).
+LimitsAsWritten ConvertWindow(Signal *signal) {
+    LimitsAsWritten written;
+    for (int k = 0; k < std::min(signal->corridorFileCurveCount, 2); ++k) {
+        const Curve &line = signal->corridorFileCurves[k];
+        const int first = std::min(line.pointCount, 1);
+        written.resolution[k] = WrittenResolution(line.points, first, &CurvePoint::y);
+        written.abscissaResolution[k] = WrittenResolution(line.points, first, &CurvePoint::x);
+    }
+    written.factors = CorridorUnitFactors(signal);
+    ConvertToOutputUnits(signal, written.factors);
+    return written;
+}
+
+// A shaped window in its order: the first curve's level not above the
+// second's, or the first line not after the second, by the rule of the
+// limits' order.
+void CheckWindowOrder(const Signal *signal, const LimitsAsWritten &written) {
+    const bool timeWindow = signal->timeWindow == 1;
+    const LimitOrder &window = timeWindow ? kTimeWindow : kLevelWindow;
+    double CurvePoint::*const axis = timeWindow ? &CurvePoint::x : &CurvePoint::y;
+    const double(&resolution)[4] = timeWindow ? written.abscissaResolution : written.resolution;
+    const double digits =
+        std::fmax(resolution[0], resolution[1]) * std::fabs(timeWindow ? written.factors.x : written.factors.y);
+    const LimitRule &rule = window.rules[0];
+    const CurvePoint &first = signal->corridorFileCurves[rule.first].points[0];
+    const CurvePoint &second = signal->corridorFileCurves[rule.second].points[0];
+    if (Crosses(first.*axis, second.*axis, rule.firstBelow, digits))
+        Fatal(OutOfOrderMessage(signal, window, rule, ""));
 }
 
 }  // namespace
@@ -428,18 +527,25 @@ int ReadLoadcaseCorridorfiles(Loadcase *loadcase) {
         if (loadcase->METHOD == kMethodIso9790) {
             // Shaped from values in output units, like the interval and the
             // ordinate range that the shapes take in. A corridor pair is two
-            // limits over time, read and ordered as the limits of the other
-            // methods are, wherever both are defined (the pair is rated over
-            // their whole span); level lines and windows read only their
-            // first points.
-            if (signal->corridorFileCurveCount == 2 && signal->ratingType == kRatingCorridor) {
-                const LimitsAsWritten pair = ConvertLimits(signal, lines);
-                CheckLimitOrder(signal, kLimitPair, -HUGE_VAL, HUGE_VAL, pair.resolution, pair.factors,
-                                pair.stepsBack);
+            // limits, read and ordered as the limits of the other methods
+            // are, wherever both are defined (the pair is rated over their
+            // whole span); level lines and windows read only their first
+            // points, and a window's two are held to their order once it
+            // is known whether they are levels or times.
+            const bool pair = signal->corridorFileCurveCount == 2 && signal->ratingType == kRatingCorridor;
+            const bool window = signal->corridorFileCurveCount == 2 && signal->ratingType == kRatingPeak;
+            LimitsAsWritten limits;
+            if (pair) {
+                limits = ConvertLimits(signal, lines);
+                CheckLimitOrder(signal, kLimitPair, -HUGE_VAL, HUGE_VAL, limits.resolution, limits.factors,
+                                limits.stepsBack);
+            } else if (window) {
+                limits = ConvertWindow(signal);
             } else {
                 ConvertToOutputUnits(signal, CorridorUnitFactors(signal));
             }
             if (ShapeIso9790(signal)) NameLimits(signal);
+            if (window) CheckWindowOrder(signal, limits);
             continue;
         }
         // VELK and ISO/TS 18571 both read four limits in one order.

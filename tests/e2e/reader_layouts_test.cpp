@@ -42,6 +42,10 @@ struct Row {
     // The METHOD that the sample's study.ctl is changed to, in this row and
     // in the clean sample that it is compared with; empty: as written.
     std::string method = "";
+    // A text of the study.ctl (a SIGNALS line's columns, say) and what it is
+    // changed to, in this row and in its clean sample; empty: as written.
+    std::string studyText = "";
+    std::string studyTextAs = "";
 };
 
 struct Outcome {
@@ -50,18 +54,24 @@ struct Outcome {
     std::string messages;  // VELKrate.msg, when there is one
 };
 
-Outcome RateSample(const std::string &sample, const std::string &method, const char *file = nullptr,
-                   const std::string &text = "") {
+// The row's sample with its study changed as the row says, and with the
+// row's file changed too unless `clean`.
+Outcome RateSample(const Row &row, bool clean) {
     TempDir dir;
-    fs::copy(kSamples / sample, dir.path(), fs::copy_options::recursive);
-    if (!method.empty()) {
-        std::string study = ReadFile(dir / "study.ctl");
+    fs::copy(kSamples / row.sample, dir.path(), fs::copy_options::recursive);
+    std::string study = ReadFile(dir / "study.ctl");
+    if (!row.method.empty()) {
         const size_t at = study.find("\nMETHOD ") + 8;
-        EXPECT_NE(at, std::string::npos + 8) << sample;
-        study.replace(at, study.find('\n', at) - at, method);
-        WriteFile(dir / "study.ctl", study);
+        EXPECT_NE(at, std::string::npos + 8) << row.sample;
+        study.replace(at, study.find('\n', at) - at, row.method);
     }
-    if (file != nullptr) WriteFile(dir / file, text);
+    if (!row.studyText.empty()) {
+        const size_t at = study.find(row.studyText);
+        EXPECT_NE(at, std::string::npos) << row.studyText;
+        if (at != std::string::npos) study.replace(at, row.studyText.size(), row.studyTextAs);
+    }
+    WriteFile(dir / "study.ctl", study);
+    if (!clean) WriteFile(dir / row.file, row.text);
     Outcome outcome{RunVelkrate(dir, {"study.ctl"}), "", ""};
     if (fs::exists(dir / "result_VELKrate.txt")) outcome.result = ReadFile(dir / "result_VELKrate.txt");
     if (fs::exists(dir / "VELKrate.msg")) outcome.messages = ReadFile(dir / "VELKrate.msg");
@@ -229,18 +239,45 @@ const std::string kOrder =
 
 const std::string kPairOrder = "; its two curves must be the lower and the upper limit, in this order\n";
 
+const std::string kLevelOrder = "; its two curves must be the lower and the upper level, in this order\n";
+
+const std::string kWindowOrder = "; its two curves must be the start and the end of the window, in this order\n";
+
+// The biofidelity sample's pendulum force line up to its interval and gv
+// columns, and the same line with other columns there.
+const std::string kPendulumLine = "D0PEND0000WSFOYA 0.4 corridor    x     x     x  ";
+
+std::string PendulumLineWith(const std::string &tMin, const std::string &tMax, const std::string &gv) {
+    return "D0PEND0000WSFOYA 0.4 corridor    " + tMin + " " + tMax + " " + gv + "  ";
+}
+
+// The rib deflection's value window: a level line from 0 to 50 ms for each
+// of the two levels, in the order given.
+std::string RibLevels(const std::string &first, const std::string &second) {
+    return "XYDATA, lowest peak\n 0.0  " + first + "\n50.0  " + first + "\nENDATA\nXYDATA, highest peak\n 0.0  " +
+           second + "\n50.0  " + second + "\nENDATA\n";
+}
+
+// The rib deflection's time window: a vertical line at each of the two
+// times, in the order given.
+std::string RibTimes(const std::string &first, const std::string &second) {
+    return "XYDATA, window start\n" + first + "  0\n" + first + "  1\nENDATA\nXYDATA, window end\n" + second +
+           "  0\n" + second + "  1\nENDATA\n";
+}
+
 // Rates every row's changed sample and holds it to its outcome.
 template <size_t N>
 void ExpectOutcomes(const Row (&rows)[N]) {
     std::map<std::string, Outcome> clean;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        const std::string twin = std::string(row.sample) + " " + row.method;
+        const std::string twin =
+            std::string(row.sample) + " " + row.method + " " + row.studyText + " " + row.studyTextAs;
         if (!clean.count(twin)) {
-            clean[twin] = RateSample(row.sample, row.method);
+            clean[twin] = RateSample(row, true);
             ASSERT_EQ(clean[twin].run.exitCode, 0) << clean[twin].run.err;
         }
-        const Outcome changed = RateSample(row.sample, row.method, row.file, row.text);
+        const Outcome changed = RateSample(row, false);
         if (row.message.empty()) {
             EXPECT_EQ(changed.run.exitCode, 0) << changed.run.err;
             EXPECT_EQ(changed.result, clean[twin].result);
@@ -547,6 +584,64 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          "Error: Corridor file pendulum_force.dat: the lower limit (curve 1, lower limit) lies above the upper limit "
          "(curve 2, upper limit) at time 2" + kPairOrder.substr(0, kPairOrder.size() - 1) +
              "; the times of curve 1 go back at line 4\n"},
+        // The pair's order holds wherever both limits are defined, also
+        // where the signal's interval (42 to 48 ms) does not reach.
+        {"ISO 9790 corridor pair swapped beyond the signal's interval", "biofidelity", "pendulum_force.dat",
+         BlocksInOrder("biofidelity", "pendulum_force.dat", {1, 0}),
+         "Error: Corridor file pendulum_force.dat: the lower limit (curve 1, upper limit) lies above the upper limit "
+         "(curve 2, lower limit) at time 0" + kPairOrder,
+         "", "", "", kPendulumLine, PendulumLineWith("42   ", "48   ", "x")},
+        // Over a displacement (gv column DS) the messages name the
+        // abscissa as it is.
+        {"ISO 9790 corridor pair over a displacement swapped", "biofidelity", "pendulum_force.dat",
+         BlocksInOrder("biofidelity", "pendulum_force.dat", {1, 0}),
+         "Error: Corridor file pendulum_force.dat: the lower limit (curve 1, upper limit) lies above the upper limit "
+         "(curve 2, lower limit) at displacement 0" + kPairOrder,
+         "", "", "", kPendulumLine, PendulumLineWith("x    ", "x    ", "DS")},
+        {"ISO 9790 corridor pair over a displacement going back", "biofidelity", "pendulum_force.dat",
+         Changed("biofidelity", "pendulum_force.dat", "20.0  5.5\n", "20.0  5.5\n19.0  5.5\n"), "",
+         "Warning: Corridor file pendulum_force.dat: the displacement values of curve 2 (upper limit) go back at line "
+         "12, from 20 to 19" + kAsItStands,
+         "", "", kPendulumLine, PendulumLineWith("x    ", "x    ", "DS")},
+        {"ISO 9790 corridor pair over a displacement going back and crossing", "biofidelity", "pendulum_force.dat",
+         Changed("biofidelity", "pendulum_force.dat", "20.0  3.8\n", "2.0  3.8\n"),
+         "Error: Corridor file pendulum_force.dat: the lower limit (curve 1, lower limit) lies above the upper limit "
+         "(curve 2, upper limit) at displacement 2" + kPairOrder.substr(0, kPairOrder.size() - 1) +
+             "; the displacement values of curve 1 go back at line 4\n",
+         "", "", "", kPendulumLine, PendulumLineWith("x    ", "x    ", "DS")},
+        // ISO 9790 windows: the value window runs from the first curve's
+        // level up to the second's, the time window from the first line on to
+        // the second; the other way round they hold no peak. A downward window
+        // is written the same way, lower level first; windows of no width,
+        // levels that the peak touches (38 mm at 25 ms; 0 mm, the smallest
+        // value, for a window at or below 0), and a line written 0.01 before
+        // the other where the other is written in whole milliseconds (within
+        // the last digit written) read as before.
+        {"ISO 9790 value window highest level first", "biofidelity", "rib_deflection.dat",
+         BlocksInOrder("biofidelity", "rib_deflection.dat", {1, 0}),
+         "Error: Corridor file rib_deflection.dat: the lower level (curve 1, highest peak) lies above the upper level "
+         "(curve 2, lowest peak)" + kLevelOrder},
+        {"ISO 9790 downward value window upper level first", "biofidelity", "rib_deflection.dat",
+         RibLevels("-30.0", "-45.0"),
+         "Error: Corridor file rib_deflection.dat: the lower level (curve 1, lowest peak) lies above the upper level "
+         "(curve 2, highest peak)" + kLevelOrder},
+        {"ISO 9790 time window end line first", "biofidelity", "rib_deflection.dat", RibTimes("30.0", "15.0"),
+         "Error: Corridor file rib_deflection.dat: the start of the window (curve 1, window start) lies after the end "
+         "of the window (curve 2, window end)" + kWindowOrder},
+        // A window at or below 0 looks for the smallest value, here the rib
+        // deflection's 0 mm, which lies above [-45, -30] by more than its
+        // width: 0 points, a total of 5.50 (written in its 10-wide field).
+        {"ISO 9790 downward value window lower level first", "biofidelity", "rib_deflection.dat",
+         RibLevels("-45.0", "-30.0"), "-", "", " 5.50 "},
+        {"ISO 9790 downward value window touching the peak", "biofidelity", "rib_deflection.dat",
+         RibLevels("-5.0", "0.0"), ""},
+        {"ISO 9790 value window of no width", "biofidelity", "rib_deflection.dat", RibLevels("38.0", "38.0"), ""},
+        {"ISO 9790 upper level touching the peak", "biofidelity", "rib_deflection.dat", RibLevels("30.0", "38.0"), ""},
+        {"ISO 9790 lower level touching the peak", "biofidelity", "rib_deflection.dat", RibLevels("38.0", "45.0"), ""},
+        {"ISO 9790 time window in its order", "biofidelity", "rib_deflection.dat", RibTimes("15.0", "30.0"), ""},
+        {"ISO 9790 time window of no width", "biofidelity", "rib_deflection.dat", RibTimes("25.0", "25.0"), ""},
+        {"ISO 9790 time window within the digits written", "biofidelity", "rib_deflection.dat",
+         RibTimes("25", "24.99"), ""},
     };
     ExpectOutcomes(rows);
 }

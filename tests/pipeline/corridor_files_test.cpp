@@ -392,12 +392,22 @@ TEST(ReadLoadcaseCorridorfiles, Iso9790CorridorPairIsReadInItsOrder) {
     }
 }
 
+// A corridor pair, a value window or a time window whose two curves are out
+// of their order ends the run naming the file and the order they must have.
+// The pair is held to its order wherever both limits are defined, whatever
+// the signal's interval; over another abscissa than time the message names
+// it.
 TEST(ReadLoadcaseCorridorfilesDeathTest, Iso9790CorridorPairOutOfOrderEndsTheRun) {
     const std::string order = "; its two curves must be the lower and the upper limit, in this order";
+    const std::string levels = "; its two curves must be the lower and the upper level, in this order\n";
+    const std::string times = "; its two curves must be the start and the end of the window, in this order\n";
     const Polyline lower = {{0, 0}, {0.004, 4}, {0.008, 0}}, upper = {{0, 1}, {0.004, 6}, {0.008, 1}};
     const struct {
         std::vector<NamedCurve> curves;
         std::string message;  // %s: the corridor file
+        int ratingType = kRatingCorridor;
+        double tMin = 0, tMax = 9;        // the signal's interval, ms
+        const char *abscissa = nullptr;  // the gv column's dimension code
     } cases[] = {
         // Swapped: 1 over 0 at 0 ms lies within the digits written (whole
         // numbers), 6 over 4 at 4 ms does not.
@@ -409,12 +419,42 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, Iso9790CorridorPairOutOfOrderEndsTheRun
         {{{"lo", {{0, 0}, {0.004, 4}, {0.002, 12}, {0.008, 0}}}, {"hi", upper}},
          "Error: Corridor file %s: the lower limit (curve 1, lo) lies above the upper limit (curve 2, hi) at time "
          "0.004" + order + "; the times of curve 1 go back at line 4\n"},
+        // Swapped, rated over an interval beyond both limits.
+        {{{"hi", upper}, {"lo", lower}},
+         "Error: Corridor file %s: the lower limit (curve 1, hi) lies above the upper limit (curve 2, lo) at time "
+         "0.004" + order + "\n",
+         kRatingCorridor, 42, 48},
+        // Over a displacement, the file's abscissas named so.
+        {{{"hi", upper}, {"lo", lower}},
+         "Error: Corridor file %s: the lower limit (curve 1, hi) lies above the upper limit (curve 2, lo) at "
+         "displacement 0.004" + order + "\n",
+         kRatingCorridor, 0, 9, "DS"},
+        {{{"lo", {{0, 0}, {0.004, 4}, {0.002, 12}, {0.008, 0}}}, {"hi", upper}},
+         "Error: Corridor file %s: the lower limit (curve 1, lo) lies above the upper limit (curve 2, hi) at "
+         "displacement 0.004" + order + "; the displacement values of curve 1 go back at line 4\n",
+         kRatingCorridor, 0, 9, "DS"},
+        // Windows: the higher level first, a downward window with its
+        // upper level first, the later line first.
+        {{{"hi", {{0, 30}, {0.005, 30}}}, {"lo", {{0, 10}, {0.005, 10}}}},
+         "Error: Corridor file %s: the lower level (curve 1, hi) lies above the upper level (curve 2, lo)" + levels,
+         kRatingPeak},
+        {{{"a", {{0, -30}, {0.005, -30}}}, {"b", {{0, -45}, {0.005, -45}}}},
+         "Error: Corridor file %s: the lower level (curve 1, a) lies above the upper level (curve 2, b)" + levels,
+         kRatingPeak},
+        {{{"end", {{0.005, -1}, {0.005, 1}}}, {"start", {{0.002, -1}, {0.002, 1}}}},
+         "Error: Corridor file %s: the start of the window (curve 1, end) lies after the end of the window (curve 2, "
+         "start)" + times,
+         kRatingPeak},
     };
     for (const auto &c : cases) {
         World w;
-        Loadcase *lc = WithCorridor(w, kMethodIso9790, kRatingCorridor, c.curves);
+        Loadcase *lc = WithCorridor(w, kMethodIso9790, c.ratingType, c.curves);
+        Signal &s = lc->signals[0];
+        s.t_min = c.tMin;
+        s.t_max = c.tMax;
+        if (c.abscissa != nullptr) s.abscissaCode = StrDup(c.abscissa);
         std::string message = c.message;
-        message.replace(message.find("%s"), 2, lc->signals[0].corridorFile);
+        message.replace(message.find("%s"), 2, s.corridorFile);
         EXPECT_EXIT(ReadLoadcaseCorridorfiles(lc), testing::ExitedWithCode(1), testing::EndsWith(message)) << message;
     }
 }

@@ -7,8 +7,8 @@
 // a value, an unknown unit in an ISO-MME channel
 // file, DIAdem time channels without their step, header numbers with bytes
 // outside ASCII and ASCII values followed by padding, PAM-View values written past their columns, and corridor files
-// (VELK and ISO/TS 18571 limits, ISO 9790 corridor pairs, the Colvane
-// layout) whose curves are out of order or whose times go back.
+// (VELK and ISO/TS 18571 limits, ISO 9790 corridor pairs and windows, the
+// Colvane layout) whose curves are out of order or whose times go back.
 #include <gtest/gtest.h>
 
 #include <algorithm>

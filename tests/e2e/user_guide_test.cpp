@@ -664,6 +664,54 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          },
          {"study.ctl"},
          1},
+        // The same pair over a displacement (column 6 DS): swapped, and
+        // with a point of the upper limit behind its neighbour.
+        {"curve-files.md",
+         {"at displacement 0"},
+         "biofidelity",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "D0PEND0000WSFOYA 0.4 corridor    x     x     x  ",
+                     "D0PEND0000WSFOYA 0.4 corridor    x     x     DS ");
+             const std::string pair = ReadFile(dir / "pendulum_force.dat");
+             const size_t upper = pair.find("XYDATA, upper limit\n");
+             WriteFile(dir / "pendulum_force.dat", pair.substr(upper) + pair.substr(0, upper));
+         },
+         {"study.ctl"},
+         1},
+        {"curve-files.md",
+         {"the displacement values of curve 2 (upper limit) go back at line 12"},
+         "biofidelity",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "D0PEND0000WSFOYA 0.4 corridor    x     x     x  ",
+                     "D0PEND0000WSFOYA 0.4 corridor    x     x     DS ");
+             Replace(dir / "pendulum_force.dat", "20.0  5.5\n", "20.0  5.5\n19.0  5.5\n");
+         },
+         {"study.ctl"},
+         0},
+        // ISO 9790 windows written the other way round: the rib
+        // deflection's highest peak first, and a time window's end line
+        // first.
+        {"curve-files.md",
+         {"Error: Corridor file rib_deflection.dat: the lower level (curve 1, highest peak) lies above the upper level "
+          "(curve 2, lowest peak); its two curves must be the lower and the upper level, in this order"},
+         "biofidelity",
+         [](const fs::path &dir) {
+             const std::string window = ReadFile(dir / "rib_deflection.dat");
+             const size_t highest = window.find("XYDATA, highest peak\n");
+             WriteFile(dir / "rib_deflection.dat", window.substr(highest) + window.substr(0, highest));
+         },
+         {"study.ctl"},
+         1},
+        {"curve-files.md",
+         {"lies after the end of the window (curve 2,",
+          "its two curves must be the start and the end of the window, in this order"},
+         "biofidelity",
+         [](const fs::path &dir) {
+             WriteFile(dir / "rib_deflection.dat",
+                       "XYDATA, end\n30.0  0\n30.0  1\nENDATA\nXYDATA, start\n15.0  0\n15.0  1\nENDATA\n");
+         },
+         {"study.ctl"},
+         1},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.quotes.front());

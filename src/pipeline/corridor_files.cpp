@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "base/memory.h"
 #include "base/message_format.h"
 #include "control/signal_types.h"
+#include "pipeline/abscissa.h"
 #include "pipeline/curve_reader.h"
 #include "pipeline/prep_text.h"
 #include "pipeline/resampling.h"
@@ -39,12 +39,6 @@ struct UnitFactors {
     bool temperature = false;
 };
 
-// The abscissa is time unless the signal names another dimension for it.
-int AbscissaType(const Signal *signal) {
-    if (signal->abscissaCode == nullptr) return kTypeTime;
-    return std::strlen(signal->abscissaCode) < 2 ? 0 : GetSignalType(signal->abscissaCode);
-}
-
 // The abscissa as messages name it: "at time 0.011", "the times of curve 4";
 // over another dimension by its name, "at displacement 12", "the
 // displacement values of curve 2".
@@ -54,15 +48,8 @@ struct AbscissaWords {
 };
 
 AbscissaWords AbscissaOf(const Signal *signal) {
-    const int type = AbscissaType(signal);
-    if (type == kTypeTime) return {"time", "times"};
-    std::string name = "abscissa";  // a code that names no dimension
-    if (type != 0) {
-        char *typeName = GetSignalNameByType(type);
-        name = typeName;
-        FreeMemo(typeName);
-        for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string name = AbscissaName(signal);
+    if (name == "time") return {name, "times"};
     return {name, name + " values"};
 }
 

@@ -1,6 +1,5 @@
 #include "pipeline/loadcase_preparation.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "control/signal_types.h"
 #include "control/unit_expressions.h"
 #include "control/unit_scales.h"
+#include "pipeline/abscissa.h"
 #include "pipeline/cfc_filter.h"
 #include "pipeline/curve_reader.h"
 #include "pipeline/evaluation_intervals.h"
@@ -96,11 +96,6 @@ void CheckTimes(const Loadcase *loadcase, const Datafile *datafile, const Signal
                           Shown(signal->name), Shown(datafile->path)));
 }
 
-// The dimension of an abscissa that is no time, from its code in column 6.
-int AbscissaType(const Signal *signal) {
-    return std::strlen(signal->abscissaCode) < 2 ? 0 : GetSignalType(signal->abscissaCode);
-}
-
 // A curve over another abscissa than time (a force over a deflection, say) is
 // resampled at common values of that abscissa and averaged when the
 // (sub)load case has several data files, so the abscissa must rise as a time
@@ -110,14 +105,7 @@ void CheckAbscissaRises(const Datafile *datafile, const Signal *signal, const Cu
     const CurvePoint *p = curve->points;
     for (int r = 1; r < curve->pointCount; ++r) {
         if (p[r].x >= p[r - 1].x) continue;
-        const int type = AbscissaType(signal);
-        std::string quantity = "abscissa";
-        if (type != 0) {
-            char *name = GetSignalNameByType(type);
-            quantity = name;
-            FreeMemo(name);
-            for (char &c : quantity) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
+        const std::string quantity = AbscissaName(signal);
         const char *what = quantity.c_str();
         VelkFatal("Error: the %s of signal %s in file %s goes back at point %d, from %g to %g\n"
                   "It is the signal's abscissa (column 6: %s). With more than one data file the curves are "

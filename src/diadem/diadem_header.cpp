@@ -206,6 +206,14 @@ int32_t Count(const char *value) {
     return static_cast<int32_t>(number);
 }
 
+// The number of a key that the reading uses, read by `read` from its value
+// (UsedValue); 0 when the value holds a byte that ends the run.
+template <class Number>
+Number UsedNumber(const char *line, Number (*read)(const char *)) {
+    std::string value;
+    return UsedValue(line, &value) ? read(value.c_str()) : Number{};
+}
+
 bool OneOf(const char *text, const char *const *candidates) {
     for (const char *const *candidate = candidates; *candidate != nullptr; ++candidate) {
         if (std::strcmp(text, *candidate) == 0) return true;
@@ -256,29 +264,16 @@ int uiSavChnFna(char *line) { StoreText(&OpenChannel()->file_name, Value(line));
 int uiSavChnCoB(char *line) { StoreText(&OpenChannel()->storage, Value(line)); return 0; }
 int uiSavChnTyp(char *line) { StoreText(&OpenChannel()->data_type, Value(line)); return 0; }
 int uiSavChnMsk(char *line) { StoreText(&OpenChannel()->mask, Value(line)); return 0; }
-int uiSavChnCnt(char *line) {
-    std::string value;
-    OpenChannel()->count = UsedValue(line, &value) ? Count(value.c_str()) : 0;
-    return 0;
-}
-int uiSavChnPtr(char *line) {
-    std::string value;
-    OpenChannel()->first_value = UsedValue(line, &value) ? FirstValue(value.c_str()) : 0;
-    return 0;
-}
+int uiSavChnCnt(char *line) { OpenChannel()->count = UsedNumber(line, Count); return 0; }
+int uiSavChnPtr(char *line) { OpenChannel()->first_value = UsedNumber(line, FirstValue); return 0; }
 int uiSavChnOff(char *line) { OpenChannel()->offset = StoredInteger(Value(line)); return 0; }
 int uiSavChnPtL(char *line) { OpenChannel()->key223 = StoredInteger(Value(line)); return 0; }
 int uiSavChnSep(char *line) { StoreText(&OpenChannel()->separator, Value(line)); return 0; }
 int uiSavChnDec(char *line) { StoreText(&OpenChannel()->decimal_char, Value(line)); return 0; }
 int uiSavChnExp(char *line) { StoreText(&OpenChannel()->exponent_char, Value(line)); return 0; }
-int uiSavChnBeg(char *line) {
-    std::string value;
-    OpenChannel()->start_offset = UsedValue(line, &value) ? ShapingNumber(value.c_str()) : 0.0;
-    return 0;
-}
+int uiSavChnBeg(char *line) { OpenChannel()->start_offset = UsedNumber(line, ShapingNumber); return 0; }
 int uiSavChnStp(char *line) {
-    std::string value;
-    OpenChannel()->step_factor = UsedValue(line, &value) ? ShapingNumber(value.c_str()) : 0.0;
+    OpenChannel()->step_factor = UsedNumber(line, ShapingNumber);
     OpenChannel()->step_factor_given = 1;
     return 0;
 }

@@ -30,8 +30,10 @@ FILE *in = nullptr;
 const char *scanPath = nullptr;
 DiademLinePosition scanLine;
 // The section line being handled as the file holds it, bytes outside 32-126
-// included, for the keys whose numbers the reading uses.
-std::string scanRaw;
+// included, for the keys whose numbers the reading uses. The text belongs to
+// the section reader's frame, so that nothing of it outlives a read that an
+// error ends.
+const std::string *scanRaw = nullptr;
 
 const char KEY1[] = "DIAEXTENDED";
 const char KEY2[] = "{@:ENGLISH";
@@ -111,8 +113,8 @@ int KeyNumber(const char *line) {
 // and the key, and false.
 bool UsedValue(const char *line, std::string *value) {
     // The value begins behind the key's four printable characters.
-    const char *raw = scanRaw.data();
-    const char *end = raw + scanRaw.size();
+    const char *raw = scanRaw->data();
+    const char *end = raw + scanRaw->size();
     for (int key = 0; raw < end && key < 4; ++raw)
         if (*raw >= 32 && *raw <= 126) ++key;
     const char *outside = textrules::ByteAmongNumbers(raw, end, 1);
@@ -321,7 +323,9 @@ const Row KEYCHN[] = {
 // Reads the lines of a section and hands each to its row's handler; 1 when
 // the end tag was met, 0 at the end of the file.
 int ReadSection(const Row *table, char *line) {
-    while (pcReadCountedLine(in, line, &scanLine, &scanRaw) != nullptr) {
+    std::string raw;
+    scanRaw = &raw;
+    while (pcReadCountedLine(in, line, &scanLine, &raw) != nullptr) {
         const Row *row = Dispatch(table, line);
         if (row == nullptr) continue;
         const int result = row->handler(line);

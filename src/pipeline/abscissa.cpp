@@ -14,7 +14,8 @@ int AbscissaType(const Signal *signal) {
 std::string AbscissaName(const Signal *signal) {
     const int type = AbscissaType(signal);
     if (type == kTypeTime) return "time";
-    if (type == 0) return "abscissa";
+    // The code 00 ("Others") names no quantity either.
+    if (type == 0 || std::strcmp(SignalTypeCode(type), "00") == 0) return "abscissa";
     char *typeName = GetSignalNameByType(type);
     std::string name = typeName;
     FreeMemo(typeName);

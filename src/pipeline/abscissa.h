@@ -12,5 +12,5 @@
 int AbscissaType(const Signal *signal);
 
 // The abscissa as messages name it: "time", or the dimension's name in
-// lower case ("displacement"); "abscissa" for a code that names none.
+// lower case ("displacement"); "abscissa" for a code that names none (00 included).
 std::string AbscissaName(const Signal *signal);

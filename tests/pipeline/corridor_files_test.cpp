@@ -433,6 +433,11 @@ TEST(ReadLoadcaseCorridorfilesDeathTest, Iso9790CorridorPairOutOfOrderEndsTheRun
          "Error: Corridor file %s: the lower limit (curve 1, lo) lies above the upper limit (curve 2, hi) at "
          "displacement 0.004" + order + "; the displacement values of curve 1 go back at line 4\n",
          kRatingCorridor, 0, 9, "DS"},
+        // The code 00 names no quantity: the abscissa is called so.
+        {{{"hi", upper}, {"lo", lower}},
+         "Error: Corridor file %s: the lower limit (curve 1, hi) lies above the upper limit (curve 2, lo) at "
+         "abscissa 0.004" + order + "\n",
+         kRatingCorridor, 0, 9, "00"},
         // Windows: the higher level first, a downward window with its
         // upper level first, the later line first.
         {{{"hi", {{0, 30}, {0.005, 30}}}, {"lo", {{0, 10}, {0.005, 10}}}},

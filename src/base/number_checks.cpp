@@ -1,5 +1,6 @@
 #include "base/number_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,9 @@ bool IsMark(char c, Semicolon semicolon) {
         return false;
     return c != ';' || semicolon == Semicolon::kCutsNumber;
 }
+
+// A character of a word of marks in a list: no letter and no digit.
+bool IsListMark(char c) { return !IsAsciiLetter(c) && !IsDigitChar(c); }
 
 const char *WordEnd(const char *p) {
     while (*p != '\0' && !IsCWhiteSpace(*p)) ++p;
@@ -60,6 +64,22 @@ const char *CutShortEnd(const char *behind, Semicolon semicolon) {
     return textrules::SplitExponentEnd(behind, end);
 }
 
+namespace {
+
+// Where a number of a list stands at begin, in a word ending at end: strtod
+// reads the word as a whole, or reads a number that the control file's rule
+// calls cut short (0,1). Its end, or null when none stands there.
+const char *ListNumberEnd(const char *begin, const char *end) {
+    char *after = nullptr;
+    std::strtod(begin, &after);
+    if (after == begin) return nullptr;
+    if (after == end) return end;
+    const char *cut = CutShortEnd(after);
+    return cut == nullptr ? nullptr : std::max(cut, end);
+}
+
+}  // namespace
+
 ListCut ListCutAt(const char *at, const char *takenInitials) {
     ListCut cut;
     const char *word = at;
@@ -69,10 +89,21 @@ ListCut ListCutAt(const char *at, const char *takenInitials) {
     char *after = nullptr;
     std::strtod(word, &after);
     if (after != word || std::strchr(takenInitials, *word) != nullptr) return cut;
+    // Marks glued in front of a number (;0.1, ;;0.1, /-0.5).
+    for (const char *number = word + 1; number < wordEnd && IsListMark(number[-1]); ++number) {
+        if (const char *numberEnd = ListNumberEnd(number, wordEnd)) return {word, number, number, numberEnd};
+    }
+    // The next word, behind any words of marks only (; ; 0.1).
     const char *number = wordEnd;
-    while (IsCWhiteSpace(*number)) ++number;
-    const char *numberEnd = WordEnd(number);
-    if (number == numberEnd || !IsWholeNumber(number, numberEnd)) return cut;
+    const char *numberEnd = wordEnd;
+    do {
+        number = numberEnd;
+        while (IsCWhiteSpace(*number)) ++number;
+        numberEnd = WordEnd(number);
+    } while (number < numberEnd && std::all_of(number, numberEnd, IsListMark));
+    if (number == numberEnd) return cut;
+    numberEnd = ListNumberEnd(number, numberEnd);
+    if (numberEnd == nullptr) return cut;
     return {word, wordEnd, number, numberEnd};
 }
 

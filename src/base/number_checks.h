@@ -74,13 +74,17 @@ bool IsWholeNumber(const char *begin, const char *end);
 // the word that `at` stands in, or else the next blank-separated one) may be
 // neither a number (one that strtod begins to read) nor a word that the
 // keyword takes in its place (one that begins with a character of
-// takenInitials), while the word right after it is wholly a number: then a
-// number of the list stands behind a word that ends the reading, and would
-// be lost without a word. So a list written where the comma is the decimal
-// mark, its numbers separated by "; " (a_0/b_0 0.01; 0.1, 0.05 ; 0.5),
-// would leave b_0 at its default. A comment behind the last number may hold
-// numbers, and one that begins with words is read as a comment
-// (a_0/b_0 0.05 ; first guess).
+// takenInitials). When a number of the list stands behind it, that number
+// would be lost without a word: either the word is marks (characters that
+// are no letter and no digit) glued in front of a number (;0.1), or, behind
+// it and any further words of marks only (; ; 0.1), the next word is a
+// number. A number here is a word that strtod reads as a whole, or one that
+// it reads cut short (IsCutShort: 0,1). So a list written where the comma is
+// the decimal mark, its numbers separated by "; " (a_0/b_0 0.01; 0.1,
+// 0.05 ; 0.5), would leave b_0 at its default. A comment behind the last
+// number may hold numbers, and one that begins with words is read as a
+// comment (a_0/b_0 0.05 ; first guess, 0.05 ; 2nd guess: a word that
+// begins with a digit is text).
 struct ListCut {
     const char *word = nullptr;       // the word that stands in the way, and its end
     const char *wordEnd = nullptr;

@@ -186,6 +186,13 @@ TEST(NumberMarks, AWordBeforeANumberWhereAnotherIsStillToComeCutsTheList) {
         {" ;x 1e3", "ax", ";x", "1e3"},
         {" abc 2", "", "abc", "2"},
         {" ; 0.08", "ax", ";", "0.08"},
+        // Marks glued in front of the number, further words of marks, a
+        // number cut short behind them.
+        {" ;0.1", "", ";", "0.1"},
+        {" ;;-0.5 peak", "", ";;", "-0.5"},
+        {" ; ; 0.1", "", ";", "0.1"},
+        {" abc # / 2", "", "abc", "2"},
+        {" ; 0,1", "", ";", "0,1"},
         // Read: the next number, a comment, a word the keyword takes.
         {" 0.5 ; 0.7 before", "", nullptr, nullptr},
         {" 0.5abc 0.7", "", nullptr, nullptr},
@@ -196,6 +203,9 @@ TEST(NumberMarks, AWordBeforeANumberWhereAnotherIsStillToComeCutsTheList) {
         {" ; ", "", nullptr, nullptr},
         {"", "", nullptr, nullptr},
         {" x 0.08", "ax", nullptr, nullptr},
+        {" ; 2nd guess", "", nullptr, nullptr},
+        {" ; ; first guess", "", nullptr, nullptr},
+        {" ;x1 2nd", "", nullptr, nullptr},
         {" automatic 0.08", "ax", nullptr, nullptr},
     };
     for (const auto &c : cases) {
@@ -205,7 +215,10 @@ TEST(NumberMarks, AWordBeforeANumberWhereAnotherIsStillToComeCutsTheList) {
             EXPECT_EQ(cut.word, nullptr);
             continue;
         }
-        ASSERT_NE(cut.word, nullptr);
+        if (cut.word == nullptr) {
+            ADD_FAILURE() << "no cut";
+            continue;
+        }
         EXPECT_EQ(std::string(cut.word, cut.wordEnd), c.word);
         EXPECT_EQ(std::string(cut.number, cut.numberEnd), c.number);
     }

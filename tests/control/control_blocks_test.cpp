@@ -495,6 +495,14 @@ TEST(ControlBlocksDeathTest, ANumberListCutByAWordEndsTheRunNamingTheKeyword) {
         // The sixth number of DIM_WEIGHTS is still to come, as for a glued ';'.
         {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS DS 1 1 1 1 0 ; 2", ";", "DIM_WEIGHTS", "2"},
         {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS AC 2 1 1 1 3 weight 0.25", "weight", "DIM_WEIGHTS", "0.25"},
+        // Marks glued in front of the number, further words of marks, and a
+        // number cut short behind the word.
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.01 ;0.1", ";", "a_0/b_0", "0.1"},
+        {"a_sigma/b_sigma 0.1 0.2", "a_sigma/b_sigma 0.5 ;1", ";", "a_sigma/b_sigma", "1"},
+        {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS DS 1 1 1 1 0 ;2", ";", "DIM_WEIGHTS", "2"},
+        {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX 0.01 ;0.08", ";", "T_MIN/T_MAX", "0.08"},
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.01 ; ; 0.1", ";", "a_0/b_0", "0.1"},
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.01 ; 0,1", ";", "a_0/b_0", "0,1"},
     };
     for (const auto &c : cases) {
         const EditedControl edited = CompleteControlWith(c.from, c.to);
@@ -635,6 +643,8 @@ TEST(ControlBlocks, NotesCommentsAndSecondWordsBehindANumberReadAsTheTwin) {
         {"a_0/b_0 0.02 ; first guess\n", [](const GlobalParams &p) { return p.a_0; }, 0.02},
         {"a_0/b_0 0.02 ; first guess\n", [](const GlobalParams &p) { return p.b_0; }, 0.5},  // kept
         {"a_0/b_0 0.02 0.4 ; 0.7 before\n", [](const GlobalParams &p) { return p.b_0; }, 0.4},
+        {"a_0/b_0 0.02 ; 2nd guess\n", [](const GlobalParams &p) { return p.b_0; }, 0.5},  // kept
+        {"T_MIN/T_MAX xyz 0.08\n", [](const GlobalParams &p) { return p.T_MAX; }, 0.08},
         {"DIM_WEIGHTS AC 1 1 1 1 1 1;2nd try\n", acWeight, 1},
         {"DIM_WEIGHTS AC 2 1 1 1 3 0.25;1\n", acWeight, 0.25},
         {"K 3 E\n", [](const GlobalParams &p) { return p.K; }, 3},

@@ -146,14 +146,17 @@ enum class DataLine { Read, End, TooLong, Fault };
 //   part of it; a NUL byte or a carriage return that ends no line is the
 //   error of every text file. Any other byte outside 32-126 (a typographic
 //   minus, a middle dot, a no-break space) is an error naming the line where
-//   it stands among the line's numbers or glued to one: dropped, it would
+//   it stands among the line's numbers or glued to one, or where the value
+//   should be in a line that holds no number (µs alone): dropped, it would
 //   join or change the value around it (3·98 read as 398). Behind the
 //   numbers, after a blank (10.16 µs, 10.16 # 5°), it is part of a note and
 //   dropped. On the last counted line, NUL bytes behind the value up to the
 //   line's end are a file padded to a block size without a line feed before
 //   its padding: they end the value; a NUL byte with anything else behind
 //   it (3\0.5) is a damaged value. DOS end-of-file marks (Ctrl-Z) that
-//   nothing but more of them follows end the file where they stand.
+//   nothing but more of them follows end the file where they stand; on the
+//   last counted line NUL bytes may mix with them, the padding of a file
+//   that an editor closed with the mark before it was padded.
 // - Unjudged: a line after the last value that the header counts. What a
 //   file holds there is no value of the channel, and passes the line rule by.
 enum class LineRule { Skipped, Value, LastValue, Unjudged };
@@ -170,12 +173,12 @@ void SendByteOutsideAscii(int c, const DiademLinePosition *position) {
 constexpr int kEndOfFileMark = 0x1A;
 
 // Behind an end-of-file mark just read: whether the file holds nothing but
-// more of them up to its end. When it holds anything else, the file is left
-// where it was.
-bool OnlyEndOfFileMarksFollow(FILE *file) {
+// more of them up to its end, and NUL bytes where `nulPadding` allows them.
+// When it holds anything else, the file is left where it was.
+bool OnlyEndOfFileMarksFollow(FILE *file, bool nulPadding) {
     const off_t at = ftello(file);
     int c = 0;
-    while ((c = std::getc(file)) == kEndOfFileMark) {
+    while ((c = std::getc(file)) == kEndOfFileMark || (nulPadding && c == '\0')) {
     }
     if (c == EOF) return true;
     if (at < 0 || fseeko(file, at, SEEK_SET) != 0) std::ungetc(c, file);
@@ -196,7 +199,7 @@ DataLine ReadDataLine(FILE *file, char *buffer, DiademLinePosition *position, Li
     bool padding = false;
     int c = 0;
     while ((c = std::getc(file)) != EOF && c != '\n') {
-        if (value && c == kEndOfFileMark && OnlyEndOfFileMarksFollow(file)) {
+        if (value && c == kEndOfFileMark && OnlyEndOfFileMarksFollow(file, rule == LineRule::LastValue)) {
             c = EOF;
             break;
         }

@@ -41,6 +41,9 @@ const char *ByteAmongNumbers(const char *begin, const char *end, int numbers) {
     const char *droppedBegin = dropped.data();
     const char *asNothing = NumbersEnd(droppedBegin, droppedBegin + dropped.size(), numbers, IsLineBlank);
     if (asNothing != nullptr && outside - begin <= asNothing - droppedBegin) return outside;
+    // No number at all, read either way: the byte stands where the number
+    // should be, so before its end.
+    if (asBlank == nullptr && asNothing == nullptr) return outside;
     return nullptr;
 }
 

@@ -9,7 +9,8 @@
 // line wherever they stand. Any other such byte that stands before the end
 // of the numbers the reader reads (before a number, inside one, between two
 // or glued to one: -33.98 with U+2212, 3·98, 1 033.98 with a no-break space,
-// 10.16µs) would make the value another one if it were dropped, and no
+// 10.16µs), or where the number should be in a line that holds none (µs
+// alone), would make the value another one if it were dropped, and no
 // value at all if it were read as a blank, so the reader refuses the line.
 // Behind those numbers, after a blank (10.16 µs, 10.16 # 5°), it belongs to
 // a note and the reader drops it, as the header's line reader drops every
@@ -32,7 +33,10 @@ inline bool IsOutsideAscii(char c) {
 // them after a blank (and with it every later one). The line's numbers are
 // its blank-separated tokens that count as numbers (IsNumberToken), up to
 // the first that is none; the byte must stand behind them both where it is
-// read as a blank and where it is dropped (1e°5 would read 1e5).
+// read as a blank and where it is dropped (1e°5 would read 1e5). A line
+// that holds no number either way (µs, a no-break space alone, n/a °C)
+// has the byte where its number should be, before the number's end: the
+// first such byte is returned.
 const char *ByteAmongNumbers(const char *begin, const char *end, int numbers);
 
 }  // namespace textrules

@@ -779,6 +779,14 @@ TEST_F(Reader, AsciiValueLinesKeepTheirFirstLinesCountOfNumbersAndWhatFollowsThe
         {"an end-of-file mark with a value behind it", 0, "1\n2\n3\x1A" "4",
          "error: Error: line 3 of file DATA holds the byte 0x1A, which is no printable ASCII character: a value line "
          "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        // A line that holds no number has the byte where its value should
+        // be: the byte is named, not the missing number.
+        {"a unit where a value is due", 0, "1\n\xC2\xB5s\n3\n",
+         "error: Error: line 2 of file DATA holds the byte 0xC2, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
+        {"a no-break space alone as the last value", 0, "1\n2\n \xA0\n",
+         "error: Error: line 3 of file DATA holds the byte 0xA0, which is no printable ASCII character: a value line "
+         "holds numbers written in ASCII, separated by blanks or tabs", {}},
         // Behind the numbers, after a blank, such a byte belongs to a note
         // and is dropped; form feeds and vertical tabs are blanks wherever
         // they stand.
@@ -792,8 +800,15 @@ TEST_F(Reader, AsciiValueLinesKeepTheirFirstLinesCountOfNumbersAndWhatFollowsThe
         {"end-of-file marks behind the last value", 0, "1\n2\n3 \x1A\x1A\x1A", "", {1, 2, 3}},
         {"end-of-file marks on a line of their own", 0, "1\n2\n3\r\n\x1A\x1A", "", {1, 2, 3}},
         {"end-of-file marks where a value is due", 0, "1\n2\n\x1A\x1A", "", {}},
+        // On the last counted line NUL padding may follow such a mark, or
+        // mix with the marks, up to the end of the file.
+        {"an end-of-file mark and NUL padding behind the last value", 0, "1\n2\n3\x1A\0\0\0\0\0"s, "", {1, 2, 3}},
+        {"end-of-file marks mixed with NUL padding", 0, "1\n2\n3 \x1A\0\x1A\0\0"s, "", {1, 2, 3}},
         // The lines skipped before the first value keep the header's rule.
         {"a heading with tabs and bytes above 126", 1, "t\ta[\xB0" "C]\n1\n2\n3\n", "", {1, 2, 3}},
+        {"a heading of a unit alone", 1, "\xC2\xB5s\n1\n2\n3\n", "", {1, 2, 3}},
+        // What follows the counted lines is not judged either.
+        {"a unit alone behind the values", 0, "1\n2\n3\n\xC2\xB5s\n", "", {1, 2, 3}},
         {"a decimal comma behind a value", 0, "1\n2 1,5\n3\n",
          "error: Error: line 2 of file DATA holds 2 numbers, but line 1 of the file, the block's first point line, "
          "holds 1" + kSplit, {}},
@@ -893,6 +908,11 @@ TEST_F(Reader, OnlyTheKeysThatShapeTheValuesMustHoldNumbers) {
         {"241,\xE2\x88\x92" "1", kByte + "0xE2 in the value of key 241" + kAscii, {0, 0, 0}},
         {"220,3\xC2\xB5", kByte + "0xC2 in the value of key 220" + kAscii, {}},
         {"221,2\xC2\xA0" "0", kByte + "0xC2 in the value of key 221" + kAscii, {1, 2, 3}},
+        // A value that holds no number has the byte where the number
+        // should be: the key and the byte are named.
+        {"241,\xC2\xB5", kByte + "0xC2 in the value of key 241" + kAscii, {0, 0, 0}},
+        {"220,\xC2\xA0", kByte + "0xC2 in the value of key 220" + kAscii, {}},
+        {"240,\t\xB0" "C", kByte + "0xB0 in the value of key 240" + kAscii, {1, 2, 3}},
         {"240,1 \xB5s", "", {2, 3, 4}},
         {"241,2 # 5\xC2\xB0", "", {2, 4, 6}},
         {"221,\t2\f", "", {2, 3, 4}},

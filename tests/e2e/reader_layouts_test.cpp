@@ -482,10 +482,19 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          "Error: line 6 of file ./test_b.asc holds 2 numbers, but line 1 of the file, the "
          "block's first point line, holds 1" + kSplit},
         // The keys whose numbers the reading uses refuse a byte outside
-        // 32-126 in or before the number, and drop one behind it.
+        // 32-126 in or before the number, or standing for it in a value
+        // that holds none, and drop one behind it.
         {"DIAdem start with a typographic minus", "curve-layouts", "test_b.dat",
          Changed("curve-layouts", "test_b.dat", "240,0.0\n", "240,\xE2\x88\x92" "0.01\n"),
          "Error: line 12 of file test_b.dat holds the byte 0xE2 in the value of key 240, which is no printable ASCII "
+         "character: the number of a key is written in ASCII\n"},
+        {"DIAdem step of a unit alone", "curve-layouts", "test_b.dat",
+         Changed("curve-layouts", "test_b.dat", "241,0.010\n", "241,\xC2\xB5\n"),
+         "Error: line 13 of file test_b.dat holds the byte 0xC2 in the value of key 241, which is no printable ASCII "
+         "character: the number of a key is written in ASCII\n"},
+        {"DIAdem count of a no-break space alone", "curve-layouts", "test_b.dat",
+         Changed("curve-layouts", "test_b.dat", "220,16\n", "220,\xC2\xA0\n"),
+         "Error: line 11 of file test_b.dat holds the byte 0xC2 in the value of key 220, which is no printable ASCII "
          "character: the number of a key is written in ASCII\n"},
         {"DIAdem step with a unit and tabs", "curve-layouts", "test_b.dat",
          Changed("curve-layouts", "test_b.dat", "240,0.0\n241,0.010\n", "240,\t0.0\n241,0.010\t\xB5s\n"), ""},
@@ -703,10 +712,12 @@ TEST(ReaderLayouts, ValuesSplitBeforeTheirExponentOnEveryLineEndTheRun) {
 // blank twins; any other byte outside 32-126 (a typographic minus, a middle
 // dot, a no-break space, a unit or an end-of-file mark glued to a value)
 // ends the run naming the file and the line where it stands before the end
-// of the numbers or glued to one, where dropped it would change the value;
+// of the numbers or glued to one, where dropped it would change the value,
+// and where a value is due in a line that holds no number (a unit alone);
 // behind the value, after a blank (a unit, a note), it is dropped, and DOS
-// end-of-file marks at the end of the file end the data: those files rate
-// as the clean sample. A word among the values is named with its line.
+// end-of-file marks at the end of the file, NUL padding behind them too,
+// end the data: those files rate as the clean sample. A word among the
+// values is named with its line.
 TEST(ReaderLayouts, DiademAsciiTabsAndBytesOutsideAscii) {
     const std::string outside =
         ", which is no printable ASCII character: a value line holds numbers written in ASCII, separated by blanks or "
@@ -731,6 +742,9 @@ TEST(ReaderLayouts, DiademAsciiTabsAndBytesOutsideAscii) {
         {"a unit glued to a value", "curve-layouts", "test_b.asc",
          Changed("curve-layouts", "test_b.asc", "\n10.16\n", "\n10.16\xC2\xB5s\n"),
          "Error: line 3 of file ./test_b.asc holds the byte 0xC2" + outside},
+        {"a unit where a value is due", "curve-layouts", "test_b.asc",
+         Changed("curve-layouts", "test_b.asc", "\n33.98\n", "\n\xC2\xB5s\n"),
+         "Error: line 5 of file ./test_b.asc holds the byte 0xC2" + outside},
         {"an end-of-file mark before the last value", "curve-layouts", "test_b.asc",
          Changed("curve-layouts", "test_b.asc", "\n10.16\n", "\n10.16\x1A\n"),
          "Error: line 3 of file ./test_b.asc holds the byte 0x1A" + outside},
@@ -747,6 +761,9 @@ TEST(ReaderLayouts, DiademAsciiTabsAndBytesOutsideAscii) {
          Changed("curve-layouts", "test_b.asc", "\n10.16\n23.49\n33.98\n", "\n\f10.16\n23.49\f\n\t33.98\v\n"), ""},
         {"end-of-file marks glued to the last value", "curve-layouts", "test_b.asc",
          Without(ReadFile(kSamples / "curve-layouts" / "test_b.asc") + "#", "\n#") + "\x1A\x1A", ""},
+        {"an end-of-file mark and NUL padding behind the last value", "curve-layouts", "test_b.asc",
+         Without(ReadFile(kSamples / "curve-layouts" / "test_b.asc") + "#", "\n#") + "\x1A" + std::string(5, '\0'),
+         ""},
         {"an end-of-file mark on a line of its own", "curve-layouts", "test_b.asc",
          ReadFile(kSamples / "curve-layouts" / "test_b.asc") + "\x1A", ""},
         {"a word among the values", "curve-layouts", "test_b.asc",

@@ -151,6 +151,20 @@ void CheckSourceNumberEnd(const char *text, const char *behind, Semicolon semico
 void FailNotANumber(const char *fileName, int lineNumber, const char *value, const char *hint) {
     std::string message =
         VelkFormat("Error: line %d of file %s: value '%s' is not a number", lineNumber, Shown(fileName), Shown(value));
+    // A no-break space, a zero-width space or a minus of another kind looks
+    // like a blank, like nothing or like the minus on the terminal, and a
+    // lone Latin-1 byte as a replacement mark: the first such byte is named.
+    // (A tab stands in a value only between it and its exponent split off.)
+    if (value != nullptr) {
+        for (const char *p = value; *p != '\0'; ++p) {
+            const unsigned char byte = static_cast<unsigned char>(*p);
+            if ((byte >= 32 && byte <= 126) || IsCWhiteSpace(*p)) continue;
+            message += VelkFormat(": it holds the byte 0x%02X, which is no printable ASCII character; write numbers "
+                                  "in plain ASCII, with the minus - and blanks only between values",
+                                  static_cast<unsigned>(byte));
+            break;
+        }
+    }
     if (hint != nullptr) message += std::string("\n") + hint;
     VelkPrintError(message.c_str());
 }

@@ -10,7 +10,12 @@
 #include <string_view>
 
 // "Error: line %d of file %s: value '%s' is not a number", and when a hint
-// is given a second line with it (what the value may be instead).
+// is given a second line with it (what the value may be instead). A value
+// that holds a byte outside printable ASCII (32-126) and white space is told
+// so on the first line, which names the first such byte, since on a
+// terminal it may look like a blank, like nothing or like the minus: ": it
+// holds the byte 0x%02X, which is no printable ASCII character; write
+// numbers in plain ASCII, with the minus - and blanks only between values".
 [[noreturn]] void FailNotANumber(const char *fileName, int lineNumber, const char *value, const char *hint = nullptr);
 // "Error: line %d of file %s: value '%s' is not a finite number"
 [[noreturn]] void FailNotFinite(const char *fileName, int lineNumber, const char *value);

@@ -18,21 +18,59 @@ const char *SkipBlanks(const char *p, const char *end) {
     return p;
 }
 
-// How many bytes a blank of any kind takes at p (the list at
-// BeginsWithNumber); 0 when none stands there.
+// A character of U+0080 to U+FFFF written in UTF-8 at p: its code and its
+// length in bytes; a length of 0 when no such character stands there (an
+// ASCII byte, a single byte of another code page, a damaged or overlong
+// sequence).
+struct Utf8Character {
+    unsigned code = 0;
+    size_t length = 0;
+};
+
+Utf8Character Utf8At(const char *p, const char *end) {
+    const auto byte = [p](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i])); };
+    const auto follows = [&](int i) { return (byte(i) & 0xC0u) == 0x80u; };
+    const ptrdiff_t left = end - p;
+    if (left >= 2 && (byte(0) & 0xE0u) == 0xC0u && follows(1)) {
+        const unsigned code = (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+        if (code >= 0x80) return {code, 2};
+    }
+    if (left >= 3 && (byte(0) & 0xF0u) == 0xE0u && follows(1) && follows(2)) {
+        const unsigned code = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+        if (code >= 0x800) return {code, 3};
+    }
+    return {};
+}
+
+// Every Unicode White_Space character beyond ASCII, and the invisible
+// format characters that a text copied from a web page or a document
+// carries (the Mongolian vowel separator, the zero-width space, joiners and
+// direction marks, the word joiner and the invisible operators, the
+// byte-order mark).
+bool IsBlankOfAnyKind(unsigned code) {
+    return code == 0x85 || code == 0xA0 || code == 0x1680 || code == 0x180E || (code >= 0x2000 && code <= 0x200F) ||
+           code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F ||
+           (code >= 0x2060 && code <= 0x2064) || code == 0x3000 || code == 0xFEFF;
+}
+
+// The minus sign U+2212, the small and the full-width hyphen-minus, and the
+// dashes U+2010 to U+2015 (hyphen, non-breaking hyphen, figure dash, en
+// dash, em dash, horizontal bar) that a word processor sets for a minus.
+bool IsSignOfAnotherKind(unsigned code) {
+    return code == 0x2212 || code == 0xFE63 || code == 0xFF0D || (code >= 0x2010 && code <= 0x2015);
+}
+
+// How many bytes a blank of any kind takes at p (the rule at
+// BeginsWithNumber); 0 when none stands there. Of the single bytes of
+// another code page only the Latin-1 no-break space A0 counts: the others
+// mean other characters in other code pages (0x85 is an ellipsis in
+// Windows-1252).
 size_t BlankOfAnyKindLength(const char *p, const char *end) {
     if (p >= end) return 0;
     if (IsLineBlank(*p)) return 1;
-    const auto byte = [p](int i) { return static_cast<unsigned char>(p[i]); };
-    const ptrdiff_t left = end - p;
-    if (byte(0) == 0xA0) return 1;  // the Latin-1 no-break space
-    if (left >= 2 && byte(0) == 0xC2 && byte(1) == 0xA0) return 2;
-    if (left < 3 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80) return 0;
-    if ((byte(0) & 0xF0) != 0xE0) return 0;
-    const unsigned code = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
-    const bool blank = code == 0x1680 || (code >= 0x2000 && code <= 0x200B) || code == 0x202F || code == 0x205F ||
-                       code == 0x3000 || code == 0xFEFF;
-    return blank ? 3 : 0;
+    const Utf8Character character = Utf8At(p, end);
+    if (character.length > 0) return IsBlankOfAnyKind(character.code) ? character.length : 0;
+    return static_cast<unsigned char>(*p) == 0xA0 ? 1 : 0;
 }
 
 const char *SkipBlanksOfAnyKind(const char *p, const char *end) {
@@ -46,14 +84,12 @@ bool BeginsDigits(const char *p, const char *end) {
     return end - p >= 2 && p[0] == '.' && IsDigit(p[1]);
 }
 
-// How many bytes a sign takes at p: + or -, or in UTF-8 the minus U+2212
-// (E2 88 92) or the en dash U+2013 (E2 80 93) that a word processor sets for
-// it; 0 when none stands there.
+// How many bytes a sign takes at p: + or -, or in UTF-8 a sign of another
+// kind (IsSignOfAnotherKind); 0 when none stands there.
 size_t SignLength(const char *p, const char *end) {
     if (p < end && IsSign(*p)) return 1;
-    if (end - p < 3 || static_cast<unsigned char>(p[0]) != 0xE2) return 0;
-    const unsigned char second = static_cast<unsigned char>(p[1]), third = static_cast<unsigned char>(p[2]);
-    return (second == 0x88 && third == 0x92) || (second == 0x80 && third == 0x93) ? 3 : 0;
+    const Utf8Character character = Utf8At(p, end);
+    return character.length > 0 && IsSignOfAnotherKind(character.code) ? character.length : 0;
 }
 
 const char *TokenEnd(const char *p, const char *end) {

@@ -28,21 +28,25 @@ bool IsNumberToken(const char *begin, const char *end);
 // and a reader passes over it without a word, so this one rule, for every
 // reader of point lines, decides what may go unread. After blanks of any
 // kind, the line's first visible character is a digit or a point before a
-// digit (12.5, .5), or a sign, a minus U+2212 or an en dash U+2013 before a
-// digit or a point and a digit, with or without blanks of any kind between
-// them (-5, - 50.0, −50.0, –.5); or the line's first token begins with a
-// sign or a point and holds a digit (+-28.1547, -x5), or is as a whole a
-// number for strtod (nan, -inf). Blanks of any kind are those of
-// IsLineBlank and those that a text copied from a web page or a document
-// pads with: the no-break space U+00A0 (in UTF-8, or the Latin-1 byte A0),
-// U+1680, the spaces U+2000 to U+200A, the zero-width space U+200B, U+202F,
-// U+205F, U+3000 and U+FEFF (a byte-order mark inside the file), the others
-// in UTF-8. The reader judges a point line, so that bytes that no number
-// holds (a no-break space before it, a minus of another kind) end the run
-// rather than hide the line. Words (Time Force, Nancy 1 2, second half), a
-// comment mark (# note) and lines of marks (-- end --, +++, ----------, a
-// lone -, an en-dash bullet – second half) are no point lines, behind
-// blanks of any kind too.
+// digit (12.5, .5), or a sign of any kind before a digit or a point and a
+// digit, with or without blanks of any kind between them (-5, - 50.0,
+// −50.0, –.5); or the line's first token begins with a sign or a point and
+// holds a digit (+-28.1547, -x5), or is as a whole a number for strtod (nan,
+// -inf). Blanks of any kind are those of IsLineBlank, every other Unicode
+// White_Space character (U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028,
+// U+2029, U+202F, U+205F, U+3000) and the invisible format characters that a
+// text copied from a web page or a document carries (U+180E, U+200B to
+// U+200F, U+2060 to U+2064, U+FEFF, a byte-order mark inside the file), each
+// in UTF-8, and the Latin-1 no-break space A0. A sign of any kind is + or -,
+// or in UTF-8 the minus U+2212, the small and the full-width hyphen-minus
+// U+FE63 and U+FF0D, or a dash U+2010 to U+2015. Other single bytes of a
+// code page are not taken: 0x85 or 0x96 mean one thing in Latin-1 and
+// another in Windows-1252. The reader judges a point line, so that bytes
+// that no number holds (a no-break space before it, a minus of another
+// kind) end the run rather than hide the line. Words (Time Force, Nancy 1 2,
+// second half), a comment mark (# note) and lines of marks (-- end --, +++,
+// ----------, a lone -, a dash bullet – second half, — second half) are no
+// point lines, behind blanks of any kind too.
 bool BeginsWithNumber(const char *begin, const char *end);
 
 // Where [begin, end), the text right behind a value, holds that value's

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/number_checks.h"
+#include "outside_ascii_words.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ std::string Literally(const std::string &text) {
 }
 
 std::string NotANumber(const std::string &value) {
-    return "^Error: line 7 of file ctl[.]txt: value '" + Literally(value) + "' is not a number\n";
+    return "^Error: line 7 of file ctl[.]txt: value '" + Literally(value) + "' is not a number" +
+           Literally(velk_test::OutsideAsciiWords(value)) + "\n";
 }
 
 // Every mark not named among the separators people write: each byte from

@@ -16,6 +16,7 @@
 #include "control/records.h"
 #include "control/signal_types.h"
 #include "control_test_support.h"
+#include "outside_ascii_words.h"
 
 namespace {
 
@@ -468,7 +469,7 @@ TEST(ControlBlocksDeathTest, ANumberCutShortByAMarkInsideItEndsTheRun) {
         PrepareEditedControl(work, edited.text);
         EXPECT_EXIT(ReadControlFile(), testing::ExitedWithCode(1),
                     "Error: line " + std::to_string(edited.line) + " of file ctl\\.txt: value '" + c.value +
-                        "' is not a number\n")
+                        "' is not a number" + velk_test::OutsideAsciiWords(c.value) + "\n")
             << c.to;
     }
 }

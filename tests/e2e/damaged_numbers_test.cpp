@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "outside_ascii_words.h"
 
 namespace {
 
@@ -306,7 +307,8 @@ TEST(DamagedNumbers, ControlFileNumbersWithAThousandsMarkOrADecimalCommaEndTheRu
         EditControl(&study, {{c.from, c.to}});
         const RunResult run = study.Rate();
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        const std::string says = c.says.empty() ? "value '" + std::string(c.value) + "' is not a number\n" + c.hint
+        const std::string says = c.says.empty() ? "value '" + std::string(c.value) + "' is not a number" +
+                                                      velk_test::OutsideAsciiWords(c.value) + "\n" + c.hint
                                                 : c.says;
         EXPECT_EQ(ErrorOf(run), "Error: line " + std::to_string(LineOf(control, c.from)) +
                                     " of file crash_study.ctl: " + says + "In file crash_study.ctl\n");

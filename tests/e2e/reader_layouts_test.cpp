@@ -154,9 +154,14 @@ std::string SplitAt(int line, const std::string &file, const std::string &value)
            "' is split before its exponent; write the value as one number, such as 3.909E+01\n";
 }
 
-// "value '%s' is not a number" at a line of a file.
-std::string NotANumberAt(int line, const std::string &file, const std::string &value) {
-    return "Error: line " + std::to_string(line) + " of file " + file + ": value '" + value + "' is not a number\n";
+// "value '%s' is not a number" at a line of a file, and where the value
+// holds a byte outside printable ASCII, that byte as the message names it.
+std::string NotANumberAt(int line, const std::string &file, const std::string &value, const std::string &byte = "") {
+    const std::string what = byte.empty() ? "" : ": it holds the byte " + byte +
+                                                     ", which is no printable ASCII character; write numbers in "
+                                                     "plain ASCII, with the minus - and blanks only between values";
+    return "Error: line " + std::to_string(line) + " of file " + file + ": value '" + value + "' is not a number" +
+           what + "\n";
 }
 
 // The first study's simulation with the blanks that right-align its columns
@@ -382,40 +387,52 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
         // Latin-1, ends the run at its first point line rather than rate
         // 0.2941 without it, and so does such a line in each layout.
         {"first study padded with no-break spaces", "first-study", "sim.dat", PaddedWith("\xC2\xA0"),
-         NotANumberAt(2, "sim.dat", "\xC2\xA0\xC2\xA0" "0.0")},
+         NotANumberAt(2, "sim.dat", "\xC2\xA0\xC2\xA0" "0.0", "0xC2")},
         {"first study padded with Latin-1 no-break spaces", "first-study", "sim.dat", PaddedWith("\xA0"),
-         NotANumberAt(2, "sim.dat", "\xA0\xA0" "0.0")},
+         NotANumberAt(2, "sim.dat", "\xA0\xA0" "0.0", "0xA0")},
         {"XYDATA figure space", "curve-layouts", "sim.dat",
          Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xE2\x80\x87" "50.0   39.09"),
-         NotANumberAt(7, "sim.dat", "\xE2\x80\x87" "50.0")},
+         NotANumberAt(7, "sim.dat", "\xE2\x80\x87" "50.0", "0xE2")},
         {"XYDATA zero-width space", "curve-layouts", "sim.dat",
          Changed("curve-layouts", "sim.dat", " 50.0   39.09", " \xE2\x80\x8B" "50.0   39.09"),
-         NotANumberAt(7, "sim.dat", "\xE2\x80\x8B" "50.0")},
+         NotANumberAt(7, "sim.dat", "\xE2\x80\x8B" "50.0", "0xE2")},
         {"XYDATA byte-order mark inside the file", "curve-layouts", "sim.dat",
          Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xEF\xBB\xBF" "50.0   39.09"),
-         NotANumberAt(7, "sim.dat", "\xEF\xBB\xBF" "50.0")},
+         NotANumberAt(7, "sim.dat", "\xEF\xBB\xBF" "50.0", "0xEF")},
         {"XYDATA minus U+2212", "curve-layouts", "sim.dat",
          Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xE2\x88\x92" "50.0   39.09"),
-         NotANumberAt(7, "sim.dat", "\xE2\x88\x92" "50.0")},
+         NotANumberAt(7, "sim.dat", "\xE2\x88\x92" "50.0", "0xE2")},
         {"XYDATA en dash for a minus", "curve-layouts", "sim.dat",
          Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xE2\x80\x93" "50.0   39.09"),
-         NotANumberAt(7, "sim.dat", "\xE2\x80\x93" "50.0")},
+         NotANumberAt(7, "sim.dat", "\xE2\x80\x93" "50.0", "0xE2")},
+        {"XYDATA word joiner", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", " \xE2\x81\xA0" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xE2\x81\xA0" "50.0", "0xE2")},
+        {"XYDATA next-line character U+0085", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xC2\x85" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xC2\x85" "50.0", "0xC2")},
+        {"XYDATA em dash for a minus", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xE2\x80\x94" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xE2\x80\x94" "50.0", "0xE2")},
         {"XYDATA sign set apart", "curve-layouts", "sim.dat",
          Changed("curve-layouts", "sim.dat", " 50.0   39.09", "- 50.0   39.09"), NotANumberAt(7, "sim.dat", "-")},
         {"Curveplot no-break space", "curve-layouts", "test_c.cur",
          Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n\xC2\xA0" "50 37.91\n"),
-         NotANumberAt(12, "test_c.cur", "\xC2\xA0" "50")},
+         NotANumberAt(12, "test_c.cur", "\xC2\xA0" "50", "0xC2")},
+        {"Curveplot full-width hyphen-minus", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n\xE2\x80\xA8\xEF\xBC\x8D" "50 37.91\n"),
+         NotANumberAt(12, "test_c.cur", "\xE2\x80\xA8\xEF\xBC\x8D" "50", "0xE2")},
         {"Curveplot sign set apart", "curve-layouts", "test_c.cur",
          Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n- 50 37.91\n"), NotANumberAt(12, "test_c.cur", "-")},
         {"PAM-View no-break space", "curve-layouts", "test_d.pv",
          Changed("curve-layouts", "test_d.pv", "        5.000000e-02", "      \xC2\xA0" "5.000000e-02"),
-         NotANumberAt(14, "test_d.pv", "\xC2\xA0" "5.000000e-02")},
+         NotANumberAt(14, "test_d.pv", "\xC2\xA0" "5.000000e-02", "0xC2")},
         {"Colvane no-break space", "curve-layouts", "test_e.txt",
          Changed("curve-layouts", "test_e.txt", "\n50 38.62\n", "\n\xC2\xA0" "50 38.62\n"),
-         NotANumberAt(8, "test_e.txt", "\xC2\xA0" "50")},
+         NotANumberAt(8, "test_e.txt", "\xC2\xA0" "50", "0xC2")},
         {"ISO-MME minus U+2212", "curve-layouts", "test_a.001",
          Changed("curve-layouts", "test_a.001", "\n34.64\n", "\n\xE2\x88\x92" "34.64\n"),
-         NotANumberAt(11, "test_a.001", "\xE2\x88\x92" "34.64")},
+         NotANumberAt(11, "test_a.001", "\xE2\x88\x92" "34.64", "0xE2")},
         {"DIAdem sign set apart", "curve-layouts", "test_b.asc",
          Changed("curve-layouts", "test_b.asc", "\n40.37\n", "\n- 40.37\n"),
          "Reading value 5 of curve \"11CHST0000H3ACXA\" failed\nError: line 6 of file ./test_b.asc holds no number\n"},

@@ -510,6 +510,14 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { Replace(dir / "study.ctl", "G_1 0.5\n", "G_1 1'000\n"); },
          {"study.ctl"},
          1},
+        // A no-break space in a number of the control file: the byte is named.
+        {"control-file.md",
+         {"it holds the byte 0xC2, which is no printable ASCII character; write numbers in plain ASCII, with the "
+          "minus - and blanks only between values"},
+         "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "G_1 0.5\n", "G_1 1\xC2\xA0" "000\n"); },
+         {"study.ctl"},
+         1},
         // A number split before its exponent.
         {"control-file.md",
          {"Error: line 26 of file study.ctl: value '5.0 E+02' is not a number"},
@@ -534,7 +542,9 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          1},
         // A point line behind a typographic minus.
         {"curve-files.md",
-         {"Error: line 7 of file sim.dat: value '\xE2\x88\x92" "50.0' is not a number"},
+         {"Error: line 7 of file sim.dat: value '\xE2\x88\x92" "50.0' is not a number: it holds the byte 0xE2, which "
+          "is no printable ASCII character; write numbers in plain ASCII, with the minus - and blanks only between "
+          "values"},
          "curve-layouts",
          [](const fs::path &dir) { Replace(dir / "sim.dat", " 50.0   39.09", "\xE2\x88\x92" "50.0   39.09"); },
          {"study.ctl"},

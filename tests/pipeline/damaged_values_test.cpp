@@ -16,6 +16,7 @@
 
 #include "pipeline/curve_reader.h"
 #include "curve_test_support.h"
+#include "outside_ascii_words.h"
 #include "pipeline/isomme_reader.h"
 
 namespace {
@@ -56,7 +57,7 @@ CurveValues ReadChannel(const std::string &path) {
 
 std::string LineMessage(int line, const std::string &path, const std::string &value, bool finite) {
     return "Error: line " + std::to_string(line) + " of file " + path + ": value '" + value +
-           (finite ? "' is not a finite number\n" : "' is not a number\n");
+           (finite ? "' is not a finite number\n" : "' is not a number" + velk_test::OutsideAsciiWords(value) + "\n");
 }
 std::string NotFinite(int line, const std::string &path, const char *value) {
     return LineMessage(line, path, value, true);
@@ -654,16 +655,19 @@ TEST(DamagedCurveValues, TextLinesInsideBlocksReadAsTheCleanTwin) {
 
 // What may stand in front of a point line's first number: blanks of
 // another kind (the Latin-1 and the UTF-8 no-break space, a figure space, a
-// zero-width space, a byte-order mark inside the file), a minus U+2212 or an
-// en dash for the sign, and a sign set apart from its number.
+// zero-width space, a byte-order mark inside the file, a word joiner, the
+// next-line character U+0085), a minus U+2212, an en or em dash or the
+// full-width hyphen-minus for the sign, and a sign set apart from its number.
 const char *const kPointLineLeads[] = {"\xA0",         "\xC2\xA0",     "\xC2\xA0\xC2\xA0", "\xE2\x80\x87",
                                        "\xE2\x80\x8B", "\xEF\xBB\xBF", "\xE2\x88\x92",     "\xE2\x80\x93",
-                                       "- ",           "+ ",           "\xE2\x88\x92 ",    "\xC2\xA0-"};
+                                       "- ",           "+ ",           "\xE2\x88\x92 ",    "\xC2\xA0-",
+                                       "\xE2\x81\xA0", "\xC2\x85",     "\xE2\x80\x94",     "\xEF\xBC\x8D"};
 // Lines of words and of marks, behind blanks of any kind too.
 const char *const kLinesOfWordsAndMarks[] = {
     "second half of the pulse", "# note", "-- end --", "+++", "----------", "-", "\xE2\x80\x93 second half",
     "- second half", "\xE2\x88\x92", "\xC2\xA0-- end --", "\xA0second half", "\xEF\xBB\xBF# note",
-    "\xE2\x80\x87\xE2\x80\x93\xC2\xA0second half", "-\xC2\xA0-"};
+    "\xE2\x80\x87\xE2\x80\x93\xC2\xA0second half", "-\xC2\xA0-", "\xE2\x80\x94 second half",
+    "\xE2\x81\xA0-- end --", "\xE2\x80\xA8# note", "\xE2\x80\x94"};
 
 // A pattern of EXPECT_EXIT that a standard error holding the text matches.
 std::string Containing(const std::string &text) {
@@ -700,41 +704,61 @@ std::string Utf8(char32_t code) {
 }
 
 // Every blank of another kind that pads a column copied from a web page or a
-// document: each Unicode space character, the zero-width space, U+FEFF (a
-// byte-order mark inside the file) and the Latin-1 no-break space. Before
-// a point line, with or without a sign of any kind before or after it, each
-// leaves the line judged, never skipped: the XYDATA and Curveplot readers end
-// the run naming the file, the line and the value as the line holds it.
-// Lines of marks and words behind it stay text and read as the clean twin.
+// document: each Unicode White_Space character beyond ASCII and each
+// invisible format character that a copied text carries, in UTF-8, and the
+// Latin-1 no-break space. Before a point line, with or without a sign of any
+// kind before or after it, each leaves the line judged, never skipped: the
+// XYDATA and Curveplot readers end the run naming the file, the line and the
+// value as the line holds it. Each sign of another kind (the minus U+2212,
+// the small and the full-width hyphen-minus, every dash U+2010 to U+2015)
+// does the same. Lines of marks and words behind them stay text and read as
+// the clean twin, and so do lines behind a single byte of a code page that
+// means another character in another one (0x85, 0x96).
 TEST(DamagedCurveValuesDeathTest, EveryBlankOfAnyKindLeavesAPointLineJudged) {
-    std::vector<std::string> blanks = {"\xA0", Utf8(0xA0), Utf8(0x1680), Utf8(0x202F), Utf8(0x205F), Utf8(0x3000),
-                                       Utf8(0xFEFF)};
-    for (char32_t code = 0x2000; code <= 0x200B; ++code) blanks.push_back(Utf8(code));
-    const std::string minus = Utf8(0x2212), enDash = Utf8(0x2013);
+    std::vector<std::string> blanks = {"\xA0"};
+    for (const char32_t code : {0x85, 0xA0, 0x1680, 0x180E, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF})
+        blanks.push_back(Utf8(code));
+    for (char32_t code = 0x2000; code <= 0x200F; ++code) blanks.push_back(Utf8(code));
+    for (char32_t code = 0x2060; code <= 0x2064; ++code) blanks.push_back(Utf8(code));
+    std::vector<std::string> signs = {Utf8(0x2212), Utf8(0xFE63), Utf8(0xFF0D)};
+    for (char32_t code = 0x2010; code <= 0x2015; ++code) signs.push_back(Utf8(code));
     TempDir dir, twinDir;
     const PointFiles twin = WithPointLine("");
     const std::string xyTwin = twinDir.Write("t.xy", twin.xydata), cpTwin = twinDir.Write("t.cp", twin.curveplot);
-    for (const std::string &b : blanks) {
-        for (const std::string &line : {b + "1 2", "  " + b + b + "\t1 2", b + ".5 2", b + "-1 2", b + minus + "1 2",
-                                        "-" + b + "1 2", b + enDash + b + "5 2", b + "+ .5 2"}) {
-            const PointFiles files = WithPointLine(line);
-            const std::string xy = dir.Write("t.xy", files.xydata), cp = dir.Write("t.cp", files.curveplot);
-            for (const auto &[path, number] : {std::pair{xy, 3}, std::pair{cp, 8}})
-                EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1),
-                            StderrIs(NotANumber(number, path, FirstToken(line).c_str())))
-                    << path << ": " << line;
-        }
-        for (const std::string &line : {b + "-- end --", b + "+++", b + "-", b + enDash + " second half",
-                                        b + "second half", "-" + b + "end", b + minus + b + "x 1", b + "# 1 2"}) {
-            const PointFiles files = WithPointLine(line);
-            EXPECT_EQ(curvetest::ReadWith(ReadCurves, dir.Write("t.xy", files.xydata)),
-                      curvetest::ReadWith(ReadCurves, xyTwin))
-                << line;
-            EXPECT_EQ(curvetest::ReadWith(ReadCurves, dir.Write("t.cp", files.curveplot)),
-                      curvetest::ReadWith(ReadCurves, cpTwin))
-                << line;
-        }
+    auto expectJudged = [&](const std::string &line) {
+        const PointFiles files = WithPointLine(line);
+        const std::string xy = dir.Write("t.xy", files.xydata), cp = dir.Write("t.cp", files.curveplot);
+        for (const auto &[path, number] : {std::pair{xy, 3}, std::pair{cp, 8}})
+            EXPECT_EXIT(ReadFile(path), testing::ExitedWithCode(1),
+                        StderrIs(NotANumber(number, path, FirstToken(line).c_str())))
+                << path << ": " << line;
+    };
+    auto expectSkipped = [&](const std::string &line) {
+        const PointFiles files = WithPointLine(line);
+        EXPECT_EQ(curvetest::ReadWith(ReadCurves, dir.Write("t.xy", files.xydata)),
+                  curvetest::ReadWith(ReadCurves, xyTwin))
+            << line;
+        EXPECT_EQ(curvetest::ReadWith(ReadCurves, dir.Write("t.cp", files.curveplot)),
+                  curvetest::ReadWith(ReadCurves, cpTwin))
+            << line;
+    };
+    for (size_t k = 0; k < blanks.size(); ++k) {
+        const std::string &b = blanks[k], &sign = signs[k % signs.size()];
+        for (const std::string &line : {b + "1 2", "  " + b + b + "\t1 2", b + ".5 2", b + "-1 2", b + sign + "1 2",
+                                        "-" + b + "1 2", b + sign + b + "5 2", b + "+ .5 2"})
+            expectJudged(line);
+        for (const std::string &line : {b + "-- end --", b + "+++", b + "-", b + sign + " second half",
+                                        b + "second half", "-" + b + "end", b + sign + b + "x 1", b + "# 1 2",
+                                        b + "----------", b + sign})
+            expectSkipped(line);
     }
+    for (const std::string &sign : signs) {
+        for (const std::string &line : {sign + "50 2", sign + " .5 2", "\xC2\xA0" + sign + "1 2", sign + "\xA0" "1 2"})
+            expectJudged(line);
+        for (const std::string &line : {sign, sign + " second half", sign + sign + sign, sign + "- end", "-" + sign})
+            expectSkipped(line);
+    }
+    for (const char *line : {"\x85" "1 2", "\x96" "50 2", "\x97" "1 2"}) expectSkipped(line);
 }
 
 TEST(DamagedCurveValues, WhatStaysAllowed) {

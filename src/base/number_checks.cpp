@@ -67,13 +67,18 @@ const char *CutShortEnd(const char *behind, Semicolon semicolon) {
 namespace {
 
 // Where a number of a list stands at begin, in a word ending at end: strtod
-// reads the word as a whole, or reads a number that the control file's rule
-// calls cut short (0,1). Its end, or null when none stands there.
+// reads the word as a whole, or reads a number followed directly by a ';' or
+// a note mark (0.1;, 0.1#old), which the control file reads as that number
+// with a comment or a note behind it, or reads a number that the control
+// file's rule calls cut short (0,1). Its end, or null when none stands
+// there. A number followed by letters or other marks (2nd, 0.5abc, 0.1,, 5%)
+// is text.
 const char *ListNumberEnd(const char *begin, const char *end) {
     char *after = nullptr;
     std::strtod(begin, &after);
     if (after == begin) return nullptr;
     if (after == end) return end;
+    if (*after == ';' || IsNoteMark(*after)) return after;
     const char *cut = CutShortEnd(after);
     return cut == nullptr ? nullptr : std::max(cut, end);
 }
@@ -110,6 +115,14 @@ ListCut ListCutAt(const char *at, const char *takenInitials) {
 void CheckSourceListGoesOn(const char *keyword, const char *at, const char *takenInitials) {
     const ListCut cut = ListCutAt(at, takenInitials);
     if (cut.word == nullptr) return;
+    // A minus of another kind or a no-break space before the number looks
+    // like the minus or a blank on a terminal: named by its byte, as before
+    // a first number.
+    if (std::any_of(cut.word, cut.wordEnd, [](char c) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            return byte < 32 || byte > 126;
+        }))
+        FailNotANumber(sourceFile, sourceLine, std::string(cut.word, cut.numberEnd).c_str());
     VelkFatal("Error: line %d of file %s: '%s' stands where %s expects its next value, before the number %s: write "
               "the values separated by blanks, and a comment only behind the last one",
               sourceLine, Shown(sourceFile), std::string(cut.word, cut.wordEnd).c_str(), keyword,

@@ -83,13 +83,16 @@ bool IsWholeNumber(const char *begin, const char *end);
 // would be lost without a word: either the word is marks (characters that
 // are no letter and no digit) glued in front of a number (;0.1), or, behind
 // it and any further words of marks only (; ; 0.1), the next word is a
-// number. A number here is a word that strtod reads as a whole, or one that
-// it reads cut short (IsCutShort: 0,1). So a list written where the comma is
+// number. A number here is a word that strtod reads as a whole, one whose
+// number is followed directly by a ';' or a note mark (0.1;, 0.1#old: read
+// alone, the number with a comment or a note behind it), or one that it
+// reads cut short (IsCutShort: 0,1). So a list written where the comma is
 // the decimal mark, its numbers separated by "; " (a_0/b_0 0.01; 0.1,
 // 0.05 ; 0.5), would leave b_0 at its default. A comment behind the last
 // number may hold numbers, and one that begins with words is read as a
 // comment (a_0/b_0 0.05 ; first guess, 0.05 ; 2nd guess: a word that
-// begins with a digit is text).
+// begins with a digit is text). A word glued to a ';' is one word: 0.05
+// ;was 0.5 is cut, 0.05 ; was 0.5 reads.
 struct ListCut {
     const char *word = nullptr;       // the word that stands in the way, and its end
     const char *wordEnd = nullptr;
@@ -102,7 +105,9 @@ ListCut ListCutAt(const char *at, const char *takenInitials = "");
 // ListCutAt in a line of the control or parameter file: a cut ends the run
 // with "Error: line %d of file %s: '%s' stands where %s expects its next
 // value, before the number %s: ...", naming the word, the keyword and the
-// number.
+// number. A word that holds a byte outside printable ASCII (a minus of
+// another kind, a no-break space) ends it as FailNotANumber, with the text
+// from the word up to the number's end as the value, naming the byte.
 void CheckSourceListGoesOn(const char *keyword, const char *at, const char *takenInitials = "");
 
 // A number read with strtod rules (leading white space skipped, text after

@@ -195,6 +195,15 @@ TEST(NumberMarks, AWordBeforeANumberWhereAnotherIsStillToComeCutsTheList) {
         {" ; ; 0.1", "", ";", "0.1"},
         {" abc # / 2", "", "abc", "2"},
         {" ; 0,1", "", ";", "0,1"},
+        // A number with a comment or a note glued behind it.
+        {"; 0.1;", "", ";", "0.1"},
+        {";0.1;", "", ";", "0.1"},
+        {" ; 0.1;old", "", ";", "0.1"},
+        {" ; 0.1#old", "", ";", "0.1"},
+        {" ; 0.1(old)", "", ";", "0.1"},
+        // A word glued to a ';' is one word, and a number follows it.
+        {";was 0.5", "", ";was", "0.5"},
+        {" ;was 0.5", "", ";was", "0.5"},
         // Read: the next number, a comment, a word the keyword takes.
         {" 0.5 ; 0.7 before", "", nullptr, nullptr},
         {" 0.5abc 0.7", "", nullptr, nullptr},
@@ -209,6 +218,13 @@ TEST(NumberMarks, AWordBeforeANumberWhereAnotherIsStillToComeCutsTheList) {
         {" ; ; first guess", "", nullptr, nullptr},
         {" ;x1 2nd", "", nullptr, nullptr},
         {" automatic 0.08", "ax", nullptr, nullptr},
+        // A number followed by letters or marks other than ';' and the
+        // note marks is text, and a ';' apart from the word behind it
+        // begins a comment.
+        {" ; 0.1,", "", nullptr, nullptr},
+        {" ; 5%", "", nullptr, nullptr},
+        {" ; 0.5abc;", "", nullptr, nullptr},
+        {" ; was 0.5", "", nullptr, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.at);

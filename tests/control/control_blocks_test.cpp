@@ -485,6 +485,7 @@ TEST(ControlBlocksDeathTest, ANumberListCutByAWordEndsTheRunNamingTheKeyword) {
         const char *word;
         const char *keyword;
         const char *number;
+        const char *value = nullptr;  // where the word holds a byte outside printable ASCII
     } cases[] = {
         {"a_0/b_0 0.05 0.5", "a_0/b_0 0.01; 0.1", ";", "a_0/b_0", "0.1"},
         {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 ; 0.5", ";", "a_0/b_0", "0.5"},
@@ -504,16 +505,37 @@ TEST(ControlBlocksDeathTest, ANumberListCutByAWordEndsTheRunNamingTheKeyword) {
         {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX 0.01 ;0.08", ";", "T_MIN/T_MAX", "0.08"},
         {"a_0/b_0 0.05 0.5", "a_0/b_0 0.01 ; ; 0.1", ";", "a_0/b_0", "0.1"},
         {"a_0/b_0 0.05 0.5", "a_0/b_0 0.01 ; 0,1", ";", "a_0/b_0", "0,1"},
+        // A number with a comment or a note glued behind it.
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.01; 0.1;", ";", "a_0/b_0", "0.1"},
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.01;0.1;", ";", "a_0/b_0", "0.1"},
+        {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX 0.01 ; 0.08#end", ";", "T_MIN/T_MAX", "0.08"},
+        // A word glued to the ';', with a number behind it.
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05;was 0.5", ";was", "a_0/b_0", "0.5"},
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 ;was 0.5", ";was", "a_0/b_0", "0.5"},
+        // A minus of another kind (U+2212) or a no-break space before the
+        // number: the value up to the number's end is no number, and its
+        // byte is named.
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 \xE2\x88\x92" "0.5", "", "", "", "\xE2\x88\x92" "0.5"},
+        {"PreT_LC/PostT_LC 0.1 0.2", "PreT_LC/PostT_LC 0.1 \xE2\x88\x92" "1", "", "", "", "\xE2\x88\x92" "1"},
+        {"T_MIN/T_MAX 0.001 automatic", "T_MIN/T_MAX 0 \xE2\x88\x92" "0.08", "", "", "", "\xE2\x88\x92" "0.08"},
+        {"DIM_WEIGHTS AC 2 1 1 1 3 0.25", "DIM_WEIGHTS AC 2 1 1 1 3 \xE2\x88\x92" "0.25", "", "", "",
+         "\xE2\x88\x92" "0.25"},
+        {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 \xC2\xA0" "0.5", "", "", "", "\xC2\xA0" "0.5"},
     };
     for (const auto &c : cases) {
         const EditedControl edited = CompleteControlWith(c.from, c.to);
         TempDir work;
         ScopedChdir inWork(work.path());
         PrepareEditedControl(work, edited.text);
+        const std::string says =
+            c.value == nullptr
+                ? "'" + std::string(c.word) + "' stands where " + c.keyword +
+                      " expects its next value, before the number " + c.number +
+                      ": write the values separated by blanks, and a comment only behind the last one\n"
+                : "value '" + std::string(c.value) + "' is not a number" + velk_test::OutsideAsciiWords(c.value) +
+                      "\n";
         EXPECT_EXIT(ReadControlFile(), testing::ExitedWithCode(1),
-                    "Error: line " + std::to_string(edited.line) + " of file ctl\\.txt: '" + c.word +
-                        "' stands where " + c.keyword + " expects its next value, before the number " + c.number +
-                        ": write the values separated by blanks, and a comment only behind the last one\n")
+                    "Error: line " + std::to_string(edited.line) + " of file ctl\\.txt: " + says)
             << c.to;
     }
 }
@@ -645,6 +667,15 @@ TEST(ControlBlocks, NotesCommentsAndSecondWordsBehindANumberReadAsTheTwin) {
         {"a_0/b_0 0.02 ; first guess\n", [](const GlobalParams &p) { return p.b_0; }, 0.5},  // kept
         {"a_0/b_0 0.02 0.4 ; 0.7 before\n", [](const GlobalParams &p) { return p.b_0; }, 0.4},
         {"a_0/b_0 0.02 ; 2nd guess\n", [](const GlobalParams &p) { return p.b_0; }, 0.5},  // kept
+        // A number followed by letters or by marks other than ';' and the
+        // note marks is text; a ';' set apart from the word behind it
+        // begins a comment.
+        {"a_0/b_0 0.02 ; 0.1,\n", [](const GlobalParams &p) { return p.b_0; }, 0.5},    // kept
+        {"a_0/b_0 0.02 ; 5%\n", [](const GlobalParams &p) { return p.b_0; }, 0.5},      // kept
+        {"a_0/b_0 0.02 ; 0.5abc\n", [](const GlobalParams &p) { return p.b_0; }, 0.5},  // kept
+        {"a_0/b_0 0.02 ; was 0.5\n", [](const GlobalParams &p) { return p.b_0; }, 0.5},  // kept
+        {"a_0/b_0 0.02 ; was 0.5\n", [](const GlobalParams &p) { return p.a_0; }, 0.02},
+        {"a_0/b_0 0.02 0.4;\n", [](const GlobalParams &p) { return p.b_0; }, 0.4},
         {"T_MIN/T_MAX xyz 0.08\n", [](const GlobalParams &p) { return p.T_MAX; }, 0.08},
         {"DIM_WEIGHTS AC 1 1 1 1 1 1;2nd try\n", acWeight, 1},
         {"DIM_WEIGHTS AC 2 1 1 1 3 0.25;1\n", acWeight, 0.25},

@@ -413,6 +413,15 @@ TEST(UserGuide, QuotedMessagesAreThoseOfTheProgram) {
          [](const fs::path &dir) { Replace(dir / "study.ctl", "a_0/b_0 0.05 0.5\n", "a_0/b_0 0.01; 0.1\n"); },
          {"study.ctl"},
          1},
+        // The same list behind a typographic minus: the byte is named.
+        {"control-file.md",
+         {"value '\xE2\x88\x92" "0.5' is not a number: it holds the byte 0xE2"},
+         "first-study",
+         [](const fs::path &dir) {
+             Replace(dir / "study.ctl", "a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05 \xE2\x88\x92" "0.5\n");
+         },
+         {"study.ctl"},
+         1},
         // A filter column that holds another class's number.
         {"signals-and-datafiles.md",
          {"Error: unknow filter class CFC60, signal 11HEAD0000H3ACXA, loadcase Sled_30, line 49",
@@ -901,6 +910,9 @@ TEST(UserGuide, VariantsItNamesRateAsTheirTwins) {
         // A comment behind a number of a_0/b_0.
         {"control-file.md", "`a_0/b_0 0.05 ; first guess` is `a_0/b_0 0.05`", "first-study",
          [](const fs::path &dir) { Replace(dir / "study.ctl", "a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05 ; first guess\n"); },
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05\n"); }},
+        {"control-file.md", "`a_0/b_0 0.05 ; was 0.5` (the `;` stands alone, and `was` follows it)", "first-study",
+         [](const fs::path &dir) { Replace(dir / "study.ctl", "a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05 ; was 0.5\n"); },
          [](const fs::path &dir) { Replace(dir / "study.ctl", "a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05\n"); }},
         {"control-file.md", "(`a_0/b_0 0.05 0.5 ; 0.7 before`)", "first-study",
          [](const fs::path &dir) {

@@ -42,35 +42,53 @@ Utf8Character Utf8At(const char *p, const char *end) {
     return {};
 }
 
-// Every Unicode White_Space character beyond ASCII, and the invisible
-// format characters that a text copied from a web page or a document
-// carries (the Mongolian vowel separator, the zero-width space, joiners and
-// direction marks, the word joiner and the invisible operators, the
-// byte-order mark).
-bool IsBlankOfAnyKind(unsigned code) {
-    return code == 0x85 || code == 0xA0 || code == 0x1680 || code == 0x180E || (code >= 0x2000 && code <= 0x200F) ||
-           code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F ||
-           (code >= 0x2060 && code <= 0x2064) || code == 0x3000 || code == 0xFEFF;
+// Every Unicode White_Space character beyond ASCII: the next-line
+// character, the no-break space, the Ogham space mark, the spaces U+2000 to
+// U+200A, the line and paragraph separators, the narrow no-break space, the
+// medium mathematical space and the ideographic space.
+bool IsUnicodeSpace(unsigned code) {
+    return code == 0x85 || code == 0xA0 || code == 0x1680 || (code >= 0x2000 && code <= 0x200A) || code == 0x2028 ||
+           code == 0x2029 || code == 0x202F || code == 0x205F || code == 0x3000;
+}
+
+// The invisible format characters: every format character of the Basic
+// Multilingual Plane that renders as nothing, as a text copied from a web
+// page or a document carries them. The soft hyphen, the Arabic letter mark,
+// the Mongolian vowel separator, the zero-width space, non-joiner and
+// joiner, the left-to-right and right-to-left marks, the direction
+// embeddings, overrides and isolates with their ends (U+202A to U+202E,
+// U+2066 to U+2069), the word joiner and the invisible operators (U+2060 to
+// U+2064), the deprecated format controls U+206A to U+206F, and the
+// zero-width no-break space, which is the byte-order mark.
+bool IsInvisibleFormatCharacter(unsigned code) {
+    return code == 0xAD || code == 0x061C || code == 0x180E || (code >= 0x200B && code <= 0x200F) ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2060 && code <= 0x2064) ||
+           (code >= 0x2066 && code <= 0x206F) || code == 0xFEFF;
 }
 
 // The minus sign U+2212, the small and the full-width hyphen-minus, and the
-// dashes U+2010 to U+2015 (hyphen, non-breaking hyphen, figure dash, en
-// dash, em dash, horizontal bar) that a word processor sets for a minus.
+// dashes that a word processor sets for a minus: the hyphen, the
+// non-breaking hyphen, the figure dash and the en dash (U+2010 to U+2013).
+// The em dash and the horizontal bar are no minus: they begin a note or a
+// bullet (— 2nd half).
 bool IsSignOfAnotherKind(unsigned code) {
-    return code == 0x2212 || code == 0xFE63 || code == 0xFF0D || (code >= 0x2010 && code <= 0x2015);
+    return code == 0x2212 || code == 0xFE63 || code == 0xFF0D || (code >= 0x2010 && code <= 0x2013);
 }
 
 // How many bytes a blank of any kind takes at p (the rule at
 // BeginsWithNumber); 0 when none stands there. Of the single bytes of
-// another code page only the Latin-1 no-break space A0 counts: the others
+// another code page only the no-break space A0 and the soft hyphen AD count,
+// which are the same characters in Latin-1 and in Windows-1252: the others
 // mean other characters in other code pages (0x85 is an ellipsis in
 // Windows-1252).
 size_t BlankOfAnyKindLength(const char *p, const char *end) {
     if (p >= end) return 0;
     if (IsLineBlank(*p)) return 1;
     const Utf8Character character = Utf8At(p, end);
-    if (character.length > 0) return IsBlankOfAnyKind(character.code) ? character.length : 0;
-    return static_cast<unsigned char>(*p) == 0xA0 ? 1 : 0;
+    if (character.length > 0)
+        return IsUnicodeSpace(character.code) || IsInvisibleFormatCharacter(character.code) ? character.length : 0;
+    const unsigned char byte = static_cast<unsigned char>(*p);
+    return byte == 0xA0 || byte == 0xAD ? 1 : 0;
 }
 
 const char *SkipBlanksOfAnyKind(const char *p, const char *end) {

@@ -34,19 +34,26 @@ bool IsNumberToken(const char *begin, const char *end);
 // holds a digit (+-28.1547, -x5), or is as a whole a number for strtod (nan,
 // -inf). Blanks of any kind are those of IsLineBlank, every other Unicode
 // White_Space character (U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028,
-// U+2029, U+202F, U+205F, U+3000) and the invisible format characters that a
-// text copied from a web page or a document carries (U+180E, U+200B to
-// U+200F, U+2060 to U+2064, U+FEFF, a byte-order mark inside the file), each
-// in UTF-8, and the Latin-1 no-break space A0. A sign of any kind is + or -,
-// or in UTF-8 the minus U+2212, the small and the full-width hyphen-minus
-// U+FE63 and U+FF0D, or a dash U+2010 to U+2015. Other single bytes of a
-// code page are not taken: 0x85 or 0x96 mean one thing in Latin-1 and
-// another in Windows-1252. The reader judges a point line, so that bytes
-// that no number holds (a no-break space before it, a minus of another
-// kind) end the run rather than hide the line. Words (Time Force, Nancy 1 2,
-// second half), a comment mark (# note) and lines of marks (-- end --, +++,
-// ----------, a lone -, a dash bullet – second half, — second half) are no
-// point lines, behind blanks of any kind too.
+// U+2029, U+202F, U+205F, U+3000) and the invisible format characters, the
+// format characters of the Basic Multilingual Plane that render as nothing
+// and that a text copied from a web page or a document carries (the soft
+// hyphen U+00AD, U+061C, U+180E, U+200B to U+200F, the direction controls
+// U+202A to U+202E and U+2066 to U+2069, U+2060 to U+2064, U+206A to
+// U+206F, U+FEFF, a byte-order mark inside the file), each in UTF-8, and the
+// single bytes A0 and AD, the no-break space and the soft hyphen in Latin-1
+// and Windows-1252 alike. A sign of any kind is + or -, or in UTF-8 the
+// minus U+2212, the small and the full-width hyphen-minus U+FE63 and U+FF0D,
+// or a dash U+2010 to U+2013 (up to the en dash; the em dash and the
+// horizontal bar begin notes). Other single bytes of a code page are not
+// taken: 0x85 or 0x96 mean one thing in Latin-1 and another in
+// Windows-1252. The reader judges a point line, so that bytes that no number
+// holds (a no-break space before it, a minus of another kind) end the run
+// rather than hide the line. Words (Time Force, Nancy 1 2, second half), a
+// comment mark (# note) and lines of marks (-- end --, +++, ----------, a
+// lone -, a dash bullet – second half, — second half) are no point lines,
+// behind blanks of any kind too, and nor is a note behind an em dash or a
+// horizontal bar (— 2nd half, ― 2nd half); behind a sign (- 2nd half,
+// – 2nd half) it is a point line.
 bool BeginsWithNumber(const char *begin, const char *end);
 
 // Where [begin, end), the text right behind a value, holds that value's

@@ -181,6 +181,10 @@ const std::string kWordsAndMarks =
     "second half of the pulse\n# note\n-- end --\n+++\n----------\n-\n\xE2\x80\x93 second half\n"
     "\xC2\xA0-- end --\n\xA0\xA0second half\n\xEF\xBB\xBF# note\n";
 
+// Notes behind an em dash or a horizontal bar, which are no minus, before a
+// word that begins with a digit or not.
+const std::string kNotesBehindADash = "\xE2\x80\x94 2nd half\n\xE2\x80\x95 2nd half\n\xE2\x80\x94 second half\n";
+
 // An XYDATA corridor file of a sample with its blocks in another order.
 std::string BlocksInOrder(const std::string &sample, const char *file, const std::vector<int> &order) {
     const std::string text = ReadFile(kSamples / sample / file);
@@ -411,9 +415,21 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
         {"XYDATA next-line character U+0085", "curve-layouts", "sim.dat",
          Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xC2\x85" "50.0   39.09"),
          NotANumberAt(7, "sim.dat", "\xC2\x85" "50.0", "0xC2")},
-        {"XYDATA em dash for a minus", "curve-layouts", "sim.dat",
-         Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xE2\x80\x94" "50.0   39.09"),
-         NotANumberAt(7, "sim.dat", "\xE2\x80\x94" "50.0", "0xE2")},
+        {"XYDATA soft hyphen", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xC2\xAD" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xC2\xAD" "50.0", "0xC2")},
+        {"XYDATA soft hyphen of Latin-1 and Windows-1252", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", " \xAD" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xAD" "50.0", "0xAD")},
+        {"XYDATA right-to-left override", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09", "\xE2\x80\xAE" "50.0   39.09"),
+         NotANumberAt(7, "sim.dat", "\xE2\x80\xAE" "50.0", "0xE2")},
+        {"XYDATA note behind an en dash", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09\n", " 50.0   39.09\n\xE2\x80\x93 2nd half\n"),
+         NotANumberAt(8, "sim.dat", "\xE2\x80\x93", "0xE2")},
+        {"XYDATA note behind a minus", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09\n", " 50.0   39.09\n- 2nd half\n"),
+         NotANumberAt(8, "sim.dat", "-")},
         {"XYDATA sign set apart", "curve-layouts", "sim.dat",
          Changed("curve-layouts", "sim.dat", " 50.0   39.09", "- 50.0   39.09"), NotANumberAt(7, "sim.dat", "-")},
         {"Curveplot no-break space", "curve-layouts", "test_c.cur",
@@ -422,6 +438,15 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
         {"Curveplot full-width hyphen-minus", "curve-layouts", "test_c.cur",
          Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n\xE2\x80\xA8\xEF\xBC\x8D" "50 37.91\n"),
          NotANumberAt(12, "test_c.cur", "\xE2\x80\xA8\xEF\xBC\x8D" "50", "0xE2")},
+        {"Curveplot first-strong isolate", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n\xE2\x81\xA8" "50 37.91\n"),
+         NotANumberAt(12, "test_c.cur", "\xE2\x81\xA8" "50", "0xE2")},
+        {"Curveplot soft hyphen of Latin-1 and Windows-1252", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n\xAD" "50 37.91\n"),
+         NotANumberAt(12, "test_c.cur", "\xAD" "50", "0xAD")},
+        {"Curveplot note behind an en dash", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 37.91\n\xE2\x80\x93 2nd half\n"),
+         NotANumberAt(13, "test_c.cur", "\xE2\x80\x93", "0xE2")},
         {"Curveplot sign set apart", "curve-layouts", "test_c.cur",
          Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n- 50 37.91\n"), NotANumberAt(12, "test_c.cur", "-")},
         {"PAM-View no-break space", "curve-layouts", "test_d.pv",
@@ -442,6 +467,10 @@ TEST(ReaderLayouts, EachChangedFileRatesAsItsCleanTwinOrEndsTheRun) {
          Changed("curve-layouts", "sim.dat", " 50.0   39.09\n", " 50.0   39.09\n" + kWordsAndMarks), ""},
         {"Curveplot lines of words and marks", "curve-layouts", "test_c.cur",
          Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 37.91\n" + kWordsAndMarks), ""},
+        {"XYDATA notes behind an em dash or a horizontal bar", "curve-layouts", "sim.dat",
+         Changed("curve-layouts", "sim.dat", " 50.0   39.09\n", " 50.0   39.09\n" + kNotesBehindADash), ""},
+        {"Curveplot notes behind an em dash or a horizontal bar", "curve-layouts", "test_c.cur",
+         Changed("curve-layouts", "test_c.cur", "\n50 37.91\n", "\n50 37.91\n" + kNotesBehindADash), ""},
         // A number cut short by a decimal comma behind a value is a value
         // split by a blank, as before.
         {"XYDATA split value with a decimal comma", "curve-layouts", "sim.dat",

@@ -656,18 +656,26 @@ TEST(DamagedCurveValues, TextLinesInsideBlocksReadAsTheCleanTwin) {
 // What may stand in front of a point line's first number: blanks of
 // another kind (the Latin-1 and the UTF-8 no-break space, a figure space, a
 // zero-width space, a byte-order mark inside the file, a word joiner, the
-// next-line character U+0085), a minus U+2212, an en or em dash or the
-// full-width hyphen-minus for the sign, and a sign set apart from its number.
+// next-line character U+0085) and invisible format characters (the soft
+// hyphen in UTF-8 and as the byte AD, a right-to-left override, a
+// first-strong isolate, the Arabic letter mark), a minus U+2212, an en dash
+// or the full-width hyphen-minus for the sign, and a sign set apart from its
+// number.
 const char *const kPointLineLeads[] = {"\xA0",         "\xC2\xA0",     "\xC2\xA0\xC2\xA0", "\xE2\x80\x87",
                                        "\xE2\x80\x8B", "\xEF\xBB\xBF", "\xE2\x88\x92",     "\xE2\x80\x93",
                                        "- ",           "+ ",           "\xE2\x88\x92 ",    "\xC2\xA0-",
-                                       "\xE2\x81\xA0", "\xC2\x85",     "\xE2\x80\x94",     "\xEF\xBC\x8D"};
-// Lines of words and of marks, behind blanks of any kind too.
+                                       "\xE2\x81\xA0", "\xC2\x85",     "\xEF\xBC\x8D",     "\xC2\xAD",
+                                       "\xAD",         "\xE2\x80\xAE", "\xE2\x81\xA8",     "\xD8\x9C"};
+// Lines of words and of marks, behind blanks of any kind too, and notes
+// behind an em dash or a horizontal bar, which are no minus.
 const char *const kLinesOfWordsAndMarks[] = {
     "second half of the pulse", "# note", "-- end --", "+++", "----------", "-", "\xE2\x80\x93 second half",
     "- second half", "\xE2\x88\x92", "\xC2\xA0-- end --", "\xA0second half", "\xEF\xBB\xBF# note",
     "\xE2\x80\x87\xE2\x80\x93\xC2\xA0second half", "-\xC2\xA0-", "\xE2\x80\x94 second half",
-    "\xE2\x81\xA0-- end --", "\xE2\x80\xA8# note", "\xE2\x80\x94"};
+    "\xE2\x81\xA0-- end --", "\xE2\x80\xA8# note", "\xE2\x80\x94", "\xE2\x80\x94 2nd half",
+    "\xE2\x80\x95 2nd half", "\xC2\xAD\xE2\x80\x94 2nd half"};
+// Notes behind a sign that begin with a digit: point lines, judged.
+const char *const kNotesBehindASign[] = {"- 2nd half", "\xE2\x80\x93 2nd half"};
 
 // A pattern of EXPECT_EXIT that a standard error holding the text matches.
 std::string Containing(const std::string &text) {
@@ -705,23 +713,32 @@ std::string Utf8(char32_t code) {
 
 // Every blank of another kind that pads a column copied from a web page or a
 // document: each Unicode White_Space character beyond ASCII and each
-// invisible format character that a copied text carries, in UTF-8, and the
-// Latin-1 no-break space. Before a point line, with or without a sign of any
-// kind before or after it, each leaves the line judged, never skipped: the
-// XYDATA and Curveplot readers end the run naming the file, the line and the
-// value as the line holds it. Each sign of another kind (the minus U+2212,
-// the small and the full-width hyphen-minus, every dash U+2010 to U+2015)
-// does the same. Lines of marks and words behind them stay text and read as
-// the clean twin, and so do lines behind a single byte of a code page that
-// means another character in another one (0x85, 0x96).
+// invisible format character (every format character of the Basic
+// Multilingual Plane that renders as nothing: the soft hyphen, the Arabic
+// letter mark, the direction marks, embeddings, overrides and isolates, the
+// zero-width characters, the word joiner, the invisible operators, the
+// byte-order mark), in UTF-8, and the single bytes A0 and AD (the no-break
+// space and the soft hyphen of Latin-1 and Windows-1252). Before a point
+// line, with or without a sign of any kind before or after it, each leaves
+// the line judged, never skipped: the XYDATA and Curveplot readers end the
+// run naming the file, the line and the value as the line holds it. Each
+// sign of another kind (the minus U+2212, the small and the full-width
+// hyphen-minus, the dashes U+2010 to U+2013) does the same, and so does a
+// sign before a note that begins with a digit (- 2nd half, – 2nd half).
+// Lines of marks and words behind them stay text and read as the clean
+// twin, and so do a note behind an em dash or a horizontal bar (— 2nd half,
+// ― 2nd half), which are no minus, and lines behind a single byte of a code
+// page that means another character in another one (0x85, 0x96).
 TEST(DamagedCurveValuesDeathTest, EveryBlankOfAnyKindLeavesAPointLineJudged) {
-    std::vector<std::string> blanks = {"\xA0"};
-    for (const char32_t code : {0x85, 0xA0, 0x1680, 0x180E, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF})
+    std::vector<std::string> blanks = {"\xA0", "\xAD"};
+    for (const char32_t code : {0x85, 0xA0, 0xAD, 0x061C, 0x1680, 0x180E, 0x2028, 0x2029, 0x205F, 0x3000, 0xFEFF})
         blanks.push_back(Utf8(code));
-    for (char32_t code = 0x2000; code <= 0x200F; ++code) blanks.push_back(Utf8(code));
-    for (char32_t code = 0x2060; code <= 0x2064; ++code) blanks.push_back(Utf8(code));
+    for (const auto &[first, last] : {std::pair<char32_t, char32_t>{0x2000, 0x200F}, {0x202A, 0x202F},
+                                      {0x2060, 0x2064}, {0x2066, 0x206F}})
+        for (char32_t code = first; code <= last; ++code) blanks.push_back(Utf8(code));
     std::vector<std::string> signs = {Utf8(0x2212), Utf8(0xFE63), Utf8(0xFF0D)};
-    for (char32_t code = 0x2010; code <= 0x2015; ++code) signs.push_back(Utf8(code));
+    for (char32_t code = 0x2010; code <= 0x2013; ++code) signs.push_back(Utf8(code));
+    const std::vector<std::string> noSigns = {Utf8(0x2014), Utf8(0x2015)};  // the em dash, the horizontal bar
     TempDir dir, twinDir;
     const PointFiles twin = WithPointLine("");
     const std::string xyTwin = twinDir.Write("t.xy", twin.xydata), cpTwin = twinDir.Write("t.cp", twin.curveplot);
@@ -744,18 +761,26 @@ TEST(DamagedCurveValuesDeathTest, EveryBlankOfAnyKindLeavesAPointLineJudged) {
     };
     for (size_t k = 0; k < blanks.size(); ++k) {
         const std::string &b = blanks[k], &sign = signs[k % signs.size()];
+        const std::string &noSign = noSigns[k % noSigns.size()];
         for (const std::string &line : {b + "1 2", "  " + b + b + "\t1 2", b + ".5 2", b + "-1 2", b + sign + "1 2",
-                                        "-" + b + "1 2", b + sign + b + "5 2", b + "+ .5 2"})
+                                        "-" + b + "1 2", b + sign + b + "5 2", b + "+ .5 2", b + sign + " 2nd half",
+                                        b + "- 2nd half"})
             expectJudged(line);
         for (const std::string &line : {b + "-- end --", b + "+++", b + "-", b + sign + " second half",
                                         b + "second half", "-" + b + "end", b + sign + b + "x 1", b + "# 1 2",
-                                        b + "----------", b + sign})
+                                        b + "----------", b + sign, b + noSign + " 2nd half", b + noSign + b + "2nd"})
             expectSkipped(line);
     }
     for (const std::string &sign : signs) {
-        for (const std::string &line : {sign + "50 2", sign + " .5 2", "\xC2\xA0" + sign + "1 2", sign + "\xA0" "1 2"})
+        for (const std::string &line : {sign + "50 2", sign + " .5 2", "\xC2\xA0" + sign + "1 2",
+                                        sign + "\xA0" "1 2", sign + " 2nd half"})
             expectJudged(line);
         for (const std::string &line : {sign, sign + " second half", sign + sign + sign, sign + "- end", "-" + sign})
+            expectSkipped(line);
+    }
+    expectJudged("- 2nd half");
+    for (const std::string &noSign : noSigns) {
+        for (const std::string &line : {noSign + " 2nd half", noSign + " second half", noSign + "2nd", noSign})
             expectSkipped(line);
     }
     for (const char *line : {"\x85" "1 2", "\x96" "50 2", "\x97" "1 2"}) expectSkipped(line);
@@ -970,6 +995,12 @@ TEST(DamagedCurveValuesDeathTest, EveryReaderOfPointLinesHoldsOneRuleOfNumbers) 
         for (const char *text : kLinesOfWordsAndMarks) {
             layout.write(dir, values, std::string(text) + "\n");
             EXPECT_EQ(read(), twin) << text;
+        }
+        for (const char *text : kNotesBehindASign) {
+            layout.write(dir, values, std::string(text) + "\n");
+            EXPECT_EXIT(read(), testing::ExitedWithCode(1),
+                        StderrIs(NotANumber(line, valuePath, FirstToken(text).c_str())))
+                << text;
         }
     }
 }

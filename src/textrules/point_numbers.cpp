@@ -69,11 +69,13 @@ bool IsInvisibleFormatCharacter(unsigned code) {
 // The minus sign U+2212, the small and the full-width hyphen-minus, and the
 // dashes that a word processor sets for a minus: the hyphen, the
 // non-breaking hyphen, the figure dash and the en dash (U+2010 to U+2013).
-// The em dash and the horizontal bar are no minus: they begin a note or a
-// bullet (— 2nd half).
+// The em dash and the horizontal bar begin a note or a bullet (— 2nd half);
+// glued to a number they stand for its minus (—50.0, BeginsWithNumber).
 bool IsSignOfAnotherKind(unsigned code) {
     return code == 0x2212 || code == 0xFE63 || code == 0xFF0D || (code >= 0x2010 && code <= 0x2013);
 }
+
+bool IsLongDash(unsigned code) { return code == 0x2014 || code == 0x2015; }
 
 // How many bytes a blank of any kind takes at p (the rule at
 // BeginsWithNumber); 0 when none stands there. Of the single bytes of
@@ -141,6 +143,11 @@ bool BeginsWithNumber(const char *begin, const char *end) {
     if (const size_t sign = SignLength(p, end)) {
         if (BeginsDigits(SkipBlanksOfAnyKind(p + sign, end), end)) return true;
     }
+    // An em dash or a horizontal bar glued to a number is its minus (—50.0,
+    // not —2nd).
+    const Utf8Character dash = Utf8At(p, end);
+    if (dash.length > 0 && IsLongDash(dash.code) && IsNumberToken(p + dash.length, TokenEnd(p + dash.length, end)))
+        return true;
     const char *tokenEnd = TokenEnd(p, end);
     if (p == tokenEnd) return false;
     if (IsDigit(*p)) return true;

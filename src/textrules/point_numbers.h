@@ -43,8 +43,9 @@ bool IsNumberToken(const char *begin, const char *end);
 // single bytes A0 and AD, the no-break space and the soft hyphen in Latin-1
 // and Windows-1252 alike. A sign of any kind is + or -, or in UTF-8 the
 // minus U+2212, the small and the full-width hyphen-minus U+FE63 and U+FF0D,
-// or a dash U+2010 to U+2013 (up to the en dash; the em dash and the
-// horizontal bar begin notes). Other single bytes of a code page are not
+// or a dash U+2010 to U+2013 (up to the en dash); the em dash and the
+// horizontal bar are a sign only glued to a number (—50.0), and otherwise
+// begin notes (— 2nd half, —2nd). Other single bytes of a code page are not
 // taken: 0x85 or 0x96 mean one thing in Latin-1 and another in
 // Windows-1252. The reader judges a point line, so that bytes that no number
 // holds (a no-break space before it, a minus of another kind) end the run

@@ -727,7 +727,8 @@ std::string Utf8(char32_t code) {
 // sign before a note that begins with a digit (- 2nd half, – 2nd half).
 // Lines of marks and words behind them stay text and read as the clean
 // twin, and so do a note behind an em dash or a horizontal bar (— 2nd half,
-// ― 2nd half), which are no minus, and lines behind a single byte of a code
+// ― 2nd half, —2nd), which are no minus unless glued to a number (—50.0),
+// and lines behind a single byte of a code
 // page that means another character in another one (0x85, 0x96).
 TEST(DamagedCurveValuesDeathTest, EveryBlankOfAnyKindLeavesAPointLineJudged) {
     std::vector<std::string> blanks = {"\xA0", "\xAD"};
@@ -782,6 +783,9 @@ TEST(DamagedCurveValuesDeathTest, EveryBlankOfAnyKindLeavesAPointLineJudged) {
     for (const std::string &noSign : noSigns) {
         for (const std::string &line : {noSign + " 2nd half", noSign + " second half", noSign + "2nd", noSign})
             expectSkipped(line);
+        // Glued to a number it stands for the minus.
+        for (const std::string &line : {noSign + "50 2", noSign + ".5 2", "\xC2\xA0" + noSign + "1 2"})
+            expectJudged(line);
     }
     for (const char *line : {"\x85" "1 2", "\x96" "50 2", "\x97" "1 2"}) expectSkipped(line);
 }

@@ -8,6 +8,7 @@
 #include "base/message_format.h"
 #include "base/messages.h"
 #include "base/text_helpers.h"
+#include "textrules/outside_ascii.h"
 #include "textrules/point_numbers.h"
 
 namespace {
@@ -118,10 +119,7 @@ void CheckSourceListGoesOn(const char *keyword, const char *at, const char *take
     // A minus of another kind or a no-break space before the number looks
     // like the minus or a blank on a terminal: named by its byte, as before
     // a first number.
-    if (std::any_of(cut.word, cut.wordEnd, [](char c) {
-            const unsigned char byte = static_cast<unsigned char>(c);
-            return byte < 32 || byte > 126;
-        }))
+    if (std::any_of(cut.word, cut.wordEnd, textrules::IsOutsideAscii))
         FailNotANumber(sourceFile, sourceLine, std::string(cut.word, cut.numberEnd).c_str());
     VelkFatal("Error: line %d of file %s: '%s' stands where %s expects its next value, before the number %s: write "
               "the values separated by blanks, and a comment only behind the last one",
@@ -169,14 +167,12 @@ void FailNotANumber(const char *fileName, int lineNumber, const char *value, con
     // lone Latin-1 byte as a replacement mark: the first such byte is named.
     // (A tab stands in a value only between it and its exponent split off.)
     if (value != nullptr) {
-        for (const char *p = value; *p != '\0'; ++p) {
-            const unsigned char byte = static_cast<unsigned char>(*p);
-            if ((byte >= 32 && byte <= 126) || IsCWhiteSpace(*p)) continue;
+        const char *end = value + std::strlen(value);
+        const char *outside = std::find_if(value, end, textrules::IsOutsideAscii);
+        if (outside != end)
             message += VelkFormat(": it holds the byte 0x%02X, which is no printable ASCII character; write numbers "
                                   "in plain ASCII, with the minus - and blanks only between values",
-                                  static_cast<unsigned>(byte));
-            break;
-        }
+                                  static_cast<unsigned>(static_cast<unsigned char>(*outside)));
     }
     if (hint != nullptr) message += std::string("\n") + hint;
     VelkPrintError(message.c_str());
